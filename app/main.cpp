@@ -1,0 +1,28 @@
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QtQml/qqmlextensionplugin.h>
+#include <clocale>
+
+#include "engine/AppPaths.h"
+#include "engine/BuildSettings.h"
+#include "engine/FrameLoop.h"
+
+Q_IMPORT_QML_PLUGIN(QuibPlugin)
+
+using namespace com::fendo::quib::tv;
+
+int main(int argc, char* argv[]) {
+    QGuiApplication::setOrganizationName(QStringLiteral("fendo"));
+    QGuiApplication::setApplicationName(QStringLiteral("quib-tv"));
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    const QStringList args = app.arguments();
+    AppPaths::Init(args);
+    BuildSettings::Init(args);
+
+    QQmlApplicationEngine engine;
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quib/Main.qml")));
+    if (engine.rootObjects().isEmpty()) return 1;
+    FrameLoop::Instance().Run(60);
+    return app.exec();
+}
