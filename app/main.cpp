@@ -6,6 +6,7 @@
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
 #include "engine/FrameLoop.h"
+#include "screens/ViewRegistry.h"
 
 Q_IMPORT_QML_PLUGIN(QuibPlugin)
 
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
     BuildSettings::Init(args);
 
     QQmlApplicationEngine engine;
+    RegisterViewTypes(engine);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quib/Main.qml")));
     if (engine.rootObjects().isEmpty()) return 1;
     FrameLoop::Instance().Run(60);
