@@ -1,0 +1,168 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "storage/ChannelModel.h"
+#include "storage/EpgModel.h"
+#include "storage/EpgStoreJob.h"
+#include "storage/EpgWriter.h"
+#include "storage/FavoriteChannelId.h"
+#include "storage/GroupModel.h"
+#include "storage/LongRssFeedModel.h"
+#include "storage/StorageText.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace com::fendo::quib::tv {
+
+// The channel database: line-up, favourites, guide and the news feed's media
+// list in the SQLite file "QuibDatabase.db" of the data folder. One instance,
+// created on first use; its connection lives on the main thread. Guide stores
+// may run on a worker thread with their own connection (BeginEpgStore,
+// StoreEpgInBackground) while the main thread keeps reading.
+//
+// Replacing the line-up or the guide is atomic: when a store fails, the
+// previous content stays and the store returns false.
+class DbHelper {
+public:
+    static constexpr const char* DB_NAME = "QuibDatabase.db";
+
+    static DbHelper& GetInstance();
+    // Closes the connection; the next GetInstance() opens the file again.
+    // Tests and shutdown only; no worker store may be running.
+    static void ReleaseInstance();
+    // The database file: AppPaths::DataDir() + "/" + DB_NAME.
+    static QString DatabasePath();
+
+    // Viewer-visible messages of the database ("EPG is not available").
+    // The app points this at its toast; without a handler they are logged.
+    // Called on the main thread.
+    static void SetMessageHandler(std::function<void(const QString& message)> handler);
+
+    ~DbHelper();
+    DbHelper(const DbHelper&) = delete;
+    DbHelper& operator=(const DbHelper&) = delete;
+
+    // ---- Line-up ----
+
+    // Replaces groups and channels by the (already filtered) line-up records
+    // (any list of records with the group record's fields Id, Position, Name,
+    // Logo, GroupChannelDataDto.ChannelList), adds the favourites group and
+    // rebuilds the favourite copies. A repeated entry id keeps its first
+    // occurrence (logged). Returns false, keeping the previous line-up, when
+    // the store fails.
+    template <class TvGroupList>
+    bool SaveGroupsWithChannels(const TvGroupList& tvGroupDtoList) {
+        std::vector<GroupModel> groups;
+        std::vector<ChannelModel> channels;
+        for (const auto& group : tvGroupDtoList) {
+            groups.push_back(GroupModel::FromGroupDto(group));
+            const auto* list = StorageText::ListOf(group.GroupChannelDataDto.ChannelList);
+            if (!list) continue;
+            for (const auto& channel : *list)
+                channels.push_back(ChannelModel::FromChannelDto(channel, group.Id, group.Position));
+        }
+        return SaveLineUp(groups, channels);
+    }
+    // The same from rows: `groups` without the favourites group, `channels`
+    // without favourite copies.
+    bool SaveLineUp(const std::vector<GroupModel>& groups, const std::vector<ChannelModel>& channels);
+
+    // Inserts the favourites group row when it is missing.
+    void HandleFavoriteGroup();
+    std::vector<GroupModel> GetAllGroups();  // by Position
+    std::optional<GroupModel> GetGroupById(int id);
+    // All rows by GroupPosition (favourite copies first), then by Id.
+    std::vector<ChannelModel> GetAllChannels();
+    std::vector<ChannelModel> GetChannelsByGroupId(int groupId);  // by Position, then Id
+    std::optional<ChannelModel> GetChannelById(int id);
+    bool IsChannelExist(int id);
+    // The row with that number and the smallest Id (the favourite copy when
+    // the channel is a favourite).
+    std::optional<ChannelModel> GetChannelByPosition(int position);
+    int GetChannelsCount();
+
+    // ---- Favourites ----
+
+    // The channel rows whose id is a favourite id (the real rows, not the copies).
+    std::vector<ChannelModel> GetFavoriteChannelModels();
+    // Inserts favourite copies and their ids; all or nothing (a copy that
+    // already exists fails the whole call).
+    bool SaveFavoriteChannelList(const std::vector<ChannelModel>& favoriteChannelModelList);
+    // Removes favourite copies and their ids; all or nothing.
+    bool RemoveFavoriteChannelList(const std::vector<ChannelModel>& favoriteChannelModelList);
+
+    // ---- Guide ----
+
+    // Replaces the guide by the programmes of the records (any list of
+    // records with ChannelId and Schedules, a list of programme records that
+    // may be absent). Returns false, keeping the previous guide, on failure.
+    template <class EpgAllList>
+    bool SaveEpgAllDtos(const EpgAllList& epgAllDtos) {
+        auto writer = BeginEpgStore();
+        for (const auto& channelGuide : epgAllDtos)
+            if (!writer->AddEpgAllDto(channelGuide)) break;
+        return writer->Commit();
+    }
+    // Starts replacing the guide; fill the writer and Commit(). Usable on any thread.
+    std::unique_ptr<EpgWriter> BeginEpgStore();
+    // Runs `fill` on a worker thread with a new writer and commits when it
+    // returns true; `done` follows on the main thread unless the job was
+    // cancelled. The main thread never waits for the store.
+    std::shared_ptr<EpgStoreJob> StoreEpgInBackground(EpgStoreJob::Fill fill, EpgStoreJob::Done done);
+
+    std::vector<EpgModel> GetEpgsByChannelId(int id);  // by Begin
+    // Programmes of guide channel `id` overlapping (begin, end): End > begin
+    // and Begin < end, by Begin.
+    std::vector<EpgModel> GetEpgsPeriodByChannelId(int id, qint64 begin, qint64 end);
+    qint64 GetEpgMinimalBegin();  // 0 for an empty guide
+    qint64 GetEpgMaximalEnd();    // 0 for an empty guide
+    int GetEpgCount();
+
+    // ---- News feed media ----
+
+    // Inserts a row; returns the new id, or 0 on failure.
+    int SaveLongRssFeed(const LongRssFeedModel& longRssFeedModel);
+    std::vector<LongRssFeedModel> GetLongRssFeedModelList();  // insertion order
+    void ClearLongRssFeedTable();
+
+    // ---- Wipe ----
+
+    // Deletes guide, groups and channels; favourite ids and feed media stay.
+    void ClearDatabase();
+
+private:
+    struct EpgStats;
+    class Statement;
+    friend class EpgWriter;
+
+    DbHelper();
+    bool Open();
+    void Close();
+    void EnsureReadable();
+    bool NoteError(int rc, const char* what);
+    bool CreateTables();
+    void MoveAside(const QString& why);
+    bool Exec(const char* sql);
+    sqlite3_stmt* Prepare(const char* sql);
+    bool InsertChannel(sqlite3_stmt* insert, const ChannelModel& row);
+    std::vector<ChannelModel> QueryChannels(const char* sql, std::initializer_list<qint64> args);
+    std::vector<EpgModel> QueryEpgs(const char* sql, std::initializer_list<qint64> args);
+    qint64 QueryInt(const char* sql, std::initializer_list<qint64> args, qint64 fallback);
+    EpgStats CurrentEpgStats();
+
+    static void ShowMessage(const QString& message);
+    static void PublishEpgStats(bool known, qint64 count, qint64 minBegin, qint64 maxEnd, qint64 maxDuration);
+
+    sqlite3* _db = nullptr;
+    bool _broken = false;  // the file turned out unreadable: reopen before the next call
+    std::unordered_map<const char*, sqlite3_stmt*> _statements;
+};
+
+}  // namespace com::fendo::quib::tv
