@@ -73,6 +73,16 @@ void SettingsStore::SetInt(const QString& key, int value) {
     Flush();
 }
 
+bool SettingsStore::GetBool(const QString& key, bool defaultValue) const {
+    const QVariant value = _settings->value(key);
+    return value.isValid() ? value.toBool() : defaultValue;
+}
+
+void SettingsStore::SetBool(const QString& key, bool value) {
+    _settings->setValue(key, value);
+    Flush();
+}
+
 bool SettingsStore::HasKey(const QString& key) const { return _settings->contains(key); }
 
 void SettingsStore::DeleteKey(const QString& key) {

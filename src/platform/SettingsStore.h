@@ -34,6 +34,9 @@ public:
     // A value that is not a 32-bit integer reads as the default.
     int GetInt(const QString& key, int defaultValue = 0) const;
     void SetInt(const QString& key, int value);
+    // Booleans as "true"/"false" (the pause file; the app's own flags are integers).
+    bool GetBool(const QString& key, bool defaultValue = false) const;
+    void SetBool(const QString& key, bool value);
     bool HasKey(const QString& key) const;
     void DeleteKey(const QString& key);
 
