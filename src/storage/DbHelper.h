@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,7 @@ namespace com::fendo::quib::tv {
 // previous content stays and the store returns false.
 class DbHelper {
 public:
+    struct EpgStats;
     static constexpr const char* DB_NAME = "QuibDatabase.db";
 
     static DbHelper& GetInstance();
@@ -138,7 +140,6 @@ public:
     void ClearDatabase();
 
 private:
-    struct EpgStats;
     class Statement;
     friend class EpgWriter;
 
@@ -158,6 +159,7 @@ private:
     EpgStats CurrentEpgStats();
 
     static void ShowMessage(const QString& message);
+    static std::mutex& EpgStatsMutex();
     static void PublishEpgStats(bool known, qint64 count, qint64 minBegin, qint64 maxEnd, qint64 maxDuration);
 
     sqlite3* _db = nullptr;

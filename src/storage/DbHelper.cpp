@@ -1,0 +1,727 @@
+#include "storage/DbHelper.h"
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
+#include <limits>
+#include <mutex>
+#include <set>
+#include <unordered_set>
+
+#include "engine/AppPaths.h"
+#include "engine/Log.h"
+#include "storage/DbSchema.h"
+
+namespace com::fendo::quib::tv {
+
+namespace {
+
+constexpr const char* kTag = "Database";
+
+std::unique_ptr<DbHelper>& InstanceRef() {
+    static std::unique_ptr<DbHelper> instance;
+    return instance;
+}
+
+std::mutex g_handlerMutex;
+std::function<void(const QString&)> g_messageHandler;
+
+// Background guide stores still running, so that a wipe can cancel them.
+std::mutex g_jobsMutex;
+std::set<std::shared_ptr<EpgStoreJob>> g_jobs;
+
+QString Utf8(const unsigned char* text, int bytes) {
+    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text), bytes) : QString();
+}
+
+QString ColumnText(sqlite3_stmt* st, int col) {
+    const unsigned char* text = sqlite3_column_text(st, col);
+    return Utf8(text, sqlite3_column_bytes(st, col));
+}
+
+void BindText(sqlite3_stmt* st, int index, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+ChannelModel ReadChannel(sqlite3_stmt* st) {
+    ChannelModel m;
+    m.Id = sqlite3_column_int(st, 0);
+    m.ChannelId = sqlite3_column_int(st, 1);
+    m.Position = sqlite3_column_int(st, 2);
+    m.Name = ColumnText(st, 3);
+    m.Logo = ColumnText(st, 4);
+    m.TransparentLogo = ColumnText(st, 5);
+    m.IsProtected = sqlite3_column_int(st, 6) != 0;
+    m.IsHasEpg = sqlite3_column_int(st, 7) != 0;
+    m.GroupId = sqlite3_column_int(st, 8);
+    m.GroupPosition = sqlite3_column_int(st, 9);
+    return m;
+}
+
+GroupModel ReadGroup(sqlite3_stmt* st) {
+    GroupModel m;
+    m.Id = sqlite3_column_int(st, 0);
+    m.Position = sqlite3_column_int(st, 1);
+    m.Name = ColumnText(st, 2);
+    m.Logo = ColumnText(st, 3);
+    return m;
+}
+
+EpgModel ReadEpg(sqlite3_stmt* st) {
+    EpgModel m;
+    m.ChannelId = sqlite3_column_int(st, 0);
+    m.Title = ColumnText(st, 1);
+    m.Description = ColumnText(st, 2);
+    m.Begin = sqlite3_column_int64(st, 3);
+    m.End = sqlite3_column_int64(st, 4);
+    m.Duration = sqlite3_column_int(st, 5);
+    return m;
+}
+
+bool IsUnreadable(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool OnMainThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+}  // namespace
+
+// ---- Guide summary ----------------------------------------------------------
+//
+// The earliest begin, latest end and longest programme of the stored guide.
+// Writers publish them while they commit (under the same lock as the
+// window queries), so a query never pairs a new guide with old figures.
+
+struct DbHelper::EpgStats {
+    bool known = false;
+    qint64 count = 0;
+    qint64 minBegin = 0;
+    qint64 maxEnd = 0;
+    qint64 maxDuration = 0;
+};
+
+namespace {
+DbHelper::EpgStats* StatsRef() {
+    static DbHelper::EpgStats stats;
+    return &stats;
+}
+}  // namespace
+
+std::mutex& DbHelper::EpgStatsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+void DbHelper::PublishEpgStats(bool known, qint64 count, qint64 minBegin, qint64 maxEnd, qint64 maxDuration) {
+    // Caller holds EpgStatsMutex().
+    EpgStats* s = StatsRef();
+    s->known = known;
+    s->count = count;
+    s->minBegin = minBegin;
+    s->maxEnd = maxEnd;
+    s->maxDuration = maxDuration < 0 ? 0 : maxDuration;
+}
+
+// ---- Prepared statement use -------------------------------------------------
+
+// Resets a cached statement and clears its parameters when a call is done.
+class DbHelper::Statement {
+public:
+    explicit Statement(sqlite3_stmt* st) : _st(st) {}
+    ~Statement() {
+        if (_st) {
+            sqlite3_reset(_st);
+            sqlite3_clear_bindings(_st);
+        }
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    explicit operator bool() const { return _st != nullptr; }
+    sqlite3_stmt* get() const { return _st; }
+    void Bind(std::initializer_list<qint64> args) {
+        int i = 1;
+        for (qint64 v : args) sqlite3_bind_int64(_st, i++, v);
+    }
+
+private:
+    sqlite3_stmt* _st;
+};
+
+// ---- Instance ---------------------------------------------------------------
+
+DbHelper& DbHelper::GetInstance() {
+    auto& instance = InstanceRef();
+    if (!instance) instance.reset(new DbHelper());
+    instance->EnsureReadable();
+    return *instance;
+}
+
+void DbHelper::ReleaseInstance() {
+    InstanceRef().reset();
+    std::lock_guard<std::mutex> lock(EpgStatsMutex());
+    StatsRef()->known = false;
+}
+
+QString DbHelper::DatabasePath() { return AppPaths::DataDir() + QLatin1Char('/') + QLatin1String(DB_NAME); }
+
+void DbHelper::SetMessageHandler(std::function<void(const QString&)> handler) {
+    std::lock_guard<std::mutex> lock(g_handlerMutex);
+    g_messageHandler = std::move(handler);
+}
+
+void DbHelper::ShowMessage(const QString& message) {
+    auto deliver = [message] {
+        std::function<void(const QString&)> handler;
+        {
+            std::lock_guard<std::mutex> lock(g_handlerMutex);
+            handler = g_messageHandler;
+        }
+        if (handler)
+            handler(message);
+        else
+            Log::Warning(kTag, message);
+    };
+    if (OnMainThread())
+        deliver();
+    else
+        QMetaObject::invokeMethod(QCoreApplication::instance(), deliver, Qt::QueuedConnection);
+}
+
+DbHelper::DbHelper() {
+    if (!Open()) {
+        MoveAside(QStringLiteral("not a readable database"));
+        if (!Open()) Log::Error(kTag, QStringLiteral("Cannot create the database %1").arg(DatabasePath()));
+    }
+}
+
+DbHelper::~DbHelper() { Close(); }
+
+void DbHelper::Close() {
+    for (auto& [sql, st] : _statements) sqlite3_finalize(st);
+    _statements.clear();
+    if (_db) sqlite3_close_v2(_db);
+    _db = nullptr;
+}
+
+bool DbHelper::Open() {
+    const QString path = DatabasePath();
+    if (!QFileInfo::exists(path)) {
+        // A database shipped with the app is the starting content.
+        const QString bundled = QStringLiteral(":/") + QLatin1String(DB_NAME);
+        if (QFile::exists(bundled) && QFile::copy(bundled, path))
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    const QByteArray file = QFile::encodeName(path);
+    int rc = sqlite3_open_v2(file.constData(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        Log::Warning(kTag, QStringLiteral("Cannot open %1: %2").arg(path, QString::fromUtf8(sqlite3_errstr(rc))));
+        Close();
+        return false;
+    }
+    sqlite3_extended_result_codes(_db, 1);
+    // An unknown column name must be an error, not a string literal.
+    sqlite3_db_config(_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // Writes of the main connection wait for a running guide store rather
+    // than failing; the guide writer holds the lock only while it stores.
+    sqlite3_busy_timeout(_db, 5000);
+    // WAL: readers go on while a guide store runs on its own connection; a
+    // crash during a store leaves the previous content. NORMAL sync keeps
+    // the file consistent on power loss (a last commit may be lost).
+    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") || !CreateTables()) {
+        Close();
+        return false;
+    }
+    _broken = false;
+    return true;
+}
+
+bool DbHelper::CreateTables() {
+    for (const char* sql : DbSchema::CREATE_STATEMENTS)
+        if (!Exec(sql)) return false;
+    // Every column the queries read must be there: a file with foreign
+    // tables of the same names is as unreadable as a damaged one.
+    for (const char* sql : DbSchema::CHECK_STATEMENTS) {
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v2(_db, sql, -1, &st, nullptr);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_OK) {
+            Log::Warning(kTag, QStringLiteral("Unexpected table layout: %1").arg(QString::fromUtf8(sqlite3_errmsg(_db))));
+            return false;
+        }
+    }
+    return true;
+}
+
+void DbHelper::MoveAside(const QString& why) {
+    Close();
+    const QString path = DatabasePath();
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".unreadable-") + stamp;
+    for (int i = 2; QFileInfo::exists(target); ++i)
+        target = path + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(i);
+    if (QFileInfo::exists(path) && !QFile::rename(path, target)) {
+        Log::Error(kTag, QStringLiteral("Cannot move %1 aside; removing it").arg(path));
+        QFile::remove(path);
+        target.clear();
+    }
+    // The journal files belong to the old file.
+    if (!target.isEmpty() && QFileInfo::exists(path + QStringLiteral("-wal")))
+        QFile::rename(path + QStringLiteral("-wal"), target + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    QFile::remove(path + QStringLiteral("-journal"));
+    Log::Warning(kTag, QStringLiteral("The database file %1 cannot be used (%2): moved to %3, starting with an empty database")
+                           .arg(path, why, target.isEmpty() ? QStringLiteral("(removed)") : target));
+    std::lock_guard<std::mutex> lock(EpgStatsMutex());
+    StatsRef()->known = false;
+}
+
+void DbHelper::EnsureReadable() {
+    if (!_broken && _db) return;
+    if (_broken) MoveAside(QStringLiteral("became unreadable"));
+    if (!Open()) {
+        MoveAside(QStringLiteral("not a readable database"));
+        Open();
+    }
+}
+
+bool DbHelper::NoteError(int rc, const char* what) {
+    if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+    Log::Warning(kTag, QStringLiteral("%1 failed: %2").arg(QLatin1String(what),
+                                                           _db ? QString::fromUtf8(sqlite3_errmsg(_db))
+                                                               : QString::fromUtf8(sqlite3_errstr(rc))));
+    if (IsUnreadable(rc)) _broken = true;
+    return false;
+}
+
+bool DbHelper::Exec(const char* sql) {
+    if (!_db) return false;
+    char* message = nullptr;
+    const int rc = sqlite3_exec(_db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        Log::Warning(kTag, QStringLiteral("%1 failed: %2")
+                               .arg(QLatin1String(sql), QString::fromUtf8(message ? message : sqlite3_errstr(rc))));
+        sqlite3_free(message);
+        if (IsUnreadable(rc)) _broken = true;
+        return false;
+    }
+    return true;
+}
+
+sqlite3_stmt* DbHelper::Prepare(const char* sql) {
+    if (!_db) return nullptr;
+    auto it = _statements.find(sql);
+    if (it != _statements.end()) return it->second;
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        NoteError(rc, sql);
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    _statements.emplace(sql, st);
+    return st;
+}
+
+std::vector<ChannelModel> DbHelper::QueryChannels(const char* sql, std::initializer_list<qint64> args) {
+    std::vector<ChannelModel> rows;
+    Statement st(Prepare(sql));
+    if (!st) return rows;
+    st.Bind(args);
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) rows.push_back(ReadChannel(st.get()));
+    NoteError(rc, sql);
+    return rows;
+}
+
+std::vector<EpgModel> DbHelper::QueryEpgs(const char* sql, std::initializer_list<qint64> args) {
+    std::vector<EpgModel> rows;
+    Statement st(Prepare(sql));
+    if (!st) return rows;
+    st.Bind(args);
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) rows.push_back(ReadEpg(st.get()));
+    NoteError(rc, sql);
+    return rows;
+}
+
+qint64 DbHelper::QueryInt(const char* sql, std::initializer_list<qint64> args, qint64 fallback) {
+    Statement st(Prepare(sql));
+    if (!st) return fallback;
+    st.Bind(args);
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW && sqlite3_column_type(st.get(), 0) != SQLITE_NULL) return sqlite3_column_int64(st.get(), 0);
+    NoteError(rc, sql);
+    return fallback;
+}
+
+// ---- Line-up ----------------------------------------------------------------
+
+bool DbHelper::InsertChannel(sqlite3_stmt* insert, const ChannelModel& row) {
+    Statement st(insert);
+    sqlite3_bind_int(insert, 1, row.Id);
+    sqlite3_bind_int(insert, 2, row.ChannelId);
+    sqlite3_bind_int(insert, 3, row.Position);
+    BindText(insert, 4, row.Name);
+    BindText(insert, 5, row.Logo);
+    BindText(insert, 6, row.TransparentLogo);
+    sqlite3_bind_int(insert, 7, row.IsProtected ? 1 : 0);
+    sqlite3_bind_int(insert, 8, row.IsHasEpg ? 1 : 0);
+    sqlite3_bind_int(insert, 9, row.GroupId);
+    sqlite3_bind_int(insert, 10, row.GroupPosition);
+    return NoteError(sqlite3_step(insert), "Inserting a channel");
+}
+
+bool DbHelper::SaveLineUp(const std::vector<GroupModel>& groups, const std::vector<ChannelModel>& channels) {
+    EnsureReadable();
+    sqlite3_stmt* insertGroup = Prepare(DbSchema::INSERT_GROUP);
+    sqlite3_stmt* insertChannel = Prepare(DbSchema::INSERT_CHANNEL);
+    if (!insertGroup || !insertChannel || !Exec("BEGIN IMMEDIATE")) return false;
+
+    auto fail = [this] {
+        Exec("ROLLBACK");
+        return false;
+    };
+
+    // Groups: the favourites group first, then the line-up's in its order.
+    if (!Exec("DELETE FROM \"GroupModel\"")) return fail();
+    std::unordered_set<int> groupIds;
+    std::vector<GroupModel> allGroups;
+    allGroups.reserve(groups.size() + 1);
+    allGroups.push_back(GroupModel::FavoritesGroup());
+    allGroups.insert(allGroups.end(), groups.begin(), groups.end());
+    for (const GroupModel& g : allGroups) {
+        if (!groupIds.insert(g.Id).second) {
+            Log::Warning(kTag, QStringLiteral("The line-up repeats group id %1; keeping its first occurrence").arg(g.Id));
+            continue;
+        }
+        Statement st(insertGroup);
+        sqlite3_bind_int(insertGroup, 1, g.Id);
+        sqlite3_bind_int(insertGroup, 2, g.Position);
+        BindText(insertGroup, 3, g.Name);
+        BindText(insertGroup, 4, g.Logo);
+        if (!NoteError(sqlite3_step(insertGroup), "Inserting a group")) return fail();
+    }
+
+    // Channels, then the favourite copies of the channels that are favourites.
+    if (!Exec("DELETE FROM \"ChannelModel\"")) return fail();
+    std::unordered_set<int> channelIds;
+    channelIds.reserve(channels.size() * 2);
+    for (const ChannelModel& c : channels) {
+        if (!channelIds.insert(c.Id).second) {
+            Log::Warning(kTag,
+                         QStringLiteral("The line-up repeats entry id %1 (%2); keeping its first occurrence").arg(c.Id).arg(c.Name));
+            continue;
+        }
+        if (!InsertChannel(insertChannel, c)) return fail();
+    }
+    for (const ChannelModel& favorite : QueryChannels(DbSchema::SELECT_FAVORITE_CHANNELS, {})) {
+        const ChannelModel copy = FavoriteChannelId::CreateFavoriteChannelModel(favorite);
+        if (!channelIds.insert(copy.Id).second) {
+            Log::Warning(kTag, QStringLiteral("Entry id %1 is taken; no favourite copy of channel %2").arg(copy.Id).arg(favorite.Id));
+            continue;
+        }
+        if (!InsertChannel(insertChannel, copy)) return fail();
+    }
+    if (!Exec("COMMIT")) return fail();
+    return true;
+}
+
+void DbHelper::HandleFavoriteGroup() {
+    EnsureReadable();
+    const GroupModel fav = GroupModel::FavoritesGroup();
+    if (QueryInt(DbSchema::SELECT_GROUP_EXISTS, {fav.Id}, 0) != 0) return;
+    Statement st(Prepare(DbSchema::INSERT_GROUP));
+    if (!st) return;
+    sqlite3_bind_int(st.get(), 1, fav.Id);
+    sqlite3_bind_int(st.get(), 2, fav.Position);
+    BindText(st.get(), 3, fav.Name);
+    BindText(st.get(), 4, fav.Logo);
+    NoteError(sqlite3_step(st.get()), "Inserting the favourites group");
+}
+
+std::vector<GroupModel> DbHelper::GetAllGroups() {
+    EnsureReadable();
+    std::vector<GroupModel> rows;
+    Statement st(Prepare(DbSchema::SELECT_ALL_GROUPS));
+    if (!st) return rows;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) rows.push_back(ReadGroup(st.get()));
+    NoteError(rc, DbSchema::SELECT_ALL_GROUPS);
+    return rows;
+}
+
+std::optional<GroupModel> DbHelper::GetGroupById(int id) {
+    EnsureReadable();
+    Statement st(Prepare(DbSchema::SELECT_GROUP_BY_ID));
+    if (!st) return std::nullopt;
+    st.Bind({id});
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) return ReadGroup(st.get());
+    NoteError(rc, DbSchema::SELECT_GROUP_BY_ID);
+    return std::nullopt;
+}
+
+std::vector<ChannelModel> DbHelper::GetAllChannels() {
+    EnsureReadable();
+    return QueryChannels(DbSchema::SELECT_ALL_CHANNELS, {});
+}
+
+std::vector<ChannelModel> DbHelper::GetChannelsByGroupId(int groupId) {
+    EnsureReadable();
+    return QueryChannels(DbSchema::SELECT_CHANNELS_BY_GROUP, {groupId});
+}
+
+std::optional<ChannelModel> DbHelper::GetChannelById(int id) {
+    EnsureReadable();
+    auto rows = QueryChannels(DbSchema::SELECT_CHANNEL_BY_ID, {id});
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
+bool DbHelper::IsChannelExist(int id) {
+    EnsureReadable();
+    return QueryInt(DbSchema::SELECT_CHANNEL_EXISTS, {id}, 0) != 0;
+}
+
+std::optional<ChannelModel> DbHelper::GetChannelByPosition(int position) {
+    EnsureReadable();
+    auto rows = QueryChannels(DbSchema::SELECT_CHANNEL_BY_POSITION, {position});
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
+int DbHelper::GetChannelsCount() {
+    EnsureReadable();
+    return int(QueryInt(DbSchema::COUNT_CHANNELS, {}, 0));
+}
+
+// ---- Favourites -------------------------------------------------------------
+
+std::vector<ChannelModel> DbHelper::GetFavoriteChannelModels() {
+    EnsureReadable();
+    return QueryChannels(DbSchema::SELECT_FAVORITE_CHANNELS, {});
+}
+
+bool DbHelper::SaveFavoriteChannelList(const std::vector<ChannelModel>& favoriteChannelModelList) {
+    EnsureReadable();
+    sqlite3_stmt* insertChannel = Prepare(DbSchema::INSERT_CHANNEL);
+    sqlite3_stmt* insertId = Prepare(DbSchema::INSERT_FAVORITE_ID);
+    if (!insertChannel || !insertId || !Exec("BEGIN IMMEDIATE")) return false;
+    for (const ChannelModel& copy : favoriteChannelModelList) {
+        if (!InsertChannel(insertChannel, copy)) return Exec("ROLLBACK"), false;
+    }
+    for (const ChannelModel& copy : favoriteChannelModelList) {
+        Statement st(insertId);
+        sqlite3_bind_int64(insertId, 1, copy.Id < 0 ? -qint64(copy.Id) : qint64(copy.Id));
+        if (!NoteError(sqlite3_step(insertId), "Inserting a favourite id")) return Exec("ROLLBACK"), false;
+    }
+    if (!Exec("COMMIT")) return Exec("ROLLBACK"), false;
+    return true;
+}
+
+bool DbHelper::RemoveFavoriteChannelList(const std::vector<ChannelModel>& favoriteChannelModelList) {
+    EnsureReadable();
+    sqlite3_stmt* deleteId = Prepare(DbSchema::DELETE_FAVORITE_ID);
+    sqlite3_stmt* deleteChannel = Prepare(DbSchema::DELETE_CHANNEL);
+    if (!deleteId || !deleteChannel || !Exec("BEGIN IMMEDIATE")) return false;
+    for (const ChannelModel& copy : favoriteChannelModelList) {
+        Statement st(deleteId);
+        sqlite3_bind_int64(deleteId, 1, copy.Id < 0 ? -qint64(copy.Id) : qint64(copy.Id));
+        if (!NoteError(sqlite3_step(deleteId), "Deleting a favourite id")) return Exec("ROLLBACK"), false;
+    }
+    for (const ChannelModel& copy : favoriteChannelModelList) {
+        Statement st(deleteChannel);
+        sqlite3_bind_int(deleteChannel, 1, copy.Id);
+        if (!NoteError(sqlite3_step(deleteChannel), "Deleting a favourite copy")) return Exec("ROLLBACK"), false;
+    }
+    if (!Exec("COMMIT")) return Exec("ROLLBACK"), false;
+    return true;
+}
+
+// ---- Guide ------------------------------------------------------------------
+
+std::unique_ptr<EpgWriter> DbHelper::BeginEpgStore() {
+    EnsureReadable();
+    return std::unique_ptr<EpgWriter>(new EpgWriter(DatabasePath()));
+}
+
+namespace {
+class EpgStoreRunnable : public QRunnable {
+public:
+    EpgStoreRunnable(std::function<void()> fn) : _fn(std::move(fn)) { setAutoDelete(true); }
+    void run() override { _fn(); }
+
+private:
+    std::function<void()> _fn;
+};
+}  // namespace
+
+std::shared_ptr<EpgStoreJob> DbHelper::StoreEpgInBackground(EpgStoreJob::Fill fill, EpgStoreJob::Done done) {
+    EnsureReadable();
+    auto job = std::make_shared<EpgStoreJob>();
+    {
+        std::lock_guard<std::mutex> lock(g_jobsMutex);
+        g_jobs.insert(job);
+    }
+    const QString path = DatabasePath();
+    auto work = [job, path, fill = std::move(fill), done = std::move(done)]() mutable {
+        EpgStoreJob::Result result;
+        {
+            EpgWriter writer(path);
+            {
+                std::lock_guard<std::mutex> lock(job->_mutex);
+                job->_writer = &writer;
+                if (job->_cancelled) writer.Cancel();
+            }
+            const bool filled = writer.IsOpen() && fill(writer);
+            if (filled && !writer.IsCancelled())
+                result.ok = writer.Commit();
+            else
+                writer.Rollback();
+            result.count = result.ok ? writer.Count() : 0;
+            std::lock_guard<std::mutex> lock(job->_mutex);
+            job->_writer = nullptr;
+        }
+        fill = nullptr;  // frees what the reader held (the response body) on this thread
+        auto finish = [job, result, done = std::move(done)] {
+            {
+                std::lock_guard<std::mutex> lock(g_jobsMutex);
+                g_jobs.erase(job);
+            }
+            job->_finished = true;
+            if (!job->IsCancelled() && done) done(result);
+        };
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(finish), Qt::QueuedConnection);
+    };
+    QThreadPool::globalInstance()->start(new EpgStoreRunnable(std::move(work)));
+    return job;
+}
+
+
+DbHelper::EpgStats DbHelper::CurrentEpgStats() {
+    // Caller holds EpgStatsMutex().
+    EpgStats* s = StatsRef();
+    if (!s->known) {
+        // A guide stored by an earlier run: read its figures once.
+        Statement st(Prepare(DbSchema::SELECT_EPG_STATS));
+        if (st && sqlite3_step(st.get()) == SQLITE_ROW) {
+            const qint64 count = sqlite3_column_int64(st.get(), 0);
+            qint64 maxDuration = 0;
+            if (sqlite3_column_type(st.get(), 3) == SQLITE_FLOAT)  // the difference overflowed
+                maxDuration = std::numeric_limits<qint64>::max();
+            else
+                maxDuration = sqlite3_column_int64(st.get(), 3);
+            PublishEpgStats(true, count, count ? sqlite3_column_int64(st.get(), 1) : 0,
+                            count ? sqlite3_column_int64(st.get(), 2) : 0, maxDuration);
+        } else {
+            return EpgStats{};
+        }
+    }
+    return *s;
+}
+
+std::vector<EpgModel> DbHelper::GetEpgsByChannelId(int id) {
+    EnsureReadable();
+    return QueryEpgs(DbSchema::SELECT_EPG_BY_CHANNEL, {id});
+}
+
+std::vector<EpgModel> DbHelper::GetEpgsPeriodByChannelId(int id, qint64 begin, qint64 end) {
+    EnsureReadable();
+    // Held while the query runs, so that the guide it reads and the longest
+    // duration belong together.
+    std::lock_guard<std::mutex> lock(EpgStatsMutex());
+    const EpgStats stats = CurrentEpgStats();
+    // A programme that ends after `begin` began after begin - longest duration.
+    qint64 lowest = std::numeric_limits<qint64>::min();
+    if (stats.known && begin > std::numeric_limits<qint64>::min() + stats.maxDuration)
+        lowest = begin - stats.maxDuration;
+    return QueryEpgs(DbSchema::SELECT_EPG_PERIOD, {id, begin, end, lowest});
+}
+
+qint64 DbHelper::GetEpgMinimalBegin() {
+    EnsureReadable();
+    std::lock_guard<std::mutex> lock(EpgStatsMutex());
+    const EpgStats s = CurrentEpgStats();
+    return s.count ? s.minBegin : 0;
+}
+
+qint64 DbHelper::GetEpgMaximalEnd() {
+    EnsureReadable();
+    std::lock_guard<std::mutex> lock(EpgStatsMutex());
+    const EpgStats s = CurrentEpgStats();
+    return s.count ? s.maxEnd : 0;
+}
+
+int DbHelper::GetEpgCount() {
+    EnsureReadable();
+    std::lock_guard<std::mutex> lock(EpgStatsMutex());
+    return int(CurrentEpgStats().count);
+}
+
+// ---- News feed media --------------------------------------------------------
+
+int DbHelper::SaveLongRssFeed(const LongRssFeedModel& longRssFeedModel) {
+    EnsureReadable();
+    Statement st(Prepare(DbSchema::INSERT_RSS_FEED));
+    if (!st) return 0;
+    BindText(st.get(), 1, longRssFeedModel.FilePath);
+    if (!NoteError(sqlite3_step(st.get()), "Inserting a feed media row")) return 0;
+    return int(sqlite3_last_insert_rowid(_db));
+}
+
+std::vector<LongRssFeedModel> DbHelper::GetLongRssFeedModelList() {
+    EnsureReadable();
+    std::vector<LongRssFeedModel> rows;
+    Statement st(Prepare(DbSchema::SELECT_RSS_FEED));
+    if (!st) return rows;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        LongRssFeedModel m(ColumnText(st.get(), 1));
+        m.Id = sqlite3_column_int(st.get(), 0);
+        rows.push_back(std::move(m));
+    }
+    NoteError(rc, DbSchema::SELECT_RSS_FEED);
+    return rows;
+}
+
+void DbHelper::ClearLongRssFeedTable() {
+    EnsureReadable();
+    Exec("DELETE FROM \"LongRssFeedModel\"");
+}
+
+// ---- Wipe -------------------------------------------------------------------
+
+void DbHelper::ClearDatabase() {
+    EnsureReadable();
+    {
+        // A guide store still running would bring the old guide back.
+        std::lock_guard<std::mutex> lock(g_jobsMutex);
+        for (const auto& job : g_jobs) job->Cancel();
+    }
+    std::lock_guard<std::mutex> lock(EpgStatsMutex());
+    if (!Exec("BEGIN IMMEDIATE")) return;
+    if (Exec("DELETE FROM \"EpgModel\"") && Exec("DELETE FROM \"GroupModel\"") && Exec("DELETE FROM \"ChannelModel\"") &&
+        Exec("COMMIT")) {
+        PublishEpgStats(true, 0, 0, 0, 0);
+        return;
+    }
+    Exec("ROLLBACK");
+    StatsRef()->known = false;
+}
+
+}  // namespace com::fendo::quib::tv

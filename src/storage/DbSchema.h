@@ -1,0 +1,87 @@
+#pragma once
+
+namespace com::fendo::quib::tv {
+
+// The SQL of the channel database. Values are always bound as parameters.
+// Orders name a tie-break on the key, so that equal sort values come back in
+// key order.
+class DbSchema {
+public:
+    static constexpr const char* CREATE_STATEMENTS[] = {
+        "CREATE TABLE IF NOT EXISTS \"ChannelModel\"(\"Id\" integer PRIMARY KEY NOT NULL, \"ChannelId\" integer, "
+        "\"Position\" integer, \"Name\" varchar, \"Logo\" varchar, \"TransparentLogo\" varchar, \"IsProtected\" integer, "
+        "\"IsHasEpg\" integer, \"GroupId\" integer, \"GroupPosition\" integer)",
+        "CREATE TABLE IF NOT EXISTS \"GroupModel\"(\"Id\" integer PRIMARY KEY NOT NULL, \"Position\" integer, "
+        "\"Name\" varchar, \"Logo\" varchar)",
+        "CREATE TABLE IF NOT EXISTS \"EpgModel\"(\"ChannelId\" integer, \"Title\" varchar, \"Description\" varchar, "
+        "\"Begin\" bigint, \"End\" bigint, \"Duration\" integer)",
+        "CREATE TABLE IF NOT EXISTS \"FavoriteChannelId\"(\"Id\" integer PRIMARY KEY NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS \"LongRssFeedModel\"(\"Id\" integer PRIMARY KEY AUTOINCREMENT NOT NULL, "
+        "\"FilePath\" varchar)",
+        // The guide grid reads one channel's programmes around a window.
+        "CREATE INDEX IF NOT EXISTS \"EpgModel_ChannelId_Begin\" ON \"EpgModel\"(\"ChannelId\", \"Begin\")",
+    };
+
+    // Prepared once at open: fail when a table lacks a column the queries use.
+    static constexpr const char* CHECK_STATEMENTS[] = {
+        "SELECT \"Id\", \"ChannelId\", \"Position\", \"Name\", \"Logo\", \"TransparentLogo\", \"IsProtected\", "
+        "\"IsHasEpg\", \"GroupId\", \"GroupPosition\" FROM \"ChannelModel\" LIMIT 0",
+        "SELECT \"Id\", \"Position\", \"Name\", \"Logo\" FROM \"GroupModel\" LIMIT 0",
+        "SELECT \"ChannelId\", \"Title\", \"Description\", \"Begin\", \"End\", \"Duration\" FROM \"EpgModel\" LIMIT 0",
+        "SELECT \"Id\" FROM \"FavoriteChannelId\" LIMIT 0",
+        "SELECT \"Id\", \"FilePath\" FROM \"LongRssFeedModel\" LIMIT 0",
+    };
+
+#define QUIB_CHANNEL_COLUMNS                                                                                  \
+    "\"Id\", \"ChannelId\", \"Position\", \"Name\", \"Logo\", \"TransparentLogo\", \"IsProtected\", \"IsHasEpg\", " \
+    "\"GroupId\", \"GroupPosition\""
+#define QUIB_EPG_COLUMNS "\"ChannelId\", \"Title\", \"Description\", \"Begin\", \"End\", \"Duration\""
+
+    static constexpr const char* INSERT_CHANNEL =
+        "INSERT INTO \"ChannelModel\"(" QUIB_CHANNEL_COLUMNS ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+    static constexpr const char* INSERT_GROUP =
+        "INSERT INTO \"GroupModel\"(\"Id\", \"Position\", \"Name\", \"Logo\") VALUES (?1, ?2, ?3, ?4)";
+    static constexpr const char* INSERT_FAVORITE_ID = "INSERT INTO \"FavoriteChannelId\"(\"Id\") VALUES (?1)";
+    static constexpr const char* INSERT_EPG = "INSERT INTO \"EpgModel\"(" QUIB_EPG_COLUMNS ") VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+    static constexpr const char* INSERT_RSS_FEED = "INSERT INTO \"LongRssFeedModel\"(\"FilePath\") VALUES (?1)";
+
+    static constexpr const char* SELECT_GROUP_EXISTS = "SELECT count(*) FROM \"GroupModel\" WHERE \"Id\" = ?1";
+    static constexpr const char* SELECT_ALL_GROUPS =
+        "SELECT \"Id\", \"Position\", \"Name\", \"Logo\" FROM \"GroupModel\" ORDER BY \"Position\" ASC, \"Id\" ASC";
+    static constexpr const char* SELECT_GROUP_BY_ID =
+        "SELECT \"Id\", \"Position\", \"Name\", \"Logo\" FROM \"GroupModel\" WHERE \"Id\" = ?1";
+
+    static constexpr const char* SELECT_ALL_CHANNELS =
+        "SELECT " QUIB_CHANNEL_COLUMNS " FROM \"ChannelModel\" ORDER BY \"GroupPosition\" ASC, \"Id\" ASC";
+    static constexpr const char* SELECT_CHANNELS_BY_GROUP =
+        "SELECT " QUIB_CHANNEL_COLUMNS " FROM \"ChannelModel\" WHERE \"GroupId\" = ?1 ORDER BY \"Position\" ASC, \"Id\" ASC";
+    static constexpr const char* SELECT_CHANNEL_BY_ID = "SELECT " QUIB_CHANNEL_COLUMNS " FROM \"ChannelModel\" WHERE \"Id\" = ?1";
+    static constexpr const char* SELECT_CHANNEL_EXISTS = "SELECT count(*) FROM \"ChannelModel\" WHERE \"Id\" = ?1";
+    static constexpr const char* SELECT_CHANNEL_BY_POSITION =
+        "SELECT " QUIB_CHANNEL_COLUMNS " FROM \"ChannelModel\" WHERE \"Position\" = ?1 ORDER BY \"Id\" ASC LIMIT 1";
+    static constexpr const char* COUNT_CHANNELS = "SELECT count(*) FROM \"ChannelModel\"";
+    static constexpr const char* SELECT_FAVORITE_CHANNELS =
+        "SELECT " QUIB_CHANNEL_COLUMNS " FROM \"ChannelModel\" WHERE \"Id\" IN (SELECT \"Id\" FROM \"FavoriteChannelId\") "
+        "ORDER BY \"Id\" ASC";
+    static constexpr const char* DELETE_FAVORITE_ID = "DELETE FROM \"FavoriteChannelId\" WHERE \"Id\" = ?1";
+    static constexpr const char* DELETE_CHANNEL = "DELETE FROM \"ChannelModel\" WHERE \"Id\" = ?1";
+
+    static constexpr const char* SELECT_EPG_BY_CHANNEL =
+        "SELECT " QUIB_EPG_COLUMNS " FROM \"EpgModel\" WHERE \"ChannelId\" = ?1 ORDER BY \"Begin\" ASC, rowid ASC";
+    // ?4 is a lower bound on Begin that loses no overlapping programme
+    // (window start minus the longest stored programme); with the index it
+    // keeps the query from walking the channel's earlier programmes.
+    static constexpr const char* SELECT_EPG_PERIOD =
+        "SELECT " QUIB_EPG_COLUMNS " FROM \"EpgModel\" WHERE \"ChannelId\" = ?1 AND \"Begin\" >= ?4 AND \"End\" > ?2 "
+        "AND \"Begin\" < ?3 ORDER BY \"Begin\" ASC, rowid ASC";
+    static constexpr const char* SELECT_EPG_STATS =
+        "SELECT count(*), min(\"Begin\"), max(\"End\"), max(\"End\" - \"Begin\") FROM \"EpgModel\"";
+
+    static constexpr const char* SELECT_RSS_FEED =
+        "SELECT \"Id\", \"FilePath\" FROM \"LongRssFeedModel\" ORDER BY \"Id\" ASC";
+
+#undef QUIB_CHANNEL_COLUMNS
+#undef QUIB_EPG_COLUMNS
+};
+
+}  // namespace com::fendo::quib::tv

@@ -1,0 +1,445 @@
+// The channel database against real SQLite files in the test's data folder.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TestEnv.h"
+#include "engine/AppPaths.h"
+#include "storage/DbHelper.h"
+
+namespace com::fendo::quib::tv {
+namespace {
+
+// Records shaped like the middleware's line-up and guide records.
+struct Chan {
+    int Id = 0, ChannelId = 0, Position = 0;
+    QString Name, Logo, TransparentLogo;
+    bool IsProtected = false, IsHasEpg = true;
+};
+struct ChanData {
+    std::vector<Chan> ChannelList;
+};
+struct Group {
+    int Id = 0, Position = 0;
+    QString Name, Logo;
+    ChanData GroupChannelDataDto;
+};
+struct Prog {
+    QString Title, Description;
+    qint64 Begin = 0, End = 0;
+    int Duration = 0;
+};
+struct ChanGuide {
+    int Id = 0, ChannelId = 0;
+    QString Name;
+    std::optional<std::vector<Prog>> Schedules;
+};
+
+Chan C(int id, int position, int guideId = 0) {
+    Chan c;
+    c.Id = id;
+    c.Position = position;
+    c.ChannelId = guideId ? guideId : id + 10000;
+    c.Name = QStringLiteral("Channel %1").arg(id);
+    c.Logo = QStringLiteral("/logos/%1.png").arg(id);
+    return c;
+}
+Group G(int id, int position, std::vector<Chan> channels) {
+    Group g;
+    g.Id = id;
+    g.Position = position;
+    g.Name = QStringLiteral("Group %1").arg(id);
+    g.GroupChannelDataDto.ChannelList = std::move(channels);
+    return g;
+}
+Prog P(qint64 begin, qint64 end, const char* title = "p") {
+    Prog p;
+    p.Title = QString::fromUtf8(title);
+    p.Begin = begin;
+    p.End = end;
+    p.Duration = int(end - begin);
+    return p;
+}
+ChanGuide Guide(int channelId, std::vector<Prog> progs) {
+    ChanGuide g;
+    g.ChannelId = channelId;
+    g.Schedules = std::move(progs);
+    return g;
+}
+
+std::vector<int> Ids(const std::vector<ChannelModel>& rows) {
+    std::vector<int> ids;
+    for (const auto& r : rows) ids.push_back(r.Id);
+    return ids;
+}
+std::vector<int> Ids(const std::vector<GroupModel>& rows) {
+    std::vector<int> ids;
+    for (const auto& r : rows) ids.push_back(r.Id);
+    return ids;
+}
+std::vector<std::pair<qint64, qint64>> Spans(const std::vector<EpgModel>& rows) {
+    std::vector<std::pair<qint64, qint64>> s;
+    for (const auto& r : rows) s.emplace_back(r.Begin, r.End);
+    return s;
+}
+
+// Runs SQL on the database file through a connection of its own.
+void RawExec(const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(DbHelper::DatabasePath()).constData(), &db), SQLITE_OK);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+void RemoveDatabaseFiles() {
+    QDir dir(AppPaths::DataDir());
+    for (const QString& f : dir.entryList({QStringLiteral("QuibDatabase.db*")}, QDir::Files)) dir.remove(f);
+}
+
+class DbHelperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DbHelper::ReleaseInstance();
+        RemoveDatabaseFiles();
+        DbHelper::SetMessageHandler([this](const QString& m) { messages << m; });
+    }
+    void TearDown() override {
+        DbHelper::SetMessageHandler({});
+        DbHelper::ReleaseInstance();
+        RemoveDatabaseFiles();
+    }
+    DbHelper& Db() { return DbHelper::GetInstance(); }
+
+    // Marks the given entry ids as favourites the way the channel list does.
+    void MakeFavorites(std::vector<int> ids) {
+        std::vector<ChannelModel> copies;
+        for (int id : ids) copies.push_back(FavoriteChannelId::CreateFavoriteChannelModel(*Db().GetChannelById(id)));
+        ASSERT_TRUE(Db().SaveFavoriteChannelList(copies));
+    }
+
+    QStringList messages;
+};
+
+TEST_F(DbHelperTest, LineUpOrderAndFavouriteCopies) {
+    const std::vector<Group> lineUp = {G(10, 3, {C(1234, 7), C(20, 1)}), G(11, 1, {C(30, 2), C(40, 5)})};
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(lineUp));
+    MakeFavorites({1234, 30});
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(lineUp));  // the next download rebuilds the copies
+
+    EXPECT_EQ(Ids(Db().GetAllGroups()), (std::vector<int>{-1, 11, 10}));
+    const auto fav = Db().GetGroupById(-1);
+    ASSERT_TRUE(fav);
+    EXPECT_EQ(fav->Name, QStringLiteral("Favorites"));
+    EXPECT_EQ(fav->Position, -1);
+    EXPECT_TRUE(fav->Logo.isEmpty());
+    EXPECT_FALSE(Db().GetGroupById(99));
+
+    // Copies first (group position -1), then by group position, ties by id.
+    EXPECT_EQ(Ids(Db().GetAllChannels()), (std::vector<int>{-1234, -30, 30, 40, 20, 1234}));
+    EXPECT_EQ(Ids(Db().GetChannelsByGroupId(-1)), (std::vector<int>{-30, -1234}));  // by number: 2, 7
+    EXPECT_EQ(Ids(Db().GetChannelsByGroupId(10)), (std::vector<int>{20, 1234}));
+    EXPECT_EQ(Ids(Db().GetFavoriteChannelModels()), (std::vector<int>{30, 1234}));
+    EXPECT_EQ(Db().GetChannelsCount(), 6);
+
+    const auto copy = Db().GetChannelById(-1234);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->GroupId, -1);
+    EXPECT_EQ(copy->GroupPosition, -1);
+    EXPECT_EQ(copy->ChannelId, 1234 + 10000);
+    EXPECT_EQ(copy->Name, QStringLiteral("Channel 1234"));
+    EXPECT_TRUE(Db().IsChannelExist(-1234));
+    EXPECT_FALSE(Db().IsChannelExist(-20));
+    EXPECT_FALSE(Db().GetChannelById(5));
+
+    struct Case {
+        int position;
+        std::optional<int> id;
+    } cases[] = {{7, -1234}, {2, -30}, {1, 20}, {5, 40}, {99, std::nullopt}};
+    for (const auto& c : cases) {
+        const auto row = Db().GetChannelByPosition(c.position);
+        EXPECT_EQ(row ? std::optional<int>(row->Id) : std::nullopt, c.id) << "position " << c.position;
+    }
+}
+
+TEST_F(DbHelperTest, FavouriteCopiesFollowTheLineUp) {
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1), C(7, 2), C(9, 3)})}));
+    MakeFavorites({5, 7});
+
+    // Channel 7 leaves the line-up: no copy, but the favourite id stays.
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1), C(9, 3)})}));
+    EXPECT_EQ(Ids(Db().GetChannelsByGroupId(-1)), (std::vector<int>{-5}));
+    // It returns in a later download, and so does its copy.
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(2, 4, {C(7, 8)}), G(1, 1, {C(5, 1)})}));
+    EXPECT_EQ(Ids(Db().GetChannelsByGroupId(-1)), (std::vector<int>{-5, -7}));
+    EXPECT_EQ(Db().GetChannelById(-7)->Position, 8);  // the copy carries the new row's fields
+
+    // Removing copies -5 and -7 leaves rows 5 and 7.
+    ASSERT_TRUE(Db().RemoveFavoriteChannelList({*Db().GetChannelById(-5), *Db().GetChannelById(-7)}));
+    EXPECT_EQ(Ids(Db().GetAllChannels()), (std::vector<int>{5, 7}));
+    EXPECT_TRUE(Db().GetFavoriteChannelModels().empty());
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1), C(7, 2)})}));
+    EXPECT_EQ(Db().GetChannelsCount(), 2);
+}
+
+TEST_F(DbHelperTest, AddingAFavouriteTwiceStoresNothing) {
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1), C(7, 2)})}));
+    MakeFavorites({5});
+    const auto five = FavoriteChannelId::CreateFavoriteChannelModel(*Db().GetChannelById(5));
+    const auto seven = FavoriteChannelId::CreateFavoriteChannelModel(*Db().GetChannelById(7));
+    EXPECT_FALSE(Db().SaveFavoriteChannelList({seven, five}));
+    EXPECT_EQ(Ids(Db().GetChannelsByGroupId(-1)), (std::vector<int>{-5}));
+    EXPECT_EQ(Ids(Db().GetFavoriteChannelModels()), (std::vector<int>{5}));
+}
+
+TEST_F(DbHelperTest, RepeatedEntryIdKeepsTheFirstAndStoresTheRest) {
+    test::LogCapture log;
+    Chan second = C(5, 9);
+    second.Name = QStringLiteral("Second");
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(
+        std::vector<Group>{G(1, 1, {C(5, 1), C(6, 2)}), G(2, 2, {second, C(8, 3)}), G(1, 5, {C(9, 4)})}));
+    EXPECT_EQ(Ids(Db().GetAllChannels()), (std::vector<int>{5, 6, 8, 9}));
+    EXPECT_EQ(Db().GetChannelById(5)->Position, 1);
+    EXPECT_EQ(Db().GetChannelById(5)->GroupId, 1);
+    EXPECT_EQ(Ids(Db().GetAllGroups()), (std::vector<int>{-1, 1, 2}));
+    EXPECT_TRUE(log.Contains(QStringLiteral("repeats entry id 5")));
+    EXPECT_TRUE(log.Contains(QStringLiteral("repeats group id 1")));
+}
+
+TEST_F(DbHelperTest, FailedLineUpStoreKeepsThePreviousLineUp) {
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1), C(7, 2)})}));
+    MakeFavorites({7});
+    const auto channelsBefore = Db().GetAllChannels();
+    const auto groupsBefore = Db().GetAllGroups();
+    RawExec("CREATE TRIGGER failing BEFORE INSERT ON ChannelModel WHEN NEW.Id = 999 "
+            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    EXPECT_FALSE(Db().SaveGroupsWithChannels(std::vector<Group>{G(3, 1, {C(1, 1), C(999, 2), C(2, 3)})}));
+    EXPECT_EQ(Db().GetAllChannels(), channelsBefore);
+    EXPECT_EQ(Db().GetAllGroups(), groupsBefore);
+}
+
+TEST_F(DbHelperTest, HandleFavoriteGroupAddsTheGroupOnce) {
+    Db().HandleFavoriteGroup();
+    Db().HandleFavoriteGroup();
+    EXPECT_EQ(Ids(Db().GetAllGroups()), (std::vector<int>{-1}));
+}
+
+TEST_F(DbHelperTest, WindowQueryReturnsOverlappingProgrammesInOrder) {
+    ASSERT_TRUE(Db().SaveEpgAllDtos(std::vector<ChanGuide>{
+        Guide(1, {P(150, 300, "b"), P(50, 150, "a"), P(200, 300, "late"), P(20, 100, "early"), P(100, 200, "exact")}),
+        Guide(2, {P(0, 1000, "other channel")})}));
+    const auto rows = Db().GetEpgsPeriodByChannelId(1, 100, 200);
+    EXPECT_EQ(Spans(rows), (std::vector<std::pair<qint64, qint64>>{{50, 150}, {100, 200}, {150, 300}}));
+    EXPECT_EQ(rows[0].Title, QStringLiteral("a"));
+    EXPECT_EQ(rows[0].ChannelId, 1);
+    EXPECT_EQ(rows[0].Duration, 100);
+    EXPECT_EQ(Spans(Db().GetEpgsByChannelId(1)).front(), (std::pair<qint64, qint64>{20, 100}));
+    EXPECT_EQ(Db().GetEpgMinimalBegin(), 0);
+    EXPECT_EQ(Db().GetEpgMaximalEnd(), 1000);
+    EXPECT_EQ(Db().GetEpgCount(), 6);
+}
+
+// The lower bound on Begin must never drop a programme, whatever the
+// durations: compare with a plain filter over random guides, also after the
+// figures have been read back from the file by a new instance.
+TEST_F(DbHelperTest, WindowQueryMatchesAPlainFilter) {
+    std::mt19937_64 rng(7);
+    std::vector<ChanGuide> guide;
+    std::vector<EpgModel> all;
+    for (int ch = 1; ch <= 4; ++ch) {
+        std::vector<Prog> progs;
+        for (int i = 0; i < 300; ++i) {
+            const qint64 begin = qint64(rng() % 100000) - 20000;
+            const qint64 length = (i % 50 == 0) ? qint64(rng() % 50000) : qint64(rng() % 3000) - 100;  // a few long, some inverted
+            progs.push_back(P(begin, begin + length));
+            EpgModel m;
+            m.ChannelId = ch;
+            m.Begin = begin;
+            m.End = begin + length;
+            all.push_back(m);
+        }
+        guide.push_back(Guide(ch, progs));
+    }
+    ASSERT_TRUE(Db().SaveEpgAllDtos(guide));
+    for (int round = 0; round < 2; ++round) {
+        for (int q = 0; q < 200; ++q) {
+            const int ch = 1 + int(rng() % 4);
+            const qint64 begin = qint64(rng() % 120000) - 30000;
+            const qint64 end = begin + qint64(rng() % 8000);
+            std::vector<std::pair<qint64, qint64>> expected;
+            for (const auto& m : all)
+                if (m.ChannelId == ch && m.End > begin && m.Begin < end) expected.emplace_back(m.Begin, m.End);
+            std::stable_sort(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.first < b.first; });
+            ASSERT_EQ(Spans(Db().GetEpgsPeriodByChannelId(ch, begin, end)), expected) << ch << " " << begin << " " << end;
+        }
+        DbHelper::ReleaseInstance();  // the second round reads the figures from the file
+    }
+}
+
+TEST_F(DbHelperTest, EmptyGuideEmptiesTheStoreAndTellsTheViewer) {
+    EXPECT_EQ(Db().GetEpgMinimalBegin(), 0);
+    EXPECT_EQ(Db().GetEpgMaximalEnd(), 0);
+    ASSERT_TRUE(Db().SaveEpgAllDtos(std::vector<ChanGuide>{Guide(1, {P(10, 20)})}));
+    EXPECT_TRUE(messages.isEmpty());
+
+    ChanGuide absent;  // no schedule list at all
+    absent.ChannelId = 1;
+    ASSERT_TRUE(Db().SaveEpgAllDtos(std::vector<ChanGuide>{absent, Guide(2, {})}));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("EPG is not available")});
+    EXPECT_EQ(Db().GetEpgCount(), 0);
+    EXPECT_EQ(Db().GetEpgMinimalBegin(), 0);
+    EXPECT_TRUE(Db().GetEpgsByChannelId(1).empty());
+}
+
+TEST_F(DbHelperTest, FailedGuideStoreKeepsThePreviousGuide) {
+    ASSERT_TRUE(Db().SaveEpgAllDtos(std::vector<ChanGuide>{Guide(1, {P(10, 20), P(20, 30)})}));
+    RawExec("CREATE TRIGGER failing BEFORE INSERT ON EpgModel WHEN NEW.ChannelId = 999 "
+            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    EXPECT_FALSE(Db().SaveEpgAllDtos(std::vector<ChanGuide>{Guide(2, {P(0, 5000)}), Guide(999, {P(1, 2)})}));
+    EXPECT_EQ(Spans(Db().GetEpgsByChannelId(1)), (std::vector<std::pair<qint64, qint64>>{{10, 20}, {20, 30}}));
+    EXPECT_TRUE(Db().GetEpgsByChannelId(2).empty());
+    EXPECT_EQ(Db().GetEpgCount(), 2);
+    EXPECT_EQ(Db().GetEpgMaximalEnd(), 30);
+    EXPECT_EQ(Spans(Db().GetEpgsPeriodByChannelId(1, 15, 25)), (std::vector<std::pair<qint64, qint64>>{{10, 20}, {20, 30}}));
+
+    // A writer dropped without commit, and a cancelled one, change nothing either.
+    {
+        auto writer = Db().BeginEpgStore();
+        EXPECT_TRUE(writer->Add(3, "t", "d", 1, 2, 1));
+    }
+    auto writer = Db().BeginEpgStore();
+    writer->Cancel();
+    EXPECT_FALSE(writer->Add(3, "t", "d", 1, 2, 1));
+    EXPECT_FALSE(writer->Commit());
+    EXPECT_EQ(Db().GetEpgCount(), 2);
+}
+
+TEST_F(DbHelperTest, BackgroundStoreLeavesTheMainThreadReading) {
+    ASSERT_TRUE(Db().SaveEpgAllDtos(std::vector<ChanGuide>{Guide(1, {P(10, 20)})}));
+    std::atomic<bool> release{false}, inside{false};
+    std::optional<EpgStoreJob::Result> result;
+    auto job = Db().StoreEpgInBackground(
+        [&](EpgWriter& w) {
+            for (int i = 0; i < 1000; ++i) w.Add(2, "title", "description", i * 10, i * 10 + 10, 10);
+            inside = true;
+            while (!release) QThread::msleep(1);
+            return true;
+        },
+        [&](const EpgStoreJob::Result& r) { result = r; });
+    ASSERT_TRUE(test::WaitUntil([&] { return inside.load(); }));
+    // The store holds its transaction; reads and the figures are the old guide's.
+    EXPECT_EQ(Spans(Db().GetEpgsPeriodByChannelId(1, 0, 100)), (std::vector<std::pair<qint64, qint64>>{{10, 20}}));
+    EXPECT_EQ(Db().GetEpgMaximalEnd(), 20);
+    EXPECT_TRUE(Db().GetEpgsByChannelId(2).empty());
+    release = true;
+    ASSERT_TRUE(test::WaitUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(result->ok);
+    EXPECT_EQ(result->count, 1000);
+    EXPECT_EQ(Db().GetEpgCount(), 1000);
+    EXPECT_EQ(Db().GetEpgMaximalEnd(), 10000);
+    EXPECT_TRUE(Db().GetEpgsByChannelId(1).empty());
+
+    // A cancelled job never reports and keeps the guide.
+    release = false;
+    inside = false;
+    result.reset();
+    job = Db().StoreEpgInBackground(
+        [&](EpgWriter& w) {
+            inside = true;
+            while (!release) QThread::msleep(1);
+            return w.Add(3, "t", "d", 1, 2, 1);
+        },
+        [&](const EpgStoreJob::Result& r) { result = r; });
+    ASSERT_TRUE(test::WaitUntil([&] { return inside.load(); }));
+    job->Cancel();
+    release = true;
+    ASSERT_TRUE(test::WaitUntil([&] { return job->IsFinished(); }));
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(Db().GetEpgCount(), 1000);
+}
+
+TEST_F(DbHelperTest, ClearDatabaseKeepsFavouriteIdsAndFeedMedia) {
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1), C(7, 2)})}));
+    MakeFavorites({7});
+    ASSERT_TRUE(Db().SaveEpgAllDtos(std::vector<ChanGuide>{Guide(1, {P(10, 20)})}));
+    EXPECT_EQ(Db().SaveLongRssFeed(LongRssFeedModel(QStringLiteral("/a.jpg"))), 1);
+    EXPECT_EQ(Db().SaveLongRssFeed(LongRssFeedModel(QStringLiteral("/b.mp4"))), 2);
+
+    Db().ClearDatabase();
+    EXPECT_EQ(Db().GetChannelsCount(), 0);
+    EXPECT_TRUE(Db().GetAllGroups().empty());
+    EXPECT_EQ(Db().GetEpgCount(), 0);
+    EXPECT_EQ(Db().GetEpgMaximalEnd(), 0);
+    const auto media = Db().GetLongRssFeedModelList();
+    ASSERT_EQ(media.size(), 2u);
+    EXPECT_EQ(media[0].FilePath, QStringLiteral("/a.jpg"));
+    EXPECT_EQ(media[1].Id, 2);
+
+    // The favourite comes back with the next line-up.
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1), C(7, 2)})}));
+    EXPECT_EQ(Ids(Db().GetChannelsByGroupId(-1)), (std::vector<int>{-7}));
+    Db().ClearLongRssFeedTable();
+    EXPECT_TRUE(Db().GetLongRssFeedModelList().empty());
+}
+
+TEST_F(DbHelperTest, ContentSurvivesReopening) {
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1)})}));
+    ASSERT_TRUE(Db().SaveEpgAllDtos(std::vector<ChanGuide>{Guide(1, {P(10, 20), P(-5, 3)})}));
+    DbHelper::ReleaseInstance();
+    EXPECT_EQ(Ids(Db().GetAllChannels()), (std::vector<int>{5}));
+    EXPECT_EQ(Db().GetEpgMinimalBegin(), -5);
+    EXPECT_EQ(Db().GetEpgMaximalEnd(), 20);
+    EXPECT_EQ(Db().GetEpgCount(), 2);
+    EXPECT_TRUE(QFileInfo::exists(AppPaths::DataDir() + QStringLiteral("/QuibDatabase.db")));
+}
+
+// Files that are not a database of ours are moved aside and the app starts
+// on an empty database.
+TEST_F(DbHelperTest, UnreadableFileIsMovedAside) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"text", [] {
+             QFile f(DbHelper::DatabasePath());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(8192, 'x'));
+         }},
+        {"damaged header", [] {
+             RawExec("CREATE TABLE t(x)");
+             QFile f(DbHelper::DatabasePath());
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(0);
+             f.write("SQLite format 2\0", 16);
+         }},
+        {"foreign tables", [] { RawExec("CREATE TABLE ChannelModel(Foo integer)"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DbHelper::ReleaseInstance();
+        RemoveDatabaseFiles();
+        c.make();
+        test::LogCapture log;
+        EXPECT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1)})}));
+        EXPECT_EQ(Db().GetChannelsCount(), 1);
+        EXPECT_TRUE(log.Contains(QStringLiteral("moved to")));
+        const QStringList aside =
+            QDir(AppPaths::DataDir()).entryList({QStringLiteral("QuibDatabase.db.unreadable-*")}, QDir::Files);
+        EXPECT_FALSE(aside.isEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace com::fendo::quib::tv
