@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "TestEnv.h"
+#include "engine/AppPaths.h"
+#include "platform/CredentialStore.h"
+#include "platform/SettingsStore.h"
+#include "storage/AppPrefs.h"
+
+namespace com::fendo::quib::tv {
+namespace {
+
+const QString kNoStorageWarning = QStringLiteral("No protected credential storage available");
+
+// Files under `dir` whose bytes contain `secret`.
+QStringList FilesContaining(const QString& dir, const QByteArray& secret) {
+    QStringList hits;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(secret)) hits << file.fileName();
+    }
+    return hits;
+}
+
+class CredentialsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _previousRoot = AppPaths::Root();
+        ASSERT_TRUE(_root.isValid());
+        AppPaths::SetRoot(_root.path());
+        AppPrefs::ReloadForTests();
+    }
+    void TearDown() override {
+        AppPrefs::ReloadForTests();
+        AppPaths::SetRoot(_previousRoot);
+    }
+    QTemporaryDir _root;
+    QString _previousRoot;
+};
+
+// Needs the unlocked test keyring of scripts/test (a session bus with the Secret Service).
+TEST_F(CredentialsTest, RoundTripThroughTheKeyringAndAcrossReload) {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no session bus (run through scripts/test)";
+    test::LogCapture log;
+    const QString password = QStringLiteral("p4ss-\u00e9-%1").arg(QCoreApplication::applicationPid());
+    AppPrefs::SetUsername(QStringLiteral("viewer@example.com"));
+    AppPrefs::SetPassword(password);
+    AppPrefs::SetToken(QStringLiteral("tok-123"));
+    AppPrefs::SetToken(QStringLiteral("tok-456"));  // the later write wins
+    ASSERT_TRUE(CredentialStore::Instance().WaitForWrites());
+    ASSERT_TRUE(CredentialStore::Instance().IsProtected()) << log.Lines().join('\n').toStdString();
+    EXPECT_EQ(log.Count(kNoStorageWarning), 0);
+
+    AppPrefs::ReloadForTests();  // a new run: everything read from the keyring again
+    EXPECT_EQ(AppPrefs::GetUsername(), "viewer@example.com");
+    EXPECT_EQ(AppPrefs::GetPassword(), password);
+    EXPECT_EQ(AppPrefs::GetToken(), "tok-456");
+    EXPECT_TRUE(FilesContaining(_root.path(), password.toUtf8()).isEmpty());
+    EXPECT_TRUE(FilesContaining(_root.path(), "tok-456").isEmpty());
+
+    // Another root is another run's namespace: it sees none of these entries.
+    QTemporaryDir other;
+    AppPaths::SetRoot(other.path());
+    AppPrefs::ReloadForTests();
+    EXPECT_EQ(AppPrefs::GetToken(), "-1");
+    EXPECT_EQ(AppPrefs::GetPassword(), "");
+}
+
+// Runs in a child process whose session bus address leads nowhere (see below).
+TEST_F(CredentialsTest, DISABLED_ChildWithoutProtectedStorage) {
+    test::LogCapture log;
+    AppPrefs::ReloadForTests();
+    const QString password = QStringLiteral("child-secret-%1").arg(QCoreApplication::applicationPid());
+    AppPrefs::SetUsername(QStringLiteral("viewer"));
+    AppPrefs::SetPassword(password);
+    AppPrefs::SetToken(QStringLiteral("child-token"));
+    AppPrefs::SetPassword(password);
+    CredentialStore::Instance().WaitForWrites();
+    EXPECT_FALSE(CredentialStore::Instance().IsProtected());
+    EXPECT_EQ(AppPrefs::GetUsername(), "viewer");
+    EXPECT_EQ(AppPrefs::GetPassword(), password);
+    EXPECT_EQ(AppPrefs::GetToken(), "child-token");
+    EXPECT_EQ(log.Count(kNoStorageWarning), 1) << log.Lines().join('\n').toStdString();
+    // Plain settings still work beside it, and no secret reached any file.
+    AppPrefs::SetMediaServer(QStringLiteral("https://media.example/"));
+    AppPrefs::SetUpdateInterval(12);
+    EXPECT_FALSE(SettingsStore::Instance().HasKey(QStringLiteral("KEY_PASSWORD")));
+    EXPECT_EQ(FilesContaining(_root.path(), password.toUtf8()), QStringList());
+    EXPECT_EQ(FilesContaining(_root.path(), "child-token"), QStringList());
+    EXPECT_EQ(FilesContaining(QDir::homePath() + QStringLiteral("/.config"), password.toUtf8()), QStringList());
+}
+
+TEST_F(CredentialsTest, WithoutProtectedStorageKeepsCredentialsInMemoryOnly) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/quib-no-bus"));
+    env.remove(QStringLiteral("DISPLAY"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=CredentialsTest.DISABLED_ChildWithoutProtectedStorage")});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    // No session bus fails fast; the read time-out is only for a bus that does not answer.
+    EXPECT_LT(timer.elapsed(), CredentialStore::kDefaultTimeoutMs + 2000);
+}
+
+}  // namespace
+}  // namespace com::fendo::quib::tv
