@@ -32,7 +32,9 @@ constexpr std::pair<GamepadState::Button, int> kJoystickButtons[] = {
     {GamepadState::ButtonLeftShoulder, 4}, {GamepadState::ButtonRightShoulder, 5},
     {GamepadState::ButtonBack, 6},       {GamepadState::ButtonStart, 7},
     {GamepadState::ButtonLeftStick, 8},  {GamepadState::ButtonRightStick, 9},
-    {GamepadState::ButtonGuide, 10},
+    {GamepadState::ButtonGuide, 10},     {GamepadState::ButtonDPadUp, 11},
+    {GamepadState::ButtonDPadDown, 12},  {GamepadState::ButtonDPadLeft, 13},
+    {GamepadState::ButtonDPadRight, 14},
 };
 
 constexpr int kSubmitKeys[] = {KeyCodes::Space, KeyCodes::KeypadEnter, KeyCodes::Return,
@@ -211,7 +213,8 @@ void AppInputWrapper::BeginFrame() {
     }
     ApplyControllerButtons(pad);
     const double now = FrameLoop::Instance().UnscaledTime();
-    _inputActions.Update([&](int code) { return f.held.test(code); }, pad, now);
+    // A key pressed and released between two frames still presses its action for one frame.
+    _inputActions.Update([&](int code) { return f.held.test(code) || f.down.test(code); }, pad, now);
 }
 
 void AppInputWrapper::ApplyControllerButtons(const GamepadState& pad) {
