@@ -1,0 +1,86 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QSslCertificate>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+#include "platform/HttpResponse.h"
+#include "platform/RequestHandle.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace com::fendo::quib::tv {
+
+// The app's HTTP client on QtNetwork. All calls on the main thread.
+//
+// - Send operations return the handle at once and start the request from the
+//   event loop, so the handle can still be adjusted (time-outs, caps,
+//   progress) right after the call. The completion runs exactly once on the
+//   main thread, always after the send call has returned, and never for an
+//   aborted handle.
+// - HTTPS always verifies the server's certificate against the system's CAs
+//   plus the build's CA bundle (BuildSettings::CaBundle()) and any CA added
+//   with AddCaFile(). There is no way to turn verification off.
+// - A body larger than the handle's cap ends the request without a response.
+// - Picture bodies are decoded on a worker thread with size limits.
+// - Request log lines go through Log::MaskSecrets.
+class HttpClient : public QObject {
+    Q_OBJECT
+public:
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+    // Main thread; `response` is never null (see HttpResponse::received).
+    // The completion may move the body out.
+    using Completion = std::function<void(const RequestHandlePtr& handle, HttpResponse& response)>;
+
+    struct Request {
+        QByteArray method = "GET";
+        QUrl url;
+        Headers headers;
+        QByteArray body;                                  // POST body
+        HttpResponse::BodyKind bodyKind = HttpResponse::BodyKind::Bytes;
+        const char* logTag = "Http";                      // tag of the request log lines
+    };
+
+    static RequestHandlePtr Get(const QUrl& url, const Headers& headers, Completion completion,
+                                const char* logTag = "Http");
+    static RequestHandlePtr Post(const QUrl& url, const QByteArray& body, const Headers& headers,
+                                 Completion completion, const char* logTag = "Http");
+    // A GET whose body is decoded as a picture (PNG, JPEG, ...).
+    static RequestHandlePtr GetImage(const QUrl& url, Completion completion, const char* logTag = "Http");
+    static RequestHandlePtr Send(Request request, Completion completion);
+
+    // Extra trusted CAs besides the system's (PEM or DER file); for private
+    // CAs and tests. Returns false when the file holds no certificate.
+    static bool AddCaFile(const QString& path);
+    static void AddCaCertificates(const QList<QSslCertificate>& certificates);
+    static void ClearExtraCas();  // the ones added at run time; the build's bundle stays
+
+    // Requests started and not yet done (tests).
+    static int PendingCount();
+
+    static HttpClient& Instance();
+
+private:
+    struct Pending;
+    HttpClient();
+    ~HttpClient() override;
+    void Start(const std::shared_ptr<Pending>& pending);
+    void Complete(const std::shared_ptr<Pending>& pending, HttpResponse response);
+    void Fail(const std::shared_ptr<Pending>& pending, const QString& error);
+    void Deliver(const std::shared_ptr<Pending>& pending, HttpResponse response);
+    QList<QSslCertificate> TrustedExtraCas();
+
+    QNetworkAccessManager* _manager = nullptr;
+    QList<QSslCertificate> _runtimeCas;
+    QString _bundlePath;
+    QList<QSslCertificate> _bundleCas;
+    int _pending = 0;
+};
+
+}  // namespace com::fendo::quib::tv
