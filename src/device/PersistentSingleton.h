@@ -15,10 +15,14 @@ namespace com::fendo::quib::tv {
 template <typename T>
 class PersistentSingleton {
 public:
+    PersistentSingleton(const PersistentSingleton&) = delete;
+    PersistentSingleton& operator=(const PersistentSingleton&) = delete;
+
     static T* Instance() {
         if (_applicationIsQuitting) {
-            Log::Warning(singleton_detail::FullClassName<T>() +
-                         QStringLiteral(": Already destroyed on application quit. Won't create again - returning null."));
+            Log::Warning(
+                singleton_detail::FullClassName<T>() +
+                QStringLiteral(": Already destroyed on application quit. Won't create again - returning null."));
             return nullptr;
         }
         if (!_instance) _instance = singleton_detail::FindTheOne<T>(_live);
@@ -38,8 +42,6 @@ protected:
         if (_instance == this) _instance = nullptr;
         _applicationIsQuitting = true;
     }
-    PersistentSingleton(const PersistentSingleton&) = delete;
-    PersistentSingleton& operator=(const PersistentSingleton&) = delete;
 
 private:
     static inline PersistentSingleton* _instance = nullptr;  // the object of T, as its base

@@ -48,6 +48,9 @@ Base* FindTheOne(const std::vector<Base*>& live) {
 template <typename T>
 class Singleton {
 public:
+    Singleton(const Singleton&) = delete;
+    Singleton& operator=(const Singleton&) = delete;
+
     static T* Instance() {
         if (!_instance) _instance = singleton_detail::FindTheOne<T>(_live);
         return static_cast<T*>(_instance);
@@ -59,8 +62,6 @@ protected:
         _live.erase(std::remove(_live.begin(), _live.end(), this), _live.end());
         if (_instance == this) _instance = nullptr;
     }
-    Singleton(const Singleton&) = delete;
-    Singleton& operator=(const Singleton&) = delete;
 
 private:
     static inline Singleton* _instance = nullptr;  // the object of T, as its base

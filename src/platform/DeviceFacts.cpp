@@ -22,8 +22,7 @@ FactsHolder& Holder() {
 DeviceFacts& DeviceFacts::Current() {
     FactsHolder& holder = Holder();
     if (!holder.facts && !holder.replaced) {
-        const QStringList arguments =
-            QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
+        const QStringList arguments = QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
         holder.facts = std::make_shared<DesktopDeviceFacts>(arguments);
     }
     if (!holder.facts) throw std::runtime_error("no device facts available");

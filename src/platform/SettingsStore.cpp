@@ -36,8 +36,8 @@ SettingsStore& SettingsStore::Instance() {
 SettingsStore& SettingsStore::PauseFile() {
     auto& store = PauseRef();
     if (!store) {
-        store = std::make_unique<SettingsStore>(AppPaths::ConfigDir() + QLatin1Char('/') +
-                                                QLatin1String(PAUSE_FILE_NAME));
+        store =
+            std::make_unique<SettingsStore>(AppPaths::ConfigDir() + QLatin1Char('/') + QLatin1String(PAUSE_FILE_NAME));
     }
     return *store;
 }

@@ -17,7 +17,9 @@ qint64 ChannelPrefs::ParseTicks(const QString& text) {
     return ok ? value : 0;
 }
 
-void ChannelPrefs::SetChannelUpdate(qint64 timeTicks) { Plain().SetString(Key(KEY_CHANNEL_UPDATE), FormatTicks(timeTicks)); }
+void ChannelPrefs::SetChannelUpdate(qint64 timeTicks) {
+    Plain().SetString(Key(KEY_CHANNEL_UPDATE), FormatTicks(timeTicks));
+}
 qint64 ChannelPrefs::GetChannelUpdate() {
     return ParseTicks(Plain().GetString(Key(KEY_CHANNEL_UPDATE), QStringLiteral("0")));
 }

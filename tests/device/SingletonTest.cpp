@@ -66,8 +66,7 @@ TEST(SingletonTest, AppManagerIsPersistentAndNamedByItsQualifiedClass) {
         EXPECT_EQ(AppManager::Instance(), &manager);
     }
     EXPECT_EQ(AppManager::Instance(), nullptr);
-    EXPECT_EQ(log.Count(QStringLiteral("com::fendo::quib::tv::AppManager: Already destroyed on application quit.")),
-              1);
+    EXPECT_EQ(log.Count(QStringLiteral("com::fendo::quib::tv::AppManager: Already destroyed on application quit.")), 1);
     AppManager::ResetQuittingForTests();
 }
 

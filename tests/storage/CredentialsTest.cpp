@@ -47,7 +47,8 @@ protected:
 
 // Needs the unlocked test keyring of scripts/test (a session bus with the Secret Service).
 TEST_F(CredentialsTest, RoundTripThroughTheKeyringAndAcrossReload) {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no session bus (run through scripts/test)";
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "no session bus (run through scripts/test)";
     test::LogCapture log;
     const QString password = QStringLiteral("p4ss-\u00e9-%1").arg(QCoreApplication::applicationPid());
     AppPrefs::SetUsername(QStringLiteral("viewer@example.com"));
