@@ -1,0 +1,180 @@
+#include "storage/ImageLoader.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+
+#include "engine/AppPaths.h"
+#include "engine/Log.h"
+#include "platform/HttpClient.h"
+#include "storage/AppPrefs.h"
+#include "storage/TextureScaler.h"
+
+namespace com::fendo::quib::tv {
+
+namespace {
+
+constexpr const char* kTag = "Image";
+
+// Why a relative path must not become a file name, or "" when it may.
+QString RefusalOf(const QString& path) {
+    QString text = path;
+    for (int round = 0; round < 3; ++round) {
+        for (const QChar c : text)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f) return QStringLiteral("a control character");
+        if (text.contains(QLatin1Char('\\'))) return QStringLiteral("a backslash");
+        static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+        if (drive.match(text).hasMatch()) return QStringLiteral("a drive letter");
+        for (const QString& segment : text.split(QLatin1Char('/')))
+            if (segment == QLatin1String("..")) return QStringLiteral("a \"..\" segment");
+        if (!text.contains(QLatin1Char('%'))) break;
+        // The same checks on the decoded form: "%2e%2e", "%5c", "%252e" ...
+        text = QUrl::fromPercentEncoding(text.toUtf8());
+    }
+    return {};
+}
+
+void Show(PictureElement* element, const QImage& picture) {
+    if (element && !picture.isNull()) element->SetImage(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+RequestHandlePtr Download(const QString& url, std::function<void(HttpResponse&)> onSuccess) {
+    auto handle = HttpClient::GetImage(QUrl(url), [onSuccess = std::move(onSuccess)](const RequestHandlePtr&, HttpResponse& r) {
+        if (r.IsSuccess()) onSuccess(r);
+    }, kTag);
+    handle->SetMaxBodyBytes(ImageLoader::MAX_PICTURE_BYTES);
+    handle->SetMaxImagePixels(ImageLoader::MAX_PICTURE_PIXELS);
+    return handle;
+}
+
+}  // namespace
+
+const QString& ImageLoader::LogoBasePath() {
+    static const QString base = AppPaths::CacheDir() + QStringLiteral("/Graphics/Logo");
+    return base;
+}
+
+std::optional<QString> ImageLoader::CacheFilePath(const QString& relativePath) {
+    const QString why = relativePath.isEmpty() ? QStringLiteral("it is empty") : RefusalOf(relativePath);
+    if (why.isEmpty()) {
+        const QString file = QDir::cleanPath(LogoBasePath() + relativePath);
+        // What the checks let through stays under the cache's parent folder
+        // and begins with the cache root's name.
+        if (file.startsWith(LogoBasePath()) && file != LogoBasePath()) return file;
+    }
+    Log::Warning(kTag, QStringLiteral("Refusing picture path %1: %2")
+                           .arg(Log::MaskSecrets(relativePath), why.isEmpty() ? QStringLiteral("it leaves the cache") : why));
+    return std::nullopt;
+}
+
+RequestHandlePtr ImageLoader::LoadLogo(const QString& logoPath, PictureElement* image) {
+    if (!CacheFilePath(logoPath)) return nullptr;
+    if (LoadFromFile(logoPath, image)) return nullptr;
+    QPointer<PictureElement> element(image);
+    return Download(AppPrefs::GetMediaServer() + logoPath, [element, logoPath](HttpResponse& r) {
+        if (!element) return;  // destroyed meanwhile: neither shown nor stored
+        Show(element, r.image);
+        // The bytes as sent, even when they do not decode.
+        SaveLogoToFile(logoPath, r.body);
+    });
+}
+
+RequestHandlePtr ImageLoader::LoadPoster(const QString& url, PictureElement* image) {
+    const QString prefix = AppPrefs::GetMediaServer();
+    QString relative = url;
+    if (!prefix.isEmpty()) relative.remove(prefix);
+    if (!CacheFilePath(relative)) return nullptr;
+    if (LoadFromFile(relative, image)) return nullptr;
+    QPointer<PictureElement> element(image);
+    return Download(prefix + relative, [element, relative](HttpResponse& r) {
+        if (!element || r.image.isNull()) return;
+        QImage poster = r.image;
+        TextureScaler::scale(poster, POSTER_WIDTH, POSTER_HEIGHT, TextureScaler::FilterMode::Trilinear);
+        Show(element, poster);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(75);
+        if (writer.write(poster.convertToFormat(QImage::Format_RGB32))) SaveLogoToFile(relative, jpeg);
+    });
+}
+
+RequestHandlePtr ImageLoader::LoadByUrl(const QString& url, PictureElement* image) {
+    QPointer<PictureElement> element(image);
+    return Download(url, [element](HttpResponse& r) {
+        if (element) Show(element, r.image);
+    });
+}
+
+void ImageLoader::DeleteAllLogos() {
+    // The root, and what paths without a leading "/" put beside it
+    // ("Logo12.png", "LogoFolder/...").
+    const QFileInfo root(LogoBasePath());
+    QDir parent = root.dir();
+    if (!parent.exists()) return;
+    const QString pattern = root.fileName() + QLatin1Char('*');
+    for (const QFileInfo& entry : parent.entryInfoList({pattern}, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
+
+bool ImageLoader::LoadFromFile(const QString& fileName, PictureElement* image) {
+    const auto path = CacheFilePath(fileName);
+    if (!path) return false;
+    QFile file(*path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return false;
+    if (file.size() > MAX_PICTURE_BYTES) {
+        Log::Warning(kTag, QStringLiteral("Cached picture %1 is too large").arg(Log::MaskSecrets(*path)));
+        return false;
+    }
+    SetImageTexture(image, file.readAll());
+    return true;
+}
+
+QImage ImageLoader::DecodePicture(const QByteArray& data) {
+    if (data.isEmpty() || data.size() > MAX_PICTURE_BYTES) return {};
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    // Refuse before decoding what would not fit the bounds.
+    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > MAX_PICTURE_PIXELS) return {};
+    QImage picture;
+    if (!reader.read(&picture) || picture.isNull()) return {};
+    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+bool ImageLoader::SetImageTexture(PictureElement* image, const QByteArray& data) {
+    const QImage picture = DecodePicture(data);
+    if (picture.isNull()) return false;
+    if (image) image->SetImage(picture);
+    return true;
+}
+
+bool ImageLoader::SaveLogoToFile(const QString& fileName, const QByteArray& logoBytes) {
+    const auto path = CacheFilePath(fileName);
+    if (!path) return false;
+    const QFileInfo info(*path);
+    if (!QDir().mkpath(info.absolutePath())) return false;
+    // Written whole or not at all: a reader never sees half a file.
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(logoBytes) != logoBytes.size() || !file.commit()) {
+        Log::Warning(kTag, QStringLiteral("Cannot store picture %1").arg(Log::MaskSecrets(*path)));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace com::fendo::quib::tv
