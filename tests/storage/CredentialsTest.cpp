@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "TestEnv.h"
@@ -98,10 +102,17 @@ TEST_F(CredentialsTest, DISABLED_ChildWithoutProtectedStorage) {
     EXPECT_EQ(FilesContaining(QDir::homePath() + QStringLiteral("/.config"), password.toUtf8()), QStringList());
 }
 
-TEST_F(CredentialsTest, WithoutProtectedStorageKeepsCredentialsInMemoryOnly) {
+struct ChildRun {
+    int exitCode = -1;
+    qint64 elapsedMs = 0;
+    QString output;
+};
+
+// Runs the child test above with the session bus address `busAddress`.
+ChildRun RunChildWithBus(const QString& busAddress) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/quib-no-bus"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
     env.remove(QStringLiteral("DISPLAY"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -110,12 +121,67 @@ TEST_F(CredentialsTest, WithoutProtectedStorageKeepsCredentialsInMemoryOnly) {
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_also_run_disabled_tests"),
                  QStringLiteral("--gtest_filter=CredentialsTest.DISABLED_ChildWithoutProtectedStorage")});
-    ASSERT_TRUE(child.waitForFinished(30000));
-    const QString output = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-    // No session bus fails fast; the read time-out is only for a bus that does not answer.
-    EXPECT_LT(timer.elapsed(), CredentialStore::kDefaultTimeoutMs + 2000);
+    ChildRun run;
+    if (!child.waitForFinished(30000)) child.kill();
+    run.elapsedMs = timer.elapsed();
+    run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    run.output = QString::fromUtf8(child.readAll());
+    return run;
+}
+
+TEST_F(CredentialsTest, WithoutSessionBusKeepsCredentialsInMemoryOnly) {
+    const ChildRun run = RunChildWithBus(QStringLiteral("unix:path=/nonexistent/quib-no-bus"));
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << run.output.toStdString();
+    // No bus fails fast; the time-out is for a storage that does not answer.
+    EXPECT_LT(run.elapsedMs, CredentialStore::kDefaultTimeoutMs) << run.output.toStdString();
+}
+
+// Owns the storage's bus name and never answers a call.
+class SilentService : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
+};
+
+TEST_F(CredentialsTest, StorageThatNeverAnswersTimesOutToMemory) {
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) GTEST_SKIP() << "no dbus-daemon";
+    QTemporaryDir busDir;
+    const QString config = busDir.filePath(QStringLiteral("bus.conf"));
+    {
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                                  "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                  "<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                                  "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
+                                  "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>\n")
+                       .arg(busDir.path())
+                       .toUtf8());
+    }
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config,
+                                                 QStringLiteral("--print-address"), QStringLiteral("--nofork")});
+    ASSERT_TRUE(daemon.waitForStarted());
+    ASSERT_TRUE(test::WaitUntil([&] { return daemon.canReadLine(); }, 5000));
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("quib-silent-storage"));
+        ASSERT_TRUE(bus.isConnected());
+        SilentService silent;
+        ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/"), &silent, QDBusConnection::SubPath));
+        ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.secrets")));
+
+        const ChildRun run = RunChildWithBus(address);
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("no answer within"))) << run.output.toStdString();
+        EXPECT_GE(run.elapsedMs, CredentialStore::kDefaultTimeoutMs * 9 / 10);  // coarse timer
+        EXPECT_LT(run.elapsedMs, CredentialStore::kDefaultTimeoutMs + 5000) << run.output.toStdString();
+        bus.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("quib-silent-storage"));
+    daemon.terminate();
+    daemon.waitForFinished(5000);
 }
 
 }  // namespace
