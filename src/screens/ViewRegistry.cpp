@@ -2,12 +2,15 @@
 
 #include <QQmlEngine>
 
+#include "screens/AppShell.h"
+
 #include "storage/PictureImageProvider.h"
 
 namespace com::fendo::quib::tv {
 
 void RegisterViewTypes(QQmlEngine& engine) {
     // Each subsystem adds its registration call here.
+    AppShell::RegisterQmlTypes();
     PictureImageProvider::Register(engine);  // logos and posters (image://quibpicture/...)
 }
 

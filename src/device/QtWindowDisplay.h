@@ -1,0 +1,24 @@
+#pragma once
+#include <QPointer>
+#include <QWindow>
+
+#include "device/WindowDisplay.h"
+
+namespace com::fendo::quib::tv {
+
+// The app's window and its screen as a WindowDisplay.
+class QtWindowDisplay final : public WindowDisplay {
+public:
+    explicit QtWindowDisplay(QWindow* window) : _window(window) {}
+
+    QSize WindowSize() const override;
+    bool IsFullScreen() const override;
+    QList<QSize> SupportedResolutions() const override;
+    void SetResolution(const QSize& size, FullScreenMode mode) override;
+    FullScreenMode CurrentMode() const override;
+
+private:
+    QPointer<QWindow> _window;
+};
+
+}  // namespace com::fendo::quib::tv

@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+
+#include "screens/UiLayer.h"
+
+namespace com::fendo::quib::tv {
+
+// The account information over the parameters screen: app version, device
+// address and the account's login, package, expiry and region. Its close
+// button (or Back) returns to the parameters screen.
+class AccountInfoPanel : public UiLayer {
+    Q_OBJECT
+    Q_PROPERTY(QString appVersionText READ AppVersionText NOTIFY textsChanged)
+    Q_PROPERTY(QString macAddressText READ MacAddressText NOTIFY textsChanged)
+    Q_PROPERTY(QString loginText READ LoginText NOTIFY textsChanged)
+    Q_PROPERTY(QString packageNameText READ PackageNameText NOTIFY textsChanged)
+    Q_PROPERTY(QString expirationDateText READ ExpirationDateText NOTIFY textsChanged)
+    Q_PROPERTY(QString regionText READ RegionText NOTIFY textsChanged)
+
+public:
+    static constexpr const char* CLOSE_BUTTON = "closeButton";
+
+    struct Texts {
+        QString appVersion, macAddress, login, packageName, expirationDate, region;
+    };
+
+    explicit AccountInfoPanel(QObject* parent = nullptr);
+
+    // Fills the labels and shows the panel.
+    void ShowPanel(const Texts& texts);
+    Q_INVOKABLE void OnCloseClick();
+
+    QString AppVersionText() const { return _texts.appVersion; }
+    QString MacAddressText() const { return _texts.macAddress; }
+    QString LoginText() const { return _texts.login; }
+    QString PackageNameText() const { return _texts.packageName; }
+    QString ExpirationDateText() const { return _texts.expirationDate; }
+    QString RegionText() const { return _texts.region; }
+
+Q_SIGNALS:
+    void textsChanged();
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    Texts _texts;
+};
+
+}  // namespace com::fendo::quib::tv

@@ -1,0 +1,40 @@
+#include "screens/CreateAccountPanel.h"
+
+#include "device/AppManager.h"
+#include "screens/AuthNavigation.h"
+#include "screens/ScreenInput.h"
+#include "screens/ShowMessageDialog.h"
+
+namespace com::fendo::quib::tv {
+
+CreateAccountPanel::CreateAccountPanel(QObject* parent)
+    : UiLayer(parent), _showMessageDialog(new ShowMessageDialog(this)) {
+    setObjectName(QStringLiteral("CreateAccountPanel"));
+    SetActive(false);
+}
+
+QObject* CreateAccountPanel::ShowMessageDialogObject() const { return _showMessageDialog; }
+
+void CreateAccountPanel::ShowPanel() { SetActive(true); }
+
+bool CreateAccountPanel::IsDialogVisible() const {
+    AppManager* app = AppManager::Instance();
+    return _showMessageDialog->IsActiveInHierarchy() || (app && app->IsLoadingOverlayVisible());
+}
+
+void CreateAccountPanel::OnEnable() { RequestFocusAtEndOfFrame(QString::fromLatin1(FIRST_CONTROL)); }
+
+void CreateAccountPanel::Update() {
+    if (!IsDialogVisible() && ScreenInput::Back()) OnBackClick();
+}
+
+// The account is made on the service's pages; the last step signs in here.
+void CreateAccountPanel::OnContinueClick() {
+    if (auto* navigation = AuthNavigation::Instance()) navigation->OpenWelcomePanel();
+}
+
+void CreateAccountPanel::OnBackClick() {
+    if (auto* navigation = AuthNavigation::Instance()) navigation->OpenSignInPanel();
+}
+
+}  // namespace com::fendo::quib::tv

@@ -1,0 +1,38 @@
+#include "screens/DebugSettings.h"
+
+#include "screens/KeyLog.h"
+#include "screens/Localization.h"
+#include "screens/MainNavigation.h"
+#include "screens/ScreenInput.h"
+#include "screens/StringConstants.h"
+
+namespace com::fendo::quib::tv {
+
+DebugSettings::DebugSettings(KeyLog* keyLog, QObject* parent) : UiLayer(parent), _keyLog(keyLog) {
+    setObjectName(QStringLiteral("DebugSettings"));
+    SetActive(false);
+    if (_keyLog) _keyLog->SetActive(false);
+    connect(&Localization::Instance(), &Localization::languageChanged, this, &DebugSettings::keyLogValueChanged);
+}
+
+QString DebugSettings::KeyLogValue() const {
+    return _isKeyLogEnabled ? StringConstants::KEY_LOG_ENABLE() : StringConstants::KEY_LOG_DISABLE();
+}
+
+void DebugSettings::OnEnable() { RequestFocusAtEndOfFrame(QString::fromLatin1(FIRST_CONTROL)); }
+
+void DebugSettings::Update() {
+    if (ScreenInput::Back()) OnCloseClick();
+}
+
+void DebugSettings::OnKeyLogClick() {
+    _isKeyLogEnabled = !_isKeyLogEnabled;
+    if (_keyLog) _keyLog->SetActive(_isKeyLogEnabled);
+    Q_EMIT keyLogValueChanged();
+}
+
+void DebugSettings::OnCloseClick() {
+    if (auto* navigation = MainNavigation::Instance()) navigation->ShowDebugSettings(false);
+}
+
+}  // namespace com::fendo::quib::tv

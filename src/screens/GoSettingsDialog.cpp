@@ -1,0 +1,31 @@
+#include "screens/GoSettingsDialog.h"
+
+#include "engine/Log.h"
+#include "input/AppInputWrapper.h"
+#include "screens/MainNavigation.h"
+
+namespace com::fendo::quib::tv {
+
+GoSettingsDialog::GoSettingsDialog(QObject* parent) : UiLayer(parent) { SetActive(false); }
+
+void GoSettingsDialog::ShowPanel(const QString& message) {
+    if (_messageText != message) {
+        _messageText = message;
+        Q_EMIT messageTextChanged();
+    }
+    SetActive(true);
+    RequestFocusAtEndOfFrame(QString::fromLatin1(BUTTON));
+}
+
+void GoSettingsDialog::OnButtonClick() {
+    if (!IsActiveInHierarchy()) return;
+    AppInputWrapper::UpdateTouchSupported(false);
+    SetActive(false);
+    if (MainNavigation* navigation = MainNavigation::Instance()) {
+        navigation->OpenParamsOnLoginError();
+    } else {
+        Log::Warning("Navigation", QStringLiteral("Settings requested outside the main screens"));
+    }
+}
+
+}  // namespace com::fendo::quib::tv

@@ -1,0 +1,9 @@
+#include "screens/LoadingOverlay.h"
+
+namespace com::fendo::quib::tv {
+
+LoadingOverlay::LoadingOverlay(QObject* parent) : UiLayer(parent) { SetActive(false); }
+
+void LoadingOverlay::OnEnable() { RequestFocus(QString::fromLatin1(SELECTABLE)); }
+
+}  // namespace com::fendo::quib::tv

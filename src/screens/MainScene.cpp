@@ -1,0 +1,61 @@
+#include "screens/MainScene.h"
+
+#include "guide/TvGuidePanel.h"
+#include "player/TvPlayerPanel.h"
+#include "screens/AccountInfoPanel.h"
+#include "screens/DebugSettings.h"
+#include "screens/GoSettingsDialog.h"
+#include "screens/HomePanel.h"
+#include "screens/KeyLog.h"
+#include "screens/MainNavigation.h"
+#include "screens/SettingListPanel.h"
+#include "screens/SettingParametersPanel.h"
+#include "session/SceneNavigation.h"
+
+namespace com::fendo::quib::tv {
+
+namespace {
+UiLayer* NamedLayer(const char* name, QObject* parent) {
+    auto* layer = new UiLayer(parent);
+    layer->setObjectName(QString::fromLatin1(name));
+    return layer;
+}
+}  // namespace
+
+MainScene::MainScene(QObject* parent)
+    : SceneGroup(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN), parent), _navigation(new MainNavigation(this)) {
+    MainNavigation::Screens screens;
+    screens.applicationGroup = this;
+    screens.homePanel = new HomePanel(this);
+    // The news feed and the ticker come with the feed's work.
+    screens.mediaRssFeedPanel = NamedLayer("MediaRssFeedPanel", this);
+    screens.feedMessagePanel = NamedLayer("FeedMessagePanel", this);
+    screens.tvPlayerPanel = new TvPlayerPanel(this);
+    screens.tvGuidePanel = new TvGuidePanel(this);
+    screens.settingListPanel = new SettingListPanel(this);
+    screens.settingParametersPanel = new SettingParametersPanel(this);
+    screens.accountInfoPanel = new AccountInfoPanel(this);
+    auto* keyLog = new KeyLog(this);
+    _keyLog = keyLog;
+    screens.debugSettings = new DebugSettings(keyLog, this);
+    _goSettingsDialog = new GoSettingsDialog(this);
+    _navigation->SetScreens(screens);
+    _navigation->OpenHomePanel();
+}
+
+QUrl MainScene::ViewUrl() const { return QUrl(QStringLiteral("qrc:/qt/qml/Quib/shell/MainSceneView.qml")); }
+
+QObject* MainScene::MainNavigationObject() const { return _navigation; }
+QObject* MainScene::HomePanelObject() const { return _navigation->GetScreens().homePanel; }
+QObject* MainScene::MediaRssFeedPanelObject() const { return _navigation->GetScreens().mediaRssFeedPanel; }
+QObject* MainScene::FeedMessagePanelObject() const { return _navigation->GetScreens().feedMessagePanel; }
+QObject* MainScene::TvPlayerPanelObject() const { return _navigation->GetScreens().tvPlayerPanel; }
+QObject* MainScene::TvGuidePanelObject() const { return _navigation->GetScreens().tvGuidePanel; }
+QObject* MainScene::SettingListPanelObject() const { return _navigation->GetScreens().settingListPanel; }
+QObject* MainScene::SettingParametersPanelObject() const { return _navigation->GetScreens().settingParametersPanel; }
+QObject* MainScene::AccountInfoPanelObject() const { return _navigation->GetScreens().accountInfoPanel; }
+QObject* MainScene::KeyLogObject() const { return _keyLog; }
+QObject* MainScene::DebugSettingsObject() const { return _navigation->GetScreens().debugSettings; }
+QObject* MainScene::GoSettingsDialogObject() const { return _goSettingsDialog; }
+
+}  // namespace com::fendo::quib::tv

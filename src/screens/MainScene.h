@@ -1,0 +1,53 @@
+#pragma once
+#include "screens/SceneGroup.h"
+
+namespace com::fendo::quib::tv {
+
+class MainNavigation;
+class UiLayer;
+
+// The main group's layout: its navigator, screens and dialogs. Opens on the
+// home arrangement. The screens are created in the order their per-frame
+// steps run, lower layers first, so that a key handled by an upper layer
+// that makes a lower one live is not handled again by it in the same frame.
+class MainScene : public SceneGroup {
+    Q_OBJECT
+    Q_PROPERTY(QObject* mainNavigation READ MainNavigationObject CONSTANT)
+    Q_PROPERTY(QObject* homePanel READ HomePanelObject CONSTANT)
+    Q_PROPERTY(QObject* mediaRssFeedPanel READ MediaRssFeedPanelObject CONSTANT)
+    Q_PROPERTY(QObject* feedMessagePanel READ FeedMessagePanelObject CONSTANT)
+    Q_PROPERTY(QObject* tvPlayerPanel READ TvPlayerPanelObject CONSTANT)
+    Q_PROPERTY(QObject* tvGuidePanel READ TvGuidePanelObject CONSTANT)
+    Q_PROPERTY(QObject* settingListPanel READ SettingListPanelObject CONSTANT)
+    Q_PROPERTY(QObject* settingParametersPanel READ SettingParametersPanelObject CONSTANT)
+    Q_PROPERTY(QObject* accountInfoPanel READ AccountInfoPanelObject CONSTANT)
+    Q_PROPERTY(QObject* keyLog READ KeyLogObject CONSTANT)
+    Q_PROPERTY(QObject* debugSettings READ DebugSettingsObject CONSTANT)
+    Q_PROPERTY(QObject* goSettingsDialog READ GoSettingsDialogObject CONSTANT)
+
+public:
+    explicit MainScene(QObject* parent = nullptr);
+    QUrl ViewUrl() const override;
+
+    MainNavigation* Navigation() const { return _navigation; }
+
+private:
+    QObject* MainNavigationObject() const;
+    QObject* HomePanelObject() const;
+    QObject* MediaRssFeedPanelObject() const;
+    QObject* FeedMessagePanelObject() const;
+    QObject* TvPlayerPanelObject() const;
+    QObject* TvGuidePanelObject() const;
+    QObject* SettingListPanelObject() const;
+    QObject* SettingParametersPanelObject() const;
+    QObject* AccountInfoPanelObject() const;
+    QObject* KeyLogObject() const;
+    QObject* DebugSettingsObject() const;
+    QObject* GoSettingsDialogObject() const;
+
+    MainNavigation* _navigation;
+    QObject* _keyLog;
+    QObject* _goSettingsDialog;
+};
+
+}  // namespace com::fendo::quib::tv

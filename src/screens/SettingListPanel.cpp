@@ -1,0 +1,72 @@
+#include "screens/SettingListPanel.h"
+
+#include "device/AppManager.h"
+#include "engine/Log.h"
+#include "screens/DataLoadingDialog.h"
+#include "screens/MainNavigation.h"
+#include "screens/ScreenInput.h"
+#include "screens/StringConstants.h"
+#include "session/SceneNavigation.h"
+
+namespace com::fendo::quib::tv {
+
+SettingListPanel::SettingListPanel(QObject* parent)
+    : SlidePanel(QString::fromLatin1(FIRST_ENTRY), parent), _dataLoadingDialog(new DataLoadingDialog(this)) {
+    setObjectName(QStringLiteral("SettingListPanel"));
+}
+
+QObject* SettingListPanel::DataLoadingDialogObject() const { return _dataLoadingDialog; }
+
+void SettingListPanel::ShowPanel() {
+    SetExpanded(true);
+    SetInteractable(true);
+}
+
+void SettingListPanel::ClosePanel() {
+    SetExpanded(false);
+    SetInteractable(false);
+}
+
+void SettingListPanel::SetInteractable(bool isInteractable) {
+    UiLayer::SetInteractable(isInteractable);
+    if (isInteractable) FocusLastSelected();
+}
+
+void SettingListPanel::OnEnable() { AtEndOfFrame([this] { FocusLastSelected(); }); }
+
+void SettingListPanel::Update() {
+    if (!IsInteractable()) return;
+    if (ScreenInput::RightArrow() || ScreenInput::Back()) {
+        if (auto* navigation = MainNavigation::Instance()) navigation->CloseSettingListPanel();
+    }
+}
+
+void SettingListPanel::OnTvGuideClick() {
+    if (auto* navigation = MainNavigation::Instance()) navigation->OpenTvGuidePanel(true);
+}
+
+void SettingListPanel::OnParametersClick() {
+    if (auto* navigation = MainNavigation::Instance()) navigation->OpenSettingParametersPanel();
+}
+
+void SettingListPanel::OnMyAccountClick() {
+    if (auto* navigation = MainNavigation::Instance()) navigation->OpenMyAccountUrl();
+}
+
+void SettingListPanel::OpenHelpUrl() {
+    if (auto* navigation = MainNavigation::Instance()) navigation->OpenHelpUrl();
+}
+
+void SettingListPanel::OnLogoutClick() { SceneNavigation::OpenAuthorizationScene(); }
+
+void SettingListPanel::ShowNotImplementedMessage() {
+    const QString message = StringConstants::ERROR_NOT_IMPLEMENTED();
+    Log::Info("Settings", message);
+    if (AppManager* app = AppManager::Instance()) app->ShowToast(message);
+}
+
+void SettingListPanel::OnDiagnosticsClick() {
+    if (auto* navigation = MainNavigation::Instance()) navigation->ShowDebugSettings(true);
+}
+
+}  // namespace com::fendo::quib::tv

@@ -1,0 +1,27 @@
+#include "screens/SystemCanvas.h"
+
+#include "screens/LoadingOverlay.h"
+#include "screens/UniToastMessage.h"
+
+namespace com::fendo::quib::tv {
+
+SystemCanvas::SystemCanvas(QObject* parent)
+    : UiLayer(parent), _toastMessage(new UniToastMessage(this)), _loadingOverlay(new LoadingOverlay(this)) {
+    setObjectName(QStringLiteral("SystemCanvas"));
+    _toastMessage->setObjectName(QStringLiteral("UniToastMessage"));
+    _loadingOverlay->setObjectName(QStringLiteral("LoadingOverlay"));
+    connect(_loadingOverlay, &Component::activeInHierarchyChanged, this, &SystemCanvas::loadingOverlayVisibleChanged);
+    connect(_loadingOverlay, &Component::activeChanged, this, &SystemCanvas::loadingOverlayVisibleChanged);
+}
+
+void SystemCanvas::ShowToast(const QString& message) { _toastMessage->Show(message); }
+
+void SystemCanvas::ShowLoadingOverlay(bool value) { _loadingOverlay->SetActive(value); }
+
+bool SystemCanvas::IsLoadingOverlayVisible() const { return _loadingOverlay->IsActiveInHierarchy(); }
+
+QObject* SystemCanvas::ToastObject() const { return _toastMessage; }
+
+QObject* SystemCanvas::LoadingOverlayObject() const { return _loadingOverlay; }
+
+}  // namespace com::fendo::quib::tv
