@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+#include <tuple>
+
+#include "api/JsonSerializable.h"
+#include "api/EpgDTO.h"
+
+namespace com::fendo::quib::tv {
+
+// Payload of "epg".
+class EpgResponse : public JsonSerializable<EpgResponse> {
+public:
+    QVector<EpgDTO> EpgList;  // "data"
+
+    static constexpr auto JsonFields() {
+        return std::make_tuple(JsonKey("data", &EpgResponse::EpgList));
+    }
+};
+
+}  // namespace com::fendo::quib::tv

@@ -1,0 +1,69 @@
+#pragma once
+// Value conversions shared by the simdjson readers (include in .cpp files only).
+#include <simdjson.h>
+
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "api/JsonSerializable.h"
+
+namespace com::fendo::quib::tv {
+
+class JsonSimd {
+public:
+    using Value = simdjson::ondemand::value;
+    using Type = simdjson::ondemand::json_type;
+
+    [[noreturn]] static void TypeError(const char* what) { throw JsonTypeError(what); }
+
+    // A JSON integer (or a float with an integral value) in the 64-bit range.
+    static qint64 Int64(Value& v) {
+        if (v.type() != Type::number) TypeError("expected a number");
+        switch (v.get_number_type()) {
+        case simdjson::ondemand::number_type::signed_integer:
+            return v.get_int64();
+        case simdjson::ondemand::number_type::floating_point_number: {
+            const double d = v.get_double();
+            if (!(d >= -9.2233720368547758e18 && d < 9.2233720368547758e18) || std::trunc(d) != d)
+                TypeError("expected an integer");
+            return qint64(d);
+        }
+        default:
+            TypeError("number out of range");
+        }
+    }
+    static int Int32(Value& v) {
+        const qint64 n = Int64(v);
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+            TypeError("number out of the 32-bit range");
+        return int(n);
+    }
+    static bool Bool(Value& v) {
+        if (v.type() != Type::boolean) TypeError("expected a boolean");
+        return v.get_bool();
+    }
+    // Text as UTF-8: a string (unescaped, valid until the parser is reused),
+    // a boolean as "True"/"False", a number as its JSON text, null as "".
+    static std::string_view TextView(Value& v) {
+        switch (v.type()) {
+        case Type::string:
+            return v.get_string();
+        case Type::boolean:
+            return v.get_bool() ? std::string_view("True") : std::string_view("False");
+        case Type::number: {
+            std::string_view raw = v.raw_json_token();
+            while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\n' || raw.back() == '\r' || raw.back() == '\t'))
+                raw.remove_suffix(1);
+            return raw;
+        }
+        case Type::null:
+            return {};
+        default:
+            TypeError("expected text");
+        }
+    }
+    static bool IsNull(Value& v) { return v.type() == Type::null; }
+};
+
+}  // namespace com::fendo::quib::tv

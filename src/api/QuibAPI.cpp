@@ -1,0 +1,198 @@
+#include "api/QuibAPI.h"
+
+#include <QThreadPool>
+#include <memory>
+
+#include "storage/AppPrefs.h"
+
+namespace com::fendo::quib::tv {
+
+namespace {
+// Runs `work` on a worker thread, then `deliver` on the main thread unless
+// the request was aborted meanwhile. Call inside the client's completion.
+void Detach(const RequestHandlePtr& handle, std::function<void()> work, std::function<void()> deliver) {
+    handle->KeepOpen();
+    std::weak_ptr<RequestHandle> weak = handle;
+    QThreadPool::globalInstance()->start([weak, work = std::move(work), deliver = std::move(deliver)]() mutable {
+        {
+            auto h = weak.lock();
+            if (!h || h->IsAborted()) return;
+        }
+        work();
+        QMetaObject::invokeMethod(&HttpClient::Instance(), [weak, deliver = std::move(deliver)] {
+            auto h = weak.lock();
+            if (h && h->Finish()) deliver();
+        }, Qt::QueuedConnection);
+    });
+}
+}  // namespace
+
+QUrl QuibAPI::ToUrl(const QString& uri) { return QUrl(uri, QUrl::TolerantMode); }
+
+QString QuibAPI::FormatQuery(const QString& format, const QString& address, std::initializer_list<QString> values) {
+    QString out;
+    out.reserve(format.size() + address.size() + 64);
+    const QString* vals = values.begin();
+    const qsizetype count = qsizetype(values.size());
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('{')) {
+            const qsizetype close = format.indexOf(QLatin1Char('}'), i);
+            bool ok = false;
+            const int n = close > i ? format.mid(i + 1, close - i - 1).toInt(&ok) : -1;
+            if (ok && n == 0) {
+                out += address;
+                i = close;
+                continue;
+            }
+            if (ok && n > 0 && n <= count) {
+                out += QString::fromLatin1(QUrl::toPercentEncoding(vals[n - 1]));
+                i = close;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString QuibAPI::TokenQuery(const QString& endpoint) {
+    return FormatQuery(QStringLiteral("{0}?token={1}&subsystem={2}"), endpoint,
+                       {AppPrefs::GetToken(), QString::number(QuibConstants::SUBSYSTEM)});
+}
+
+RequestHandlePtr QuibAPI::PostLogin(const LoginRequest& loginRequest, QuibApiSuccess<LoginResponse> onSuccess,
+                                    QuibApiError onError) {
+    return SendPostRequest<LoginResponse>(QuibConstants::POST_LOGIN(), loginRequest.toJson(), std::move(onSuccess),
+                                          std::move(onError));
+}
+
+RequestHandlePtr QuibAPI::GetChannelList(QuibApiSuccess<ChannelListResponse> onSuccess, QuibApiError onError) {
+    return SendGetRequest<ChannelListResponse>(TokenQuery(QuibConstants::GET_CHANNEL_LIST()), std::move(onSuccess),
+                                               std::move(onError));
+}
+
+RequestHandlePtr QuibAPI::GetEpgAll(QuibApiSuccess<EpgAllResponse> onSuccess, QuibApiError onError) {
+    auto completion = [onSuccess = std::move(onSuccess), onError = std::move(onError)](const RequestHandlePtr& handle,
+                                                                                       HttpResponse& response) {
+        auto moved = std::make_shared<HttpResponse>(std::move(response));
+        auto outcome = std::make_shared<Outcome<EpgAllResponse>>();
+        Detach(
+            handle, [moved, outcome] { *outcome = MapResponse<EpgAllResponse>(*moved); },
+            [outcome, onSuccess, onError] { Dispatch(*outcome, onSuccess, onError); });
+    };
+    return HttpClient::Get(ToUrl(TokenQuery(QuibConstants::GET_EPG_ALL())), {}, std::move(completion), LOG_TAG);
+}
+
+RequestHandlePtr QuibAPI::GetEpgAllBody(QuibApiSuccess<EpgAllBody> onSuccess, QuibApiError onError) {
+    auto completion = [onSuccess = std::move(onSuccess), onError = std::move(onError)](const RequestHandlePtr& handle,
+                                                                                       HttpResponse& response) {
+        if (!response.received) {
+            if (onError) onError(408, QString::fromLatin1(SERVER_CONNECTION_ERROR));
+            return;
+        }
+        struct Work {
+            int status = 0;
+            bool success = false;
+            QString reason;
+            EpgAllBody body;
+            EpgAllBody::Summary summary;
+        };
+        auto work = std::make_shared<Work>();
+        work->status = response.status;
+        work->success = response.IsSuccess();
+        work->reason = response.reasonPhrase;
+        work->body = EpgAllBody(std::move(response.body));
+        Detach(
+            handle, [work] { work->summary = work->body.ScanAndCount(); },
+            [work, onSuccess, onError] {
+                const bool readable = work->summary.result == EpgAllBody::Result::Ok;
+                if (work->success) {
+                    if (!readable) {
+                        if (onError) onError(500, QString::fromLatin1(NOT_AVAILABLE));
+                    } else if (work->summary.code == 200) {
+                        if (onSuccess) onSuccess(work->body);
+                    } else if (onError) {
+                        onError(work->summary.code, work->summary.message);
+                    }
+                    return;
+                }
+                if (onError)
+                    onError(work->status, readable && !work->summary.message.isEmpty() ? work->summary.message
+                                                                                        : work->reason);
+            });
+    };
+    return HttpClient::Get(ToUrl(TokenQuery(QuibConstants::GET_EPG_ALL())), {}, std::move(completion), LOG_TAG);
+}
+
+RequestHandlePtr QuibAPI::GetChannelUrl(int channelId, bool isLog, QuibApiSuccess<ChannelUrlResponse> onSuccess,
+                                        QuibApiError onError) {
+    const QString uri = FormatQuery(QStringLiteral("{0}?token={1}&subsystem={2}&cid={3}&log={4}"),
+                                    QuibConstants::GET_CHANNEL_URL(),
+                                    {AppPrefs::GetToken(), QString::number(QuibConstants::SUBSYSTEM),
+                                     QString::number(channelId), isLog ? QStringLiteral("1") : QStringLiteral("0")});
+    return SendGetRequest<ChannelUrlResponse>(uri, std::move(onSuccess), std::move(onError));
+}
+
+RequestHandlePtr QuibAPI::GetChannelListWithEpg(QuibApiSuccess<ChannelListWithEpgResponse> onSuccess,
+                                                QuibApiError onError) {
+    return SendGetRequest<ChannelListWithEpgResponse>(TokenQuery(QuibConstants::GET_CHANNEL_LIST_WITH_EPG()),
+                                                      std::move(onSuccess), std::move(onError));
+}
+
+RequestHandlePtr QuibAPI::GetEpg(int channelId, const QString& day, int range, QuibApiSuccess<EpgResponse> onSuccess,
+                                 QuibApiError onError) {
+    const QString uri = FormatQuery(QStringLiteral("{0}?token={1}&subsystem={2}&cid={3}&day={4}&range={5}"),
+                                    QuibConstants::GET_EPG(),
+                                    {AppPrefs::GetToken(), QString::number(QuibConstants::SUBSYSTEM),
+                                     QString::number(channelId), day, QString::number(range)});
+    return SendGetRequest<EpgResponse>(uri, std::move(onSuccess), std::move(onError));
+}
+
+RequestHandlePtr QuibAPI::GetVodGenreList(QuibApiSuccess<VodGenreResponse> onSuccess, QuibApiError onError) {
+    return SendGetRequest<VodGenreResponse>(TokenQuery(QuibConstants::GET_VOD_GENRE_LIST()), std::move(onSuccess),
+                                            std::move(onError));
+}
+
+RequestHandlePtr QuibAPI::GetVodLibrary(QuibApiSuccess<VodLibraryResponse> onSuccess, QuibApiError onError) {
+    return SendGetRequest<VodLibraryResponse>(TokenQuery(QuibConstants::GET_VOD_LIBRARY()), std::move(onSuccess),
+                                              std::move(onError));
+}
+
+RequestHandlePtr QuibAPI::GetVodSearch(const QString& value, QuibApiSuccess<VodSearchResponse> onSuccess,
+                                       QuibApiError onError) {
+    const QString uri = FormatQuery(QStringLiteral("{0}?token={1}&subsystem={2}&keyword={3}"),
+                                    QuibConstants::GET_VOD_SEARCH(),
+                                    {AppPrefs::GetToken(), QString::number(QuibConstants::SUBSYSTEM), value});
+    return SendGetRequest<VodSearchResponse>(uri, std::move(onSuccess), std::move(onError));
+}
+
+RequestHandlePtr QuibAPI::GetVodUrl(int fileId, QuibApiSuccess<VodUrlDTO> onSuccess, QuibApiError onError) {
+    const QString uri = FormatQuery(QStringLiteral("{0}?token={1}&subsystem={2}&fid={3}"), QuibConstants::GET_VOD_URL(),
+                                    {AppPrefs::GetToken(), QString::number(QuibConstants::SUBSYSTEM),
+                                     QString::number(fileId)});
+    return SendGetRequest<VodUrlDTO>(uri, std::move(onSuccess), std::move(onError));
+}
+
+RequestHandlePtr QuibAPI::GetApplicationInfo(QuibApiSuccess<ApplicationResponse> onSuccess, QuibApiError onError) {
+    auto completion = [onSuccess = std::move(onSuccess), onError = std::move(onError)](const RequestHandlePtr&,
+                                                                                       HttpResponse& response) {
+        if (!response.received) {
+            if (onError) onError(408, QString::fromLatin1(SERVER_CONNECTION_ERROR));
+            return;
+        }
+        if (!response.IsSuccess()) {
+            if (onError) onError(response.status, response.reasonPhrase);
+            return;
+        }
+        ApplicationResponse record;
+        if (ApplicationResponse::Read(response.body, record) != JsonReadResult::Ok) {
+            if (onError) onError(500, QString::fromLatin1(NOT_AVAILABLE));
+            return;
+        }
+        if (onSuccess) onSuccess(record);
+    };
+    return HttpClient::Get(ToUrl(QuibConstants::URL_APPLICATIONS_INFO()), {}, std::move(completion), LOG_TAG);
+}
+
+}  // namespace com::fendo::quib::tv
