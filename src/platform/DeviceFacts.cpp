@@ -49,9 +49,20 @@ bool DesktopDeviceFacts::HasSystemFeature(const QString& name) {
 
 bool DesktopDeviceFacts::IsHandheld() {
     if (_arguments.contains(QStringLiteral("--touch"))) return true;
+    return TouchIsPrimary(QInputDevice::devices());
+}
+
+bool DesktopDeviceFacts::TouchIsPrimary(const QList<const QInputDevice*>& devices) {
     bool touchScreen = false;
     bool otherPointer = false;
-    for (const QInputDevice* device : QInputDevice::devices()) {
+    for (const QInputDevice* device : devices) {
+        // The window system's own virtual devices (X11 "Virtual core pointer",
+        // "Virtual core XTEST pointer", a generic "core pointer") exist on every
+        // machine and say nothing about the hardware.
+        if (device->name().contains(QLatin1String("core pointer"), Qt::CaseInsensitive) ||
+            device->name().startsWith(QLatin1String("Virtual core"), Qt::CaseInsensitive)) {
+            continue;
+        }
         switch (device->type()) {
             case QInputDevice::DeviceType::TouchScreen:
                 touchScreen = true;

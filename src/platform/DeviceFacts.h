@@ -1,7 +1,10 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
+
+class QInputDevice;
 
 namespace com::fendo::quib::tv {
 
@@ -34,7 +37,7 @@ public:
 // with "--tv" or when the settings hold "tv" = 1 (a TV-attached box running
 // the desktop build); it then declares both TV features. It is a handheld
 // when started with "--touch" or when its only pointing devices are touch
-// screens.
+// screens (a tablet without mouse or touchpad).
 class DesktopDeviceFacts : public DeviceFacts {
 public:
     explicit DesktopDeviceFacts(const QStringList& arguments);
@@ -43,6 +46,9 @@ public:
 
     bool HasSystemFeature(const QString& name) override;
     bool IsHandheld() override;
+
+    // Touch screens are the only real pointing devices among `devices`.
+    static bool TouchIsPrimary(const QList<const QInputDevice*>& devices);
 
 private:
     QStringList _arguments;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QInputDevice>
 #include <QObject>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -134,6 +135,28 @@ TEST_F(DeviceTest, DesktopFactsFromOptionsAndSettings) {
 
     DesktopDeviceFacts touch({QStringLiteral("quib-tv"), QStringLiteral("--touch")});
     EXPECT_TRUE(touch.IsHandheld());
+}
+
+TEST_F(DeviceTest, HandheldWhenTouchScreensAreTheOnlyRealPointers) {
+    using Type = QInputDevice::DeviceType;
+    QInputDevice corePointer(QStringLiteral("Virtual core pointer"), 2, Type::Mouse);
+    QInputDevice xtest(QStringLiteral("Virtual core XTEST pointer"), 4, Type::Mouse);
+    QInputDevice keyboard(QStringLiteral("AT keyboard"), 5, Type::Keyboard);
+    QInputDevice touchScreen(QStringLiteral("ELAN touchscreen"), 6, Type::TouchScreen);
+    QInputDevice mouse(QStringLiteral("USB mouse"), 7, Type::Mouse);
+    QInputDevice touchPad(QStringLiteral("Synaptics touchpad"), 8, Type::TouchPad);
+    const struct {
+        const char* machine;
+        QList<const QInputDevice*> devices;
+        bool handheld;
+    } cases[] = {
+        {"tablet", {&corePointer, &xtest, &keyboard, &touchScreen}, true},
+        {"touch laptop", {&corePointer, &touchScreen, &touchPad}, false},
+        {"desktop with touch monitor", {&corePointer, &touchScreen, &mouse}, false},
+        {"desktop", {&corePointer, &xtest, &keyboard, &mouse}, false},
+        {"nothing reported", {}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DesktopDeviceFacts::TouchIsPrimary(c.devices), c.handheld) << c.machine;
 }
 
 TEST_F(DeviceTest, PauseStateGoesToThePauseFile) {
