@@ -20,7 +20,12 @@ std::unique_ptr<SettingsStore>& PauseRef() {
 }  // namespace
 
 SettingsStore::SettingsStore(const QString& filePath)
-    : _settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+    : _settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
+    if (_settings->status() == QSettings::FormatError) {
+        Log::Warning(QStringLiteral("Settings file %1 has unreadable lines; their values read as defaults")
+                         .arg(QDir::toNativeSeparators(filePath)));
+    }
+}
 
 SettingsStore::~SettingsStore() = default;
 
@@ -94,7 +99,7 @@ QString SettingsStore::FilePath() const { return _settings->fileName(); }
 
 void SettingsStore::Flush() {
     _settings->sync();
-    if (_settings->status() != QSettings::NoError && !_warnedWriteFailure) {
+    if (_settings->status() == QSettings::AccessError && !_warnedWriteFailure) {
         _warnedWriteFailure = true;
         Log::Warning(QStringLiteral("Settings file %1 could not be written; changes last for this run only")
                          .arg(QDir::toNativeSeparators(_settings->fileName())));

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <functional>
 
+#include "TestEnv.h"
 #include "engine/AppPaths.h"
 #include "platform/SettingsStore.h"
 #include "storage/AppConstants.h"
@@ -145,6 +148,35 @@ TEST_F(PrefsTest, WritesKeysAndEncodingsThatSurviveReload) {
     EXPECT_EQ(ChannelPrefs::GetChannelUpdate(), 0);
     EXPECT_EQ(ChannelPrefs::GetEpgUpdate(), -638712345678901234LL);
     EXPECT_EQ(ChannelPrefs::GetCurrentChannelUrl(), "http://stream.example/1.m3u8");
+}
+
+TEST_F(PrefsTest, DamagedSettingsFileReadsDefaultsAndStaysWritable) {
+    {
+        QFile file(SettingsStore::Instance().FilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nKEY_UPDATE_INTERVAL=12\n\x01\x02\xff\xfe=\n[unterminated\nKEY_RSS_FEED=\"0\n");
+    }
+    test::LogCapture log;
+    AppPrefs::ReloadForTests();
+    EXPECT_EQ(AppPrefs::GetUpdateInterval(), 12);        // the readable line still counts
+    EXPECT_TRUE(AppPrefs::IsUpdateEnabledForRssFeed());  // the broken one reads as its default
+    EXPECT_EQ(log.Count(QStringLiteral("has unreadable lines")), 1);
+    ChannelPrefs::SetActiveChannelId(77);
+    AppPrefs::ReloadForTests();
+    EXPECT_EQ(ChannelPrefs::GetActiveChannelId(), 77);
+    EXPECT_EQ(AppPrefs::GetUpdateInterval(), 12);
+}
+
+TEST_F(PrefsTest, UnwritableSettingsFileWarnsOnceAndKeepsValuesForTheRun) {
+    // A folder where the file should be: nothing can be written there, even as root.
+    ASSERT_TRUE(QDir().mkpath(SettingsStore::Instance().FilePath()));
+    AppPrefs::ReloadForTests();
+    test::LogCapture log;
+    ChannelPrefs::SetActiveChannelId(-5);
+    AppPrefs::SetUpdateInterval(24);
+    EXPECT_EQ(ChannelPrefs::GetActiveChannelId(), -5);
+    EXPECT_EQ(AppPrefs::GetUpdateInterval(), 24);
+    EXPECT_EQ(log.Count(QStringLiteral("could not be written")), 1);
 }
 
 }  // namespace
