@@ -1,0 +1,64 @@
+#include "session/ApplicationSplashScreen.h"
+
+#include <algorithm>
+
+#include "engine/FrameLoop.h"
+#include "platform/Utils.h"
+#include "session/AuthUtils.h"
+#include "session/OrbApiManager.h"
+#include "session/SceneNavigation.h"
+#include "storage/AppPrefs.h"
+
+namespace com::fendo::quib::tv {
+
+namespace {
+const QString kOpenSceneStep = QString::fromLatin1(ApplicationSplashScreen::OPEN_SCENE_STEP);
+}
+
+ApplicationSplashScreen::ApplicationSplashScreen(QObject* parent) : Component(parent) {}
+
+ApplicationSplashScreen::~ApplicationSplashScreen() = default;
+
+void ApplicationSplashScreen::SetMinimalDuration(double seconds) {
+    if (seconds == _minimalDuration) return;
+    _minimalDuration = seconds;
+    Q_EMIT minimalDurationChanged();
+}
+
+void ApplicationSplashScreen::Start() {
+    _startTime = Loop().Time();
+    _orbApiManager = std::make_unique<OrbApiManager>(this);
+    if (!AuthUtils::IsTokenExist()) {
+        ScheduleAuthorizationScene();
+        return;
+    }
+    _orbApiManager->AuthorizeUser(AppPrefs::GetUsername(), AppPrefs::GetPassword());
+}
+
+void ApplicationSplashScreen::OnDestroy() {
+    if (_orbApiManager) _orbApiManager->AbortRequests();
+}
+
+double ApplicationSplashScreen::RemainingDisplayTime() const {
+    return std::max(0.0, _minimalDuration - (Loop().Time() - _startTime));
+}
+
+void ApplicationSplashScreen::OnSuccessLogin() { ScheduleMainScene(); }
+
+void ApplicationSplashScreen::OnUserNotExists() { ScheduleAuthorizationScene(); }
+
+// The text is not shown at start-up: the sign-in screens follow.
+void ApplicationSplashScreen::OnRequestError(const QString&) { ScheduleAuthorizationScene(); }
+
+void ApplicationSplashScreen::ScheduleAuthorizationScene() {
+    Delay(kOpenSceneStep, RemainingDisplayTime(), [] {
+        Utils::ClearData();
+        SceneNavigation::OpenAuthorizationScene();
+    });
+}
+
+void ApplicationSplashScreen::ScheduleMainScene() {
+    Delay(kOpenSceneStep, RemainingDisplayTime(), [] { SceneNavigation::OpenMainScene(); });
+}
+
+}  // namespace com::fendo::quib::tv

@@ -1,0 +1,50 @@
+#pragma once
+#include <memory>
+
+#include "engine/Component.h"
+#include "session/OrbApiListener.h"
+
+namespace com::fendo::quib::tv {
+
+class OrbApiManager;
+
+// The first screen of the app. It decides whether the viewer goes to the
+// sign-in group or straight to the main group: with a stored session it runs
+// the sign-in chain again, so the services re-check the device at each start.
+// The next group opens no earlier than the minimal display time after start.
+class ApplicationSplashScreen : public Component, public OrbApiListener {
+    Q_OBJECT
+    Q_PROPERTY(double minimalDuration READ MinimalDuration WRITE SetMinimalDuration NOTIFY minimalDurationChanged)
+
+public:
+    // Kind of the delayed step that opens the next group.
+    static constexpr const char* OPEN_SCENE_STEP = "open-scene";
+
+    explicit ApplicationSplashScreen(QObject* parent = nullptr);
+    ~ApplicationSplashScreen() override;
+
+    double MinimalDuration() const { return _minimalDuration; }
+    void SetMinimalDuration(double seconds);
+
+    void OnUserNotExists() override;
+    void OnSuccessLogin() override;
+    void OnRequestError(const QString& message) override;
+
+Q_SIGNALS:
+    void minimalDurationChanged();
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    double RemainingDisplayTime() const;
+    void ScheduleAuthorizationScene();
+    void ScheduleMainScene();
+
+    double _minimalDuration = 2.0;
+    double _startTime = 0.0;
+    std::unique_ptr<OrbApiManager> _orbApiManager;
+};
+
+}  // namespace com::fendo::quib::tv

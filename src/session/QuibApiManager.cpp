@@ -1,0 +1,302 @@
+#include "session/QuibApiManager.h"
+
+#include <cstdlib>
+
+#include "api/ChannelListResponse.h"
+#include "api/ChannelUrlResponse.h"
+#include "api/EpgAllBody.h"
+#include "api/EpgProgrammeView.h"
+#include "api/QuibAPI.h"
+#include "api/TvGroupDTO.h"
+#include "engine/Log.h"
+#include "platform/Utils.h"
+#include "screens/DataLoadingDialog.h"
+#include "screens/ShowMessageDialog.h"
+#include "screens/StringConstants.h"
+#include "session/OrbApiManager.h"
+#include "session/SceneNavigation.h"
+#include "storage/AppPrefs.h"
+#include "storage/ChannelPrefs.h"
+#include "storage/DateUtils.h"
+#include "storage/DbHelper.h"
+#include "storage/EpgStoreJob.h"
+
+namespace com::fendo::quib::tv {
+
+namespace {
+constexpr const char* kTag = "Data";
+const QString kClearErrorStep = QStringLiteral("clear-error-message");
+
+template <typename F>
+auto Guard(const std::shared_ptr<bool>& alive, F fn) {
+    std::weak_ptr<bool> weak = alive;
+    return [weak, fn = std::move(fn)](auto&&... args) {
+        if (weak.expired()) return;
+        fn(std::forward<decltype(args)>(args)...);
+    };
+}
+}  // namespace
+
+QuibApiManager::QuibApiManager(QObject* parent) : Component(parent) {}
+
+QuibApiManager::~QuibApiManager() {
+    AbortRequests();
+    if (_orbApiManager) _orbApiManager->AbortRequests();
+    _alive.reset();
+}
+
+void QuibApiManager::Start() { _orbApiManager = std::make_unique<OrbApiManager>(this); }
+
+void QuibApiManager::OnDisable() {
+    AbortRequests();
+    // The clearing step stops with the component: do not leave a message behind.
+    SetErrorTexts(QString());
+}
+
+void QuibApiManager::OnDestroy() {
+    if (_orbApiManager) _orbApiManager->AbortRequests();
+}
+
+// ---- Dialogs and labels ----------------------------------------------------
+
+QObject* QuibApiManager::DataLoadingDialogObject() const { return _dataLoadingDialog.data(); }
+void QuibApiManager::SetDataLoadingDialogObject(QObject* dialog) {
+    SetDataLoadingDialog(qobject_cast<DataLoadingDialog*>(dialog));
+}
+QObject* QuibApiManager::ShowMessageDialogObject() const { return _showMessageDialog.data(); }
+void QuibApiManager::SetShowMessageDialogObject(QObject* dialog) {
+    SetShowMessageDialog(qobject_cast<ShowMessageDialog*>(dialog));
+}
+void QuibApiManager::SetDataLoadingDialog(DataLoadingDialog* dialog) { _dataLoadingDialog = dialog; }
+void QuibApiManager::SetShowMessageDialog(ShowMessageDialog* dialog) { _showMessageDialog = dialog; }
+
+void QuibApiManager::ShowLoadingDialog(const QString& message) {
+    SetLoading(true);
+    if (!_dataLoadingDialog) return;
+    _dataLoadingDialog->SetMessage(message);
+    _dataLoadingDialog->ClearProgress();
+    _dataLoadingDialog->SetActive(true);
+}
+
+void QuibApiManager::HideLoadingDialog() {
+    SetLoading(false);
+    if (_dataLoadingDialog) _dataLoadingDialog->SetActive(false);
+}
+
+void QuibApiManager::SetLoadingProgress(qint64 received, qint64 total) {
+    if (_dataLoadingDialog) _dataLoadingDialog->SetProgress(received, total);
+}
+
+void QuibApiManager::SetLoading(bool loading) {
+    if (_loading == loading) return;
+    _loading = loading;
+    Q_EMIT loadingChanged();
+}
+
+void QuibApiManager::SetErrorTexts(const QString& text) {
+    if (_homePanelErrorText == text && _guidePanelErrorText == text && _tvPlayerPanelErrorText == text) return;
+    _tvPlayerPanelErrorText = text;
+    _guidePanelErrorText = text;
+    _homePanelErrorText = text;
+    Q_EMIT errorTextChanged();
+}
+
+void QuibApiManager::RaiseDataLoaded() { Q_EMIT OnDataLoadCallback(); }
+
+// ---- Line-up and guide -------------------------------------------------------
+
+void QuibApiManager::CheckIsDataActual() {
+    AbortRequests();
+    LoadChannelList();
+}
+
+void QuibApiManager::AbortRequests() {
+    Utils::AbortRequest(_loadChannelListRequest);
+    Utils::AbortRequest(_loadEpgRequest);
+    Utils::AbortRequest(_getChannelUrlRequest);
+    if (_epgStoreJob) {
+        _epgStoreJob->Cancel();
+        _epgStoreJob.reset();
+    }
+}
+
+void QuibApiManager::LoadChannelList() {
+    if (Utils::IsChannelsLoaded()) {
+        DbHelper::GetInstance().HandleFavoriteGroup();
+        LoadAllChannelEpg();
+        return;
+    }
+    ShowLoadingDialog(StringConstants::DOWNLOAD_CHANNELS());
+    _loadChannelListRequest = QuibAPI::GetChannelList(
+        Guard(_alive, [this](const ChannelListResponse& response) { HandleLoadChannelsResponse(response.TvGroupList); }),
+        Guard(_alive, [this](int code, const QString& message) {
+            HideLoadingDialog();
+            HandleLoadError(code, message);
+        }));
+    if (_loadChannelListRequest) {
+        std::weak_ptr<bool> alive = _alive;
+        _loadChannelListRequest->SetProgressHandler([this, alive](qint64 received, qint64 total) {
+            if (!alive.expired()) SetLoadingProgress(received, total);
+        });
+    }
+}
+
+QVector<TvGroupDTO> QuibApiManager::CheckGroups(const QVector<TvGroupDTO>& groups) {
+    QVector<TvGroupDTO> kept;
+    kept.reserve(groups.size());
+    for (const TvGroupDTO& group : groups) {
+        if (group.Id == SWISSCOM_CHANNEL_ID || group.Id == ADULT_CHANNEL_ID) continue;
+        if (group.GroupChannelDataDto.ChannelList.isEmpty()) continue;
+        kept.push_back(group);
+    }
+    return kept;
+}
+
+void QuibApiManager::HandleLoadChannelsResponse(const QVector<TvGroupDTO>& groups) {
+    HideLoadingDialog();
+    const QVector<TvGroupDTO> filtered = CheckGroups(groups);
+    if (!DbHelper::GetInstance().SaveGroupsWithChannels(filtered)) {
+        // The previous line-up and its time stamp stay; the next load tries again.
+        Log::Warning(kTag, QStringLiteral("Storing the line-up failed; keeping the previous one"));
+        return;
+    }
+    int firstChannelId = 0;
+    if (!filtered.isEmpty() && !filtered.front().GroupChannelDataDto.ChannelList.isEmpty())
+        firstChannelId = filtered.front().GroupChannelDataDto.ChannelList.front().Id;
+    ChannelPrefs::SetActiveChannelId(GetActiveChannel(firstChannelId));
+    ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
+    LoadAllChannelEpg();
+}
+
+void QuibApiManager::HandleLoadError(int code, const QString& message) {
+    if (code == 404) {
+        Utils::ShowMessage(message);
+    } else if (code == 401) {
+        AuthorizeUser();
+    }
+}
+
+int QuibApiManager::GetActiveChannel(int defaultValue) {
+    const int id = ChannelPrefs::GetActiveChannelId();
+    return DbHelper::GetInstance().IsChannelExist(id) ? id : defaultValue;
+}
+
+void QuibApiManager::LoadAllChannelEpg() {
+    if (Utils::IsEpgActual()) {
+        HideLoadingDialog();
+        RaiseDataLoaded();
+        return;
+    }
+    ShowLoadingDialog(StringConstants::DOWNLOAD_CHANNELS_SCHEDULE());
+    // The guide can be hundreds of MB: the client checks the body on a worker
+    // thread, and the store walks it into the database on another one, so
+    // the frame loop keeps running while it loads.
+    _loadEpgRequest = QuibAPI::GetEpgAllBody(
+        Guard(_alive, [this](const EpgAllBody& body) { HandleLoadEpgResponse(body); }),
+        Guard(_alive, [this](int code, const QString& message) {
+            HandleLoadError(code, message);
+            HideLoadingDialog();
+        }));
+    if (_loadEpgRequest) {
+        _loadEpgRequest->SetConnectTimeout(EPG_CONNECT_TIMEOUT_MS);
+        std::weak_ptr<bool> alive = _alive;
+        _loadEpgRequest->SetProgressHandler([this, alive](qint64 received, qint64 total) {
+            if (!alive.expired()) SetLoadingProgress(received, total);
+        });
+    }
+}
+
+void QuibApiManager::HandleLoadEpgResponse(const EpgAllBody& body) {
+    if (_epgStoreJob) _epgStoreJob->Cancel();
+    _epgStoreJob = DbHelper::GetInstance().StoreEpgInBackground(
+        [body](EpgWriter& writer) {
+            return body.ForEachProgramme([&writer](const EpgProgrammeView& p) {
+                return writer.Add(p.ChannelId, p.Title, p.Description, p.Begin, p.End, p.Duration);
+            });
+        },
+        Guard(_alive, [this](const EpgStoreJob::Result& result) { HandleEpgStored(result.ok, result.count); }));
+}
+
+void QuibApiManager::HandleEpgStored(bool ok, qint64 count) {
+    _epgStoreJob.reset();
+    if (!ok) {
+        // Nothing was replaced: the previous guide and its time stamp stay.
+        HideLoadingDialog();
+        Log::Warning(kTag, QStringLiteral("Storing the guide failed; keeping the previous one"));
+        return;
+    }
+    Log::Info(kTag, QStringLiteral("Guide stored: %1 programmes").arg(count));
+    ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
+    HideLoadingDialog();
+    RaiseDataLoaded();
+}
+
+// ---- Re-authorisation ----------------------------------------------------------
+
+void QuibApiManager::AuthorizeUser() {
+    if (!_orbApiManager) _orbApiManager = std::make_unique<OrbApiManager>(this);
+    _orbApiManager->AbortRequests();
+    _orbApiManager->AuthorizeUser(AppPrefs::GetUsername(), AppPrefs::GetPassword());
+}
+
+void QuibApiManager::OnSuccessLogin() { LoadChannelList(); }
+
+void QuibApiManager::OnUserNotExists() { ShowErrorAndSignOut(StringConstants::ERROR_INVALID_USERNAME_PASSWORD()); }
+
+void QuibApiManager::OnRequestError(const QString& message) { ShowErrorAndSignOut(message); }
+
+void QuibApiManager::ShowErrorAndSignOut(const QString& message) {
+    auto signOut = [] {
+        Utils::ClearData();
+        SceneNavigation::OpenAuthorizationScene();
+    };
+    if (_showMessageDialog) {
+        _showMessageDialog->ShowPanel(message, signOut);
+    } else {
+        // Without a dialog in the layout the viewer still has to reach the sign-in screens.
+        Log::Warning(kTag, QStringLiteral("No message dialog; signing out: %1").arg(message));
+        signOut();
+    }
+}
+
+// ---- Stream addresses ------------------------------------------------------------
+
+RequestHandlePtr QuibApiManager::LoadActiveChannelUrl(bool isLog, LoadChannelUrlSuccess loadChannelUrlSuccess,
+                                                      LoadChannelUrlError loadChannelUrlError) {
+    const auto channel = DbHelper::GetInstance().GetChannelById(ChannelPrefs::GetActiveChannelId());
+    if (!channel) return {};
+    return LoadChannelUrlById(channel->Id, std::move(loadChannelUrlSuccess), std::move(loadChannelUrlError), isLog);
+}
+
+RequestHandlePtr QuibApiManager::LoadChannelUrlById(int id, LoadChannelUrlSuccess loadChannelUrlSuccess,
+                                                    LoadChannelUrlError loadChannelUrlError, bool isLog) {
+    ClearErrorMessage();
+    _getChannelUrlRequest = QuibAPI::GetChannelUrl(
+        std::abs(id), isLog,
+        Guard(_alive,
+              [onSuccess = std::move(loadChannelUrlSuccess)](const ChannelUrlResponse& response) {
+                  ChannelPrefs::SetCurrentChannelUrl(response.ChannelUrl);
+                  if (onSuccess) onSuccess(response.ChannelUrl);
+              }),
+        Guard(_alive, [this, onError = std::move(loadChannelUrlError)](int code, const QString& message) {
+            if (code == 401) {
+                AuthorizeUser();
+                return;
+            }
+            SetUrlLoadErrorMessage(message);
+            if (onError) onError(code, message);
+        }));
+    return _getChannelUrlRequest;
+}
+
+void QuibApiManager::ClearErrorMessage() {
+    StopRoutine(kClearErrorStep);
+    SetErrorTexts(QString());
+}
+
+void QuibApiManager::SetUrlLoadErrorMessage(const QString& message) {
+    SetErrorTexts(message);
+    Delay(kClearErrorStep, ERROR_MESSAGE_DURATION, [this] { ClearErrorMessage(); });
+}
+
+}  // namespace com::fendo::quib::tv

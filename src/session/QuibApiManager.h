@@ -1,0 +1,132 @@
+#pragma once
+#include <QPointer>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+#include "device/Singleton.h"
+#include "engine/Component.h"
+#include "platform/RequestHandle.h"
+#include "session/OrbApiListener.h"
+
+namespace com::fendo::quib::tv {
+
+class DataLoadingDialog;
+class EpgAllBody;
+class EpgStoreJob;
+class OrbApiManager;
+class ShowMessageDialog;
+class TvGroupDTO;
+
+// The main screens' data manager. Keeps the channel database filled with a
+// line-up and a guide younger than the viewer's update interval, downloading
+// each only when it is missing or stale, and tells the screens when the data
+// is ready (OnDataLoadCallback). It signs in again, without a screen, when
+// the middleware rejects the session token, and resolves stream addresses.
+//
+// One lives in the main group; reach it through Instance().
+class QuibApiManager : public Component, public Singleton<QuibApiManager>, public OrbApiListener {
+    Q_OBJECT
+    Q_PROPERTY(QObject* dataLoadingDialog READ DataLoadingDialogObject WRITE SetDataLoadingDialogObject)
+    Q_PROPERTY(QObject* showMessageDialog READ ShowMessageDialogObject WRITE SetShowMessageDialogObject)
+    Q_PROPERTY(QString homePanelErrorText READ HomePanelErrorText NOTIFY errorTextChanged)
+    Q_PROPERTY(QString guidePanelErrorText READ GuidePanelErrorText NOTIFY errorTextChanged)
+    Q_PROPERTY(QString tvPlayerPanelErrorText READ TvPlayerPanelErrorText NOTIFY errorTextChanged)
+    Q_PROPERTY(bool loading READ IsLoading NOTIFY loadingChanged)
+
+public:
+    static constexpr int SWISSCOM_CHANNEL_ID = 58;
+    static constexpr int ADULT_CHANNEL_ID = 45;
+    // How long a stream-address failure stays in the error labels.
+    static constexpr double ERROR_MESSAGE_DURATION = 1.0;
+    // Connect time-out of the guide download.
+    static constexpr int EPG_CONNECT_TIMEOUT_MS = 2 * 60 * 1000;
+
+    using LoadChannelUrlSuccess = std::function<void(const QString& url)>;
+    using LoadChannelUrlError = std::function<void(int code, const QString& message)>;
+
+    explicit QuibApiManager(QObject* parent = nullptr);
+    ~QuibApiManager() override;
+
+    // Brings line-up and guide up to date, then raises OnDataLoadCallback.
+    // Callers first call AbortRequests().
+    Q_INVOKABLE void LoadChannelList();
+    Q_INVOKABLE void CheckIsDataActual();
+    // The guide half of the load.
+    Q_INVOKABLE void LoadAllChannelEpg();
+    // Aborts the channel, guide and stream-address requests (and a guide store still running).
+    Q_INVOKABLE void AbortRequests();
+    // Signs in again with the stored credentials.
+    void AuthorizeUser();
+    // The stored active channel id if that row exists, else `defaultValue`.
+    static int GetActiveChannel(int defaultValue);
+
+    // Stream addresses. The caller keeps the handle and aborts it before asking again.
+    RequestHandlePtr LoadActiveChannelUrl(bool isLog, LoadChannelUrlSuccess loadChannelUrlSuccess,
+                                          LoadChannelUrlError loadChannelUrlError);
+    RequestHandlePtr LoadChannelUrlById(int id, LoadChannelUrlSuccess loadChannelUrlSuccess,
+                                        LoadChannelUrlError loadChannelUrlError, bool isLog = false);
+    Q_INVOKABLE void ClearErrorMessage();
+    void SetUrlLoadErrorMessage(const QString& message);
+
+    // The groups that are stored: not empty, not 45, not 58; order kept.
+    static QVector<TvGroupDTO> CheckGroups(const QVector<TvGroupDTO>& groups);
+
+    // Sign-in chain outcomes of the re-authorisation.
+    void OnUserNotExists() override;
+    void OnSuccessLogin() override;
+    void OnRequestError(const QString& message) override;
+
+    QObject* DataLoadingDialogObject() const;
+    void SetDataLoadingDialogObject(QObject* dialog);
+    QObject* ShowMessageDialogObject() const;
+    void SetShowMessageDialogObject(QObject* dialog);
+    void SetDataLoadingDialog(DataLoadingDialog* dialog);
+    void SetShowMessageDialog(ShowMessageDialog* dialog);
+
+    QString HomePanelErrorText() const { return _homePanelErrorText; }
+    QString GuidePanelErrorText() const { return _guidePanelErrorText; }
+    QString TvPlayerPanelErrorText() const { return _tvPlayerPanelErrorText; }
+    bool IsLoading() const { return _loading; }
+
+Q_SIGNALS:
+    // Line-up and guide are ready (stored and fresh). Screens connect to it at set-up.
+    void OnDataLoadCallback();
+    void errorTextChanged();
+    void loadingChanged();
+
+protected:
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void HandleLoadChannelsResponse(const QVector<TvGroupDTO>& groups);
+    void HandleLoadEpgResponse(const EpgAllBody& body);
+    void HandleLoadError(int code, const QString& message);
+    void HandleEpgStored(bool ok, qint64 count);
+    void ShowLoadingDialog(const QString& message);
+    void HideLoadingDialog();
+    void SetLoadingProgress(qint64 received, qint64 total);
+    void SetErrorTexts(const QString& text);
+    void ShowErrorAndSignOut(const QString& message);
+    void RaiseDataLoaded();
+    void SetLoading(bool loading);
+
+    QPointer<DataLoadingDialog> _dataLoadingDialog;
+    QPointer<ShowMessageDialog> _showMessageDialog;
+    QString _homePanelErrorText;
+    QString _guidePanelErrorText;
+    QString _tvPlayerPanelErrorText;
+
+    RequestHandlePtr _loadChannelListRequest;
+    RequestHandlePtr _loadEpgRequest;
+    RequestHandlePtr _getChannelUrlRequest;
+    std::shared_ptr<EpgStoreJob> _epgStoreJob;
+    std::unique_ptr<OrbApiManager> _orbApiManager;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    bool _loading = false;
+};
+
+}  // namespace com::fendo::quib::tv
