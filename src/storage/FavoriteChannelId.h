@@ -1,4 +1,5 @@
 #pragma once
+#include "storage/AppConstants.h"
 #include "storage/ChannelModel.h"
 
 namespace com::fendo::quib::tv {
@@ -7,9 +8,6 @@ namespace com::fendo::quib::tv {
 // favourite channel. The row survives every reload and sign-out.
 class FavoriteChannelId {
 public:
-    static constexpr int FAVORITES_GROUP_ID = -1;
-    static constexpr int FAVORITES_GROUP_POSITION = -1;
-
     int Id = 0;
 
     // The favourite copy of a channel row: id negated, favourites group,
@@ -17,8 +15,8 @@ public:
     static ChannelModel CreateFavoriteChannelModel(const ChannelModel& activeChannel) {
         ChannelModel copy = activeChannel;
         copy.Id = -activeChannel.Id;
-        copy.GroupId = FAVORITES_GROUP_ID;
-        copy.GroupPosition = FAVORITES_GROUP_POSITION;
+        copy.GroupId = AppConstants::FAVORITES_GROUP_ID;
+        copy.GroupPosition = AppConstants::FAVORITES_GROUP_POSITION;
         return copy;
     }
 };

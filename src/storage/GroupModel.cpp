@@ -1,13 +1,13 @@
 #include "storage/GroupModel.h"
 
-#include "storage/FavoriteChannelId.h"
+#include "storage/AppConstants.h"
 
 namespace com::fendo::quib::tv {
 
 GroupModel GroupModel::FavoritesGroup() {
     GroupModel g;
-    g.Id = FavoriteChannelId::FAVORITES_GROUP_ID;
-    g.Position = FavoriteChannelId::FAVORITES_GROUP_POSITION;
+    g.Id = AppConstants::FAVORITES_GROUP_ID;
+    g.Position = AppConstants::FAVORITES_GROUP_POSITION;
     g.Name = QStringLiteral("Favorites");
     return g;
 }
