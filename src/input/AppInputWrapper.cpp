@@ -27,13 +27,20 @@ bool AppInputWrapper::_isTouchSupported = false;
 namespace {
 // Controller buttons as joystick-button key codes (JoystickButton0 + n).
 constexpr std::pair<GamepadState::Button, int> kJoystickButtons[] = {
-    {GamepadState::ButtonA, 0},          {GamepadState::ButtonB, 1},
-    {GamepadState::ButtonX, 2},          {GamepadState::ButtonY, 3},
-    {GamepadState::ButtonLeftShoulder, 4}, {GamepadState::ButtonRightShoulder, 5},
-    {GamepadState::ButtonBack, 6},       {GamepadState::ButtonStart, 7},
-    {GamepadState::ButtonLeftStick, 8},  {GamepadState::ButtonRightStick, 9},
-    {GamepadState::ButtonGuide, 10},     {GamepadState::ButtonDPadUp, 11},
-    {GamepadState::ButtonDPadDown, 12},  {GamepadState::ButtonDPadLeft, 13},
+    {GamepadState::ButtonA, 0},
+    {GamepadState::ButtonB, 1},
+    {GamepadState::ButtonX, 2},
+    {GamepadState::ButtonY, 3},
+    {GamepadState::ButtonLeftShoulder, 4},
+    {GamepadState::ButtonRightShoulder, 5},
+    {GamepadState::ButtonBack, 6},
+    {GamepadState::ButtonStart, 7},
+    {GamepadState::ButtonLeftStick, 8},
+    {GamepadState::ButtonRightStick, 9},
+    {GamepadState::ButtonGuide, 10},
+    {GamepadState::ButtonDPadUp, 11},
+    {GamepadState::ButtonDPadDown, 12},
+    {GamepadState::ButtonDPadLeft, 13},
     {GamepadState::ButtonDPadRight, 14},
 };
 
@@ -72,8 +79,12 @@ bool AppInputWrapper::eventFilter(QObject* watched, QEvent* event) {
     if (!watched->isWindowType()) return false;
     if (EventSystem::Instance().IsSendingSynthetic()) return false;
     switch (event->type()) {
-        case QEvent::KeyPress: HandleKey(static_cast<QKeyEvent*>(event), true); break;
-        case QEvent::KeyRelease: HandleKey(static_cast<QKeyEvent*>(event), false); break;
+        case QEvent::KeyPress:
+            HandleKey(static_cast<QKeyEvent*>(event), true);
+            break;
+        case QEvent::KeyRelease:
+            HandleKey(static_cast<QKeyEvent*>(event), false);
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
@@ -86,13 +97,16 @@ bool AppInputWrapper::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
-        case QEvent::TouchCancel: HandleTouch(static_cast<QWindow*>(watched), static_cast<QTouchEvent*>(event)); break;
+        case QEvent::TouchCancel:
+            HandleTouch(static_cast<QWindow*>(watched), static_cast<QTouchEvent*>(event));
+            break;
         case QEvent::FocusOut:
         case QEvent::Hide:
             // The window will not see the releases of keys held now.
             _pendingReleaseAll = true;
             break;
-        default: break;
+        default:
+            break;
     }
     return false;
 }
@@ -214,7 +228,12 @@ void AppInputWrapper::BeginFrame() {
     ApplyControllerButtons(pad);
     const double now = FrameLoop::Instance().UnscaledTime();
     // A key pressed and released between two frames still presses its action for one frame.
-    _inputActions.Update([&](int code) { return f.held.test(code) || f.down.test(code); }, pad, now);
+    struct Keys {
+        const FrameState& f;
+        bool Held(int code) const { return f.held.test(static_cast<size_t>(code)); }
+        bool WentDown(int code) const { return f.down.test(static_cast<size_t>(code)); }
+    };
+    _inputActions.Update(Keys{f}, pad, now);
 }
 
 void AppInputWrapper::ApplyControllerButtons(const GamepadState& pad) {
@@ -244,10 +263,14 @@ void AppInputWrapper::Update() {
     }
     if (!_controllerSource || !_controllerSource->IsActive() || IsTouchScreenKeyboardVisible()) return;
     EventSystem& events = EventSystem::Instance();
-    if (GamepadLeft()) events.SendMove(EventSystem::MoveDirection::Left);
-    else if (GamepadRight()) events.SendMove(EventSystem::MoveDirection::Right);
-    else if (GamepadUp()) events.SendMove(EventSystem::MoveDirection::Up);
-    else if (GamepadDown()) events.SendMove(EventSystem::MoveDirection::Down);
+    if (GamepadLeft())
+        events.SendMove(EventSystem::MoveDirection::Left);
+    else if (GamepadRight())
+        events.SendMove(EventSystem::MoveDirection::Right);
+    else if (GamepadUp())
+        events.SendMove(EventSystem::MoveDirection::Up);
+    else if (GamepadDown())
+        events.SendMove(EventSystem::MoveDirection::Down);
     if (SubmitDown()) events.SendSubmit();
     if (Back()) events.SendCancel();
 }
@@ -269,9 +292,7 @@ bool PressedOrRepeated(const InputAction& a) { return a.WasPressed() || a.WasRep
 bool AppInputWrapper::LeftArrow() const { return Gated(PressedOrRepeated(_inputActions.Left)); }
 bool AppInputWrapper::RightArrow() const { return Gated(PressedOrRepeated(_inputActions.Right)); }
 bool AppInputWrapper::UpArrow() const { return Gated(PressedOrRepeated(_inputActions.Up) || _frame.channelUp); }
-bool AppInputWrapper::DownArrow() const {
-    return Gated(PressedOrRepeated(_inputActions.Down) || _frame.channelDown);
-}
+bool AppInputWrapper::DownArrow() const { return Gated(PressedOrRepeated(_inputActions.Down) || _frame.channelDown); }
 bool AppInputWrapper::AnyArrow() const { return LeftArrow() || RightArrow() || UpArrow() || DownArrow(); }
 
 bool AppInputWrapper::SubmitDown() const {
@@ -286,9 +307,7 @@ bool AppInputWrapper::SubmitUp() const {
     return _inputActions.Submit.WasReleased();
 }
 
-bool AppInputWrapper::Back() const {
-    return _frame.down.test(KeyCodes::Escape) || _inputActions.Back.WasPressed();
-}
+bool AppInputWrapper::Back() const { return _frame.down.test(KeyCodes::Escape) || _inputActions.Back.WasPressed(); }
 
 bool AppInputWrapper::Menu() const {
     return Gated(_frame.down.test(KeyCodes::Menu) || _frame.down.test(KeyCodes::RightControl) ||
@@ -401,9 +420,12 @@ void AppInputWrapper::EnableInput() {
 }
 
 void AppInputWrapper::OnKeyDown(const QString& keycode) {
-    if (keycode == u"166") _pendingChannelUp = true;
-    else if (keycode == u"167") _pendingChannelDown = true;
-    else if (keycode == u"183") _pendingProgRed = true;
+    if (keycode == u"166")
+        _pendingChannelUp = true;
+    else if (keycode == u"167")
+        _pendingChannelDown = true;
+    else if (keycode == u"183")
+        _pendingProgRed = true;
 }
 
 }  // namespace com::fendo::quib::tv

@@ -50,8 +50,8 @@ class AppInputWrapper : public Component {
     Q_PROPERTY(bool inputEnabled READ IsInputEnabled NOTIFY inputEnabledChanged)
     Q_PROPERTY(bool touchSupported READ IsTouchSupported WRITE SetTouchSupported NOTIFY touchSupportedChanged)
     Q_PROPERTY(bool allowExitToHome READ AllowExitToHome WRITE SetAllowExitToHome NOTIFY allowExitToHomeChanged)
-    Q_PROPERTY(QQuickItem* applicationCanvas READ ApplicationCanvas WRITE SetApplicationCanvas NOTIFY
-                   applicationCanvasChanged)
+    Q_PROPERTY(
+        QQuickItem* applicationCanvas READ ApplicationCanvas WRITE SetApplicationCanvas NOTIFY applicationCanvasChanged)
 
 public:
     static constexpr int KEYBOARD_RETURN = 10;

@@ -30,8 +30,7 @@ void EventSystem::Track(QQuickWindow* window) const {
     if (_tracked == window) return;
     if (_tracked) disconnect(_tracked, nullptr, this, nullptr);
     _tracked = window;
-    if (window)
-        connect(window, &QQuickWindow::activeFocusItemChanged, this, &EventSystem::currentSelectedChanged);
+    if (window) connect(window, &QQuickWindow::activeFocusItemChanged, this, &EventSystem::currentSelectedChanged);
 }
 
 void EventSystem::SetWindow(QQuickWindow* window) {
@@ -78,10 +77,18 @@ void EventSystem::SendKey(int qtKey) {
 
 void EventSystem::SendMove(MoveDirection direction) {
     switch (direction) {
-        case MoveDirection::Left: SendKey(Qt::Key_Left); break;
-        case MoveDirection::Right: SendKey(Qt::Key_Right); break;
-        case MoveDirection::Up: SendKey(Qt::Key_Up); break;
-        case MoveDirection::Down: SendKey(Qt::Key_Down); break;
+        case MoveDirection::Left:
+            SendKey(Qt::Key_Left);
+            break;
+        case MoveDirection::Right:
+            SendKey(Qt::Key_Right);
+            break;
+        case MoveDirection::Up:
+            SendKey(Qt::Key_Up);
+            break;
+        case MoveDirection::Down:
+            SendKey(Qt::Key_Down);
+            break;
     }
 }
 

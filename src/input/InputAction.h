@@ -43,10 +43,14 @@ public:
     float Threshold() const { return _threshold; }
     bool Repeats() const { return _repeats; }
 
-    // `keyHeld(code)` tells whether a key is held this frame; `now` is frame time in seconds.
-    template <typename KeyHeld>
-    void Update(const KeyHeld& keyHeld, const GamepadState& pad, double now);
-    void UpdateValue(float value, double now);
+    // `keys.Held(code)` / `keys.WentDown(code)`: whether a key is held / went
+    // down this frame; `now` is frame time in seconds.
+    template <typename KeyState>
+    void Update(const KeyState& keys, const GamepadState& pad, double now);
+    // `freshPress`: a bound key went down this frame, so the action counts as
+    // newly pressed even when it read as pressed in the frame before (two
+    // quick taps in consecutive frames are two presses).
+    void UpdateValue(float value, double now, bool freshPress = false);
     void Reset();
 
     float Value() const { return _value; }
@@ -74,16 +78,22 @@ private:
     double _nextRepeat = 0;
 };
 
-template <typename KeyHeld>
-void InputAction::Update(const KeyHeld& keyHeld, const GamepadState& pad, double now) {
+template <typename KeyState>
+void InputAction::Update(const KeyState& keys, const GamepadState& pad, double now) {
     float value = 0;
-    for (int key : _keys)
-        if (keyHeld(key)) value = 1.0f;
+    bool fresh = false;
+    for (int key : _keys) {
+        if (keys.Held(key)) value = 1.0f;
+        if (keys.WentDown(key)) {
+            value = 1.0f;
+            fresh = true;
+        }
+    }
     for (Control c : _controls) {
         const float v = ControlValue(c, pad);
         if (v > value) value = v;
     }
-    UpdateValue(value, now);
+    UpdateValue(value, now, fresh);
 }
 
 }  // namespace com::fendo::quib::tv

@@ -7,8 +7,8 @@ namespace com::fendo::quib::tv {
 using Control = InputAction::Control;
 
 InputActions::InputActions() {
-    _all = {&Left, &Right, &Up, &Down, &GamepadLeft, &GamepadRight, &GamepadUp, &GamepadDown,
-            &Submit, &Back, &Menu, &CapsLock, &Backspace};
+    _all = {&Left,        &Right,  &Up,   &Down, &GamepadLeft, &GamepadRight, &GamepadUp,
+            &GamepadDown, &Submit, &Back, &Menu, &CapsLock,    &Backspace};
     InitArrowActions();
     InitGamepadActions();
     InitCommandActions();

@@ -34,9 +34,9 @@ public:
     // All thirteen, in the order they were created.
     const std::array<InputAction*, 13>& All() const { return _all; }
 
-    template <typename KeyHeld>
-    void Update(const KeyHeld& keyHeld, const GamepadState& pad, double now) {
-        for (InputAction* a : _all) a->Update(keyHeld, pad, now);
+    template <typename KeyState>
+    void Update(const KeyState& keys, const GamepadState& pad, double now) {
+        for (InputAction* a : _all) a->Update(keys, pad, now);
     }
     void Reset();
 

@@ -1,7 +1,6 @@
 #include "platform/SdlGameControllerSource.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -12,34 +11,57 @@ namespace com::fendo::quib::tv {
 namespace {
 int ButtonIndex(Uint8 sdlButton) {
     switch (sdlButton) {
-        case SDL_CONTROLLER_BUTTON_A: return GamepadState::ButtonA;
-        case SDL_CONTROLLER_BUTTON_B: return GamepadState::ButtonB;
-        case SDL_CONTROLLER_BUTTON_X: return GamepadState::ButtonX;
-        case SDL_CONTROLLER_BUTTON_Y: return GamepadState::ButtonY;
-        case SDL_CONTROLLER_BUTTON_BACK: return GamepadState::ButtonBack;
-        case SDL_CONTROLLER_BUTTON_GUIDE: return GamepadState::ButtonGuide;
-        case SDL_CONTROLLER_BUTTON_START: return GamepadState::ButtonStart;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return GamepadState::ButtonLeftStick;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return GamepadState::ButtonRightStick;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadState::ButtonLeftShoulder;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadState::ButtonRightShoulder;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadState::ButtonDPadUp;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadState::ButtonDPadDown;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadState::ButtonDPadLeft;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadState::ButtonDPadRight;
-        default: return -1;
+        case SDL_CONTROLLER_BUTTON_A:
+            return GamepadState::ButtonA;
+        case SDL_CONTROLLER_BUTTON_B:
+            return GamepadState::ButtonB;
+        case SDL_CONTROLLER_BUTTON_X:
+            return GamepadState::ButtonX;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return GamepadState::ButtonY;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return GamepadState::ButtonBack;
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return GamepadState::ButtonGuide;
+        case SDL_CONTROLLER_BUTTON_START:
+            return GamepadState::ButtonStart;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return GamepadState::ButtonLeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return GamepadState::ButtonRightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return GamepadState::ButtonLeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return GamepadState::ButtonRightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return GamepadState::ButtonDPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return GamepadState::ButtonDPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return GamepadState::ButtonDPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return GamepadState::ButtonDPadRight;
+        default:
+            return -1;
     }
 }
 
 int AxisIndex(Uint8 sdlAxis) {
     switch (sdlAxis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: return GamepadState::AxisLeftX;
-        case SDL_CONTROLLER_AXIS_LEFTY: return GamepadState::AxisLeftY;
-        case SDL_CONTROLLER_AXIS_RIGHTX: return GamepadState::AxisRightX;
-        case SDL_CONTROLLER_AXIS_RIGHTY: return GamepadState::AxisRightY;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return GamepadState::AxisTriggerLeft;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return GamepadState::AxisTriggerRight;
-        default: return -1;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            return GamepadState::AxisLeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            return GamepadState::AxisLeftY;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            return GamepadState::AxisRightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            return GamepadState::AxisRightY;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            return GamepadState::AxisTriggerLeft;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            return GamepadState::AxisTriggerRight;
+        default:
+            return -1;
     }
 }
 }  // namespace
@@ -62,7 +84,8 @@ bool SdlGameControllerSource::Initialise() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        Log::Warning(DTag::INPUT, QStringLiteral("Game controllers unavailable: %1").arg(QString::fromUtf8(SDL_GetError())));
+        Log::Warning(DTag::INPUT,
+                     QStringLiteral("Game controllers unavailable: %1").arg(QString::fromUtf8(SDL_GetError())));
         return false;
     }
     SDL_GameControllerEventState(SDL_ENABLE);
@@ -129,14 +152,16 @@ void SdlGameControllerSource::HandleEvent(const SDL_Event& event) {
             _changed = true;
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
 void SdlGameControllerSource::FinishPoll() {
     GamepadState merged;
     for (const auto& [id, pad] : _controllers) {
-        for (int b = 0; b < GamepadState::ButtonCount; ++b) merged.buttons[b] = merged.buttons[b] || pad.state.buttons[b];
+        for (int b = 0; b < GamepadState::ButtonCount; ++b)
+            merged.buttons[b] = merged.buttons[b] || pad.state.buttons[b];
         for (int a = 0; a < GamepadState::AxisCount; ++a)
             if (std::fabs(pad.state.axes[a]) > std::fabs(merged.axes[a])) merged.axes[a] = pad.state.axes[a];
     }

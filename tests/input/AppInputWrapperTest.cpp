@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-
 #include <functional>
 
 #include "InputTestSupport.h"
@@ -40,7 +39,8 @@ TEST(AppInputWrapper, HeldArrowKeyRepeatsAfterFirstDelayThenSteadily) {
     InputFixture f;
     f.Key(Qt::Key_Up, true);
     f.Frame();
-    ExpectRepeatSchedule(TrueFrames(f, [&] { return f.input->UpArrow(); }, 1.5));
+    ExpectRepeatSchedule(TrueFrames(
+        f, [&] { return f.input->UpArrow(); }, 1.5));
     f.Key(Qt::Key_Up, false);
     f.Frame();
     f.time.Run(1.0);
@@ -144,8 +144,10 @@ TEST(AppInputWrapper, DisabledInputGatesActionsButNotBackSubmitAndNumbers) {
         SCOPED_TRACE(c.name);
         InputFixture f;
         for (bool enabled : {true, false}) {
-            if (enabled) f.input->EnableInput();
-            else f.input->DisableInput();
+            if (enabled)
+                f.input->EnableInput();
+            else
+                f.input->DisableInput();
             f.Tap(c.qtKey, c.text);
             f.Frame();
             EXPECT_EQ(c.read(*f.input), enabled || !c.gated) << (enabled ? "enabled" : "disabled");
@@ -225,10 +227,9 @@ TEST(AppInputWrapper, NumberKeysReadAsWholeInt32) {
     EXPECT_EQ(AppInputWrapper::GetNumberKeyDown(), "42");
 
     const std::vector<std::pair<QString, bool>> table = {
-        {"7", true},          {"+7", true},           {"-7", true},   {" 12 ", true},
-        {"2147483647", true}, {"-2147483648", true},  {"2147483648", false},
-        {"7a", false},        {"", false},            {"-", false},   {" ", false},
-        {"1 2", false},       {"0x1", false},         {"٣", false},
+        {"7", true},           {"+7", true},          {"-7", true},   {" 12 ", true}, {"2147483647", true},
+        {"-2147483648", true}, {"2147483648", false}, {"7a", false},  {"", false},    {"-", false},
+        {" ", false},          {"1 2", false},        {"0x1", false}, {"٣", false},
     };
     for (const auto& [text, ok] : table) EXPECT_EQ(AppInputWrapper::ParsesAsInt32(text), ok) << text.toStdString();
 }
@@ -464,4 +465,17 @@ TEST(KeyCodes, QtKeysMapToAppCodes) {
         EXPECT_EQ(KeyCodes::Name(code), QString::fromLatin1(c.name)) << c.name;
     }
     EXPECT_EQ(KeyCodes::Name(KeyCodes::JoystickButton0), "JoystickButton0");
+}
+
+TEST(AppInputWrapper, QuickTapsBetweenFramesAreSeparatePresses) {
+    InputFixture f;
+    int ups = 0;
+    for (int i = 0; i < 3; ++i) {
+        f.Tap(Qt::Key_Up);  // press and release between two frames, three frames running
+        f.Frame();
+        ups += f.input->UpArrow();
+    }
+    f.Frame();
+    ups += f.input->UpArrow();
+    EXPECT_EQ(ups, 3);
 }
