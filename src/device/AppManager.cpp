@@ -1,11 +1,8 @@
 #include "device/AppManager.h"
 
-#include <exception>
-
 #include "device/TvChecker.h"
 #include "engine/Log.h"
 #include "input/AppInputWrapper.h"
-#include "platform/DeviceFacts.h"
 
 namespace com::fendo::quib::tv {
 
@@ -47,15 +44,9 @@ bool AppManager::IsStandalone() { return true; }
 void AppManager::ApplyTouchSupport() {
     if (TvChecker::IsTv()) {
         AppInputWrapper::UpdateTouchSupported(false);
-        return;
+    } else {
+        AppInputWrapper::UpdateTouchSupported(TvChecker::IsHandheld());
     }
-    bool handheld = false;
-    try {
-        handheld = DeviceFacts::Current().IsHandheld();
-    } catch (const std::exception& e) {
-        Log::Warning(QStringLiteral("Device type unknown, no touch support: ") + QString::fromUtf8(e.what()));
-    }
-    AppInputWrapper::UpdateTouchSupported(handheld);
 }
 
 void AppManager::Start() { ApplyTouchSupport(); }

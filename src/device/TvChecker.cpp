@@ -27,6 +27,17 @@ bool TvChecker::IsTv() {
     return isTv;
 }
 
+bool TvChecker::IsHandheld() {
+    try {
+        return DeviceFacts::Current().IsHandheld();
+    } catch (const std::exception& e) {
+        Log::Warning(QStringLiteral("Device type unknown: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        Log::Warning(QStringLiteral("Device type unknown"));
+    }
+    return false;
+}
+
 void TvChecker::ResetForTests() { _isTv.reset(); }
 
 }  // namespace com::fendo::quib::tv

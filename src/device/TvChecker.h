@@ -9,6 +9,8 @@ namespace com::fendo::quib::tv {
 class TvChecker {
 public:
     static bool IsTv();
+    // Whether the platform reports a handheld device (phone, tablet); false when it cannot say.
+    static bool IsHandheld();
     // Forgets the answer (tests).
     static void ResetForTests();
 
