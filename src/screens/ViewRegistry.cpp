@@ -2,6 +2,7 @@
 
 #include <QQmlEngine>
 
+#include "input/InputViewTypes.h"
 #include "screens/AppShell.h"
 
 #include "storage/PictureImageProvider.h"
@@ -11,6 +12,7 @@ namespace com::fendo::quib::tv {
 void RegisterViewTypes(QQmlEngine& engine) {
     // Each subsystem adds its registration call here.
     AppShell::RegisterQmlTypes();
+    RegisterInputViewTypes();
     PictureImageProvider::Register(engine);  // logos and posters (image://quibpicture/...)
 }
 
