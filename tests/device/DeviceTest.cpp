@@ -201,6 +201,15 @@ TEST_F(DeviceTest, PlatformSwitchKeepsAndroidNodesOnly) {
     }
 }
 
+TEST_F(DeviceTest, AppManagerDecidesTouchWhenItStarts) {
+    _facts->handheld = true;
+    test::ManualTime time;
+    AppManager manager;
+    EXPECT_FALSE(AppInputWrapper::IsTouchSupported());
+    time.Frame();
+    EXPECT_TRUE(AppInputWrapper::IsTouchSupported());
+}
+
 struct FakeCanvas : QObject, ISystemCanvas {
     QStringList toasts;
     bool overlay = false;
