@@ -1,0 +1,22 @@
+#pragma once
+#include <QPointer>
+#include <QQuickFramebufferObject>
+
+namespace com::fendo::quib::tv {
+
+class MpvVideoPlayer;
+
+// Draws a player through libmpv's OpenGL render API into the item's
+// framebuffer on the OpenGL scene graph. Child of a VideoSurface.
+class MpvFboItem : public QQuickFramebufferObject {
+    Q_OBJECT
+public:
+    MpvFboItem(MpvVideoPlayer* player, QQuickItem* parent);
+    Renderer* createRenderer() const override;
+    MpvVideoPlayer* Player() const { return _player; }
+
+private:
+    QPointer<MpvVideoPlayer> _player;
+};
+
+}  // namespace com::fendo::quib::tv

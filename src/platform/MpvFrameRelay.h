@@ -1,0 +1,36 @@
+#pragma once
+#include <QObject>
+#include <atomic>
+#include <memory>
+
+namespace com::fendo::quib::tv {
+
+// Carries "a new picture can be drawn" from libmpv's threads to the surfaces
+// on the main thread. Lives on the main thread; shared by the player and its
+// render contexts (Make() gives a pointer whose last owner deletes it on the
+// main thread), so a render context never notifies a deleted object.
+class MpvFrameRelay : public QObject {
+    Q_OBJECT
+public:
+    static std::shared_ptr<MpvFrameRelay> Make();
+
+    // Any thread. Coalesces: one queued notification at a time.
+    void Notify();
+    // Any thread: the render context was (re)created for a core that may
+    // already be playing; the player reopens its media so video comes back.
+    void NotifyContextCreated();
+
+    // Load generation of the media whose pictures the output draws now
+    // (written by the player's event thread, read by the renderers).
+    std::atomic<quint64> loadedGeneration{0};
+
+Q_SIGNALS:
+    void frameAvailable();
+    void contextCreated();
+
+private:
+    MpvFrameRelay() = default;
+    std::atomic<bool> _pending{false};
+};
+
+}  // namespace com::fendo::quib::tv

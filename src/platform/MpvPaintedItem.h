@@ -1,0 +1,27 @@
+#pragma once
+#include <QImage>
+#include <QPointer>
+#include <QQuickPaintedItem>
+
+namespace com::fendo::quib::tv {
+
+class MpvVideoPlayer;
+
+// Paints a player's software pictures (or a stills player's still) into the
+// item, aspect kept, black around. Used when the scene graph draws in
+// software (offscreen, no OpenGL). Child of a VideoSurface.
+class MpvPaintedItem : public QQuickPaintedItem {
+    Q_OBJECT
+public:
+    MpvPaintedItem(MpvVideoPlayer* player, QQuickItem* parent);
+    void paint(QPainter* painter) override;
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    QPointer<MpvVideoPlayer> _player;
+    quint64 _reported = 0;
+};
+
+}  // namespace com::fendo::quib::tv

@@ -1,0 +1,75 @@
+#pragma once
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace com::fendo::quib::tv {
+
+// A video player as the screens drive it. All calls and all signals are on
+// the main thread; no call waits for the decoder or the network.
+//
+//  - Open(address, autoPlay): opens a stream or file by absolute address
+//    (http, https or file URL, or an absolute local path) and replaces what
+//    was open. With autoPlay false the first picture is still decoded and
+//    shown, then playback waits for Play(). An address of any other kind is
+//    refused with playbackError.
+//  - Play(): plays the open media (again). A live stream that was paused or
+//    stopped for a while rejoins at the live edge instead of playing what was
+//    buffered.
+//  - Pause(): holds the picture; Play() continues where it stopped.
+//  - Stop(): halts playback and keeps the media open; Play() continues a live
+//    stream and starts a file from its beginning.
+//  - Close(): closes the media; the surface goes blank. IsMediaOpen() false.
+//
+// Events (only for the media of the latest Open):
+//  - firstFrameReady: the first picture is decoded and handed to the output.
+//  - finishedPlaying: a file played to its end (the media is then closed).
+//  - playbackError(message): the media could not be opened, a stream ended
+//    or dropped, or no new picture arrived for a while although playing (a
+//    stalled stream). A dropped or failed media is closed; a stall is only
+//    reported (playback may recover by itself).
+class VideoPlayer : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool mediaOpen READ IsMediaOpen NOTIFY mediaOpenChanged)
+    Q_PROPERTY(bool playing READ IsPlaying NOTIFY playingChanged)
+    Q_PROPERTY(bool firstFrameShown READ IsFirstFrameReady NOTIFY firstFrameReadyChanged)
+    Q_PROPERTY(QString address READ Address NOTIFY mediaOpenChanged)
+
+public:
+    explicit VideoPlayer(QObject* parent = nullptr) : QObject(parent) {}
+    ~VideoPlayer() override = default;
+
+    virtual void Open(const QString& address, bool autoPlay) = 0;
+    virtual void Play() = 0;
+    virtual void Pause() = 0;
+    virtual void Stop() = 0;
+    virtual void Close() = 0;
+
+    virtual bool IsMediaOpen() const = 0;
+    // Playing (not paused, not stopped) with media open.
+    virtual bool IsPlaying() const = 0;
+    // The first picture of the open media has been reported.
+    virtual bool IsFirstFrameReady() const = 0;
+    // The address of the open media ("" when closed).
+    virtual QString Address() const = 0;
+
+    // The current picture as far as it is known without asking the decoder:
+    // the last picture drawn by the software output, or the still taken at
+    // the first frame by a stills player. Null when there is none.
+    virtual QImage CurrentPicture() const = 0;
+    // Takes the picture at the current position from the decoder; `done`
+    // runs on the main thread with the picture, or a null image when none
+    // can be taken within `timeoutMs`. Never runs after the player is gone.
+    virtual void CapturePicture(std::function<void(QImage)> done, int timeoutMs = 1000) = 0;
+
+Q_SIGNALS:
+    void firstFrameReady();
+    void finishedPlaying();
+    void playbackError(const QString& message);
+    void mediaOpenChanged();
+    void playingChanged();
+    void firstFrameReadyChanged();
+};
+
+}  // namespace com::fendo::quib::tv

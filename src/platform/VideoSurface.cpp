@@ -1,0 +1,73 @@
+#include "platform/VideoSurface.h"
+
+#include "engine/Log.h"
+#include "platform/MpvFboItem.h"
+#include "platform/MpvPaintedItem.h"
+#include "platform/MpvVideoPlayer.h"
+
+namespace com::fendo::quib::tv {
+
+VideoSurface::VideoSurface(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents, false); }
+
+VideoSurface::~VideoSurface() = default;
+
+QObject* VideoSurface::PlayerObject() const { return _player.data(); }
+
+void VideoSurface::SetPlayerObject(QObject* player) {
+    auto* p = qobject_cast<VideoPlayer*>(player);
+    if (player && !p) Log::Warning("Video", QStringLiteral("VideoSurface.player is not a video player"));
+    SetPlayer(p);
+}
+
+void VideoSurface::SetPlayer(VideoPlayer* player) {
+    if (_player == player) return;
+    disconnect(_openConn);
+    disconnect(_presentConn);
+    _player = player;
+    SetHasPicture(false);
+    if (auto* mpv = qobject_cast<MpvVideoPlayer*>(player)) {
+        _openConn = connect(mpv, &VideoPlayer::mediaOpenChanged, this, [this] { SetHasPicture(false); });
+        _presentConn = connect(mpv, &MpvVideoPlayer::firstFramePresented, this, [this] { SetHasPicture(true); });
+    } else if (player) {
+        _openConn = connect(player, &VideoPlayer::mediaOpenChanged, this, [this] { SetHasPicture(false); });
+        _presentConn = connect(player, &VideoPlayer::firstFrameReady, this, [this] { SetHasPicture(true); });
+    }
+    Rebuild();
+    Q_EMIT playerChanged();
+}
+
+QString VideoSurface::RenderPath() const {
+    if (qobject_cast<MpvFboItem*>(_view.data())) return QStringLiteral("opengl");
+    auto* mpv = qobject_cast<MpvVideoPlayer*>(_player.data());
+    if (!mpv || !_view) return QString();
+    return mpv->SoftwareRenderer() ? QStringLiteral("software") : QStringLiteral("stills");
+}
+
+void VideoSurface::SetHasPicture(bool on) {
+    if (_hasPicture == on) return;
+    _hasPicture = on;
+    Q_EMIT hasPictureChanged();
+}
+
+void VideoSurface::Rebuild() {
+    if (_view) {
+        _view->setParentItem(nullptr);
+        _view->deleteLater();
+        _view = nullptr;
+    }
+    auto* mpv = qobject_cast<MpvVideoPlayer*>(_player.data());
+    if (!mpv || !mpv->IsValid()) return;
+    const auto& o = mpv->GetOptions();
+    if (o.output == MpvVideoPlayer::Output::Video && o.renderApi == MpvVideoPlayer::RenderApi::OpenGl)
+        _view = new MpvFboItem(mpv, this);
+    else
+        _view = new MpvPaintedItem(mpv, this);
+    _view->setSize(size());
+}
+
+void VideoSurface::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (_view) _view->setSize(newGeometry.size());
+}
+
+}  // namespace com::fendo::quib::tv
