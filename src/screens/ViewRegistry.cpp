@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 
 #include "input/InputViewTypes.h"
+#include "platform/VideoPlayers.h"
 #include "screens/AppShell.h"
 
 #include "storage/PictureImageProvider.h"
@@ -13,6 +14,7 @@ void RegisterViewTypes(QQmlEngine& engine) {
     // Each subsystem adds its registration call here.
     AppShell::RegisterQmlTypes();
     RegisterInputViewTypes();
+    VideoPlayers::RegisterQmlTypes();  // VideoSurface, VideoPlayers.shared / .stills
     PictureImageProvider::Register(engine);  // logos and posters (image://quibpicture/...)
 }
 
