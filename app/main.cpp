@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <clocale>
 
@@ -17,6 +18,10 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("quib-tv"));
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    // Video draws through OpenGL on the scene graph; without a window system
+    // (offscreen) the scene graph and the video draw in software.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen") && qgetenv("QUIB_VIDEO_RENDER") != "software")
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     const QStringList args = app.arguments();
     AppPaths::Init(args);
     BuildSettings::Init(args);
