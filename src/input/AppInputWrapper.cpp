@@ -367,9 +367,11 @@ AppInputWrapper::TouchPoint AppInputWrapper::GetTouch(int index) const {
 }
 
 int AppInputWrapper::FingersDown() const {
-    int n = 0;
-    for (const auto& [id, t] : _touches)
-        if (!t.ended && !t.canceled) ++n;
+    // A finger lifted in this frame (or since it started) still counts: a
+    // button pressed by touch reacts on the release.
+    int n = static_cast<int>(_touches.size());
+    for (const TouchPoint& p : _frame.touches)
+        if (!_touches.count(p.id)) ++n;
     return n;
 }
 

@@ -112,6 +112,7 @@ public:
     // --- touch ---
     int TouchCount() const { return static_cast<int>(_frame.touches.size()); }
     TouchPoint GetTouch(int index) const;
+    // Fingers on the screen now, counting one lifted during this frame.
     int FingersDown() const;
 
     // --- application-wide switches ---

@@ -346,10 +346,18 @@ TEST(AppInputWrapper, TouchModeIncludesFingerOnScreen) {
     QCoreApplication::sendEvent(f.window.get(), &begin);
     AppInputWrapper::UpdateTouchSupported(false);  // pressed with a finger
     EXPECT_TRUE(AppInputWrapper::IsTouchSupported());
+    f.Frame();
 
     QEventPoint up(1, QEventPoint::Released, QPointF(100, 100), QPointF(100, 100));
     QTouchEvent end(QEvent::TouchEnd, &device, Qt::NoModifier, {up});
     QCoreApplication::sendEvent(f.window.get(), &end);
+    // A button tapped with a finger reacts on the release: that finger still counts.
+    AppInputWrapper::UpdateTouchSupported(false);
+    EXPECT_TRUE(AppInputWrapper::IsTouchSupported());
+    f.Frame();
+    AppInputWrapper::UpdateTouchSupported(false);
+    EXPECT_TRUE(AppInputWrapper::IsTouchSupported());
+    f.Frame();
     AppInputWrapper::UpdateTouchSupported(false);
     EXPECT_FALSE(AppInputWrapper::IsTouchSupported());
 }
