@@ -7,11 +7,31 @@
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
 #include "engine/FrameLoop.h"
+#include "engine/Log.h"
+#include "screens/AppShell.h"
+#include "screens/Localization.h"
+#include "screens/SplashScene.h"
 #include "screens/ViewRegistry.h"
+#include "session/SceneNavigation.h"
 
 Q_IMPORT_QML_PLUGIN(QuibPlugin)
 
 using namespace com::fendo::quib::tv;
+
+namespace {
+// "--open main" / "--open auth": the group that follows the start-up screen
+// (a debugging aid; normally the sign-in chain decides).
+QString OpenOption(const QStringList& args) {
+    for (qsizetype i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] != QLatin1String("--open")) continue;
+        const QString v = args[i + 1].toLower();
+        if (v == QLatin1String("main")) return QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN);
+        if (v == QLatin1String("auth")) return QString::fromLatin1(SceneNavigation::SCENE_NAME_AUTH);
+        Log::Warning(QStringLiteral("--open takes main or auth"));
+    }
+    return {};
+}
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QGuiApplication::setOrganizationName(QStringLiteral("fendo"));
@@ -25,11 +45,21 @@ int main(int argc, char* argv[]) {
     const QStringList args = app.arguments();
     AppPaths::Init(args);
     BuildSettings::Init(args);
+    Localization::Instance().Init();
 
+    AppShell shell;
     QQmlApplicationEngine engine;
     RegisterViewTypes(engine);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quib/Main.qml")));
     if (engine.rootObjects().isEmpty()) return 1;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (args.contains(QLatin1String("--fullscreen")) && window) window->showFullScreen();
+    shell.Attach(&engine, window);
+
+    const QString next = OpenOption(args);
+    if (!next.isEmpty()) SplashScene::SetNextScene(next);
+    shell.OpenScene(QString::fromLatin1(SplashScene::SCENE_NAME));
+
     FrameLoop::Instance().Run(60);
     return app.exec();
 }
