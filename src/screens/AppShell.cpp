@@ -18,6 +18,7 @@
 #include "screens/ConsolePanel.h"
 #include "screens/Localization.h"
 #include "screens/MainScene.h"
+#include "screens/QuibWebView.h"
 #include "screens/SplashScene.h"
 #include "screens/SystemCanvas.h"
 #include "session/SceneNavigation.h"
@@ -43,6 +44,7 @@ AppShell::AppShell(QObject* parent)
     SceneNavigation::SetSceneLoader([this](const QString& name) { OpenScene(name); });
     connect(&FrameLoop::Instance(), &FrameLoop::frameStarted, this, &AppShell::PollTouchMode);
     _touchMode = AppInputWrapper::IsTouchSupported();
+    (void)AppInputWrapper::Instance();  // the input layer watches keys from the start
 }
 
 AppShell::~AppShell() {
@@ -128,5 +130,6 @@ QObject* AppShell::SystemCanvasObject() const { return _systemCanvas; }
 QObject* AppShell::ConsoleObject() const { return _console; }
 QObject* AppShell::CanvasObject() const { return _canvas; }
 QObject* AppShell::LocalizationObject() const { return &Localization::Instance(); }
+QObject* AppShell::WebPagesObject() const { return &WebPages::Instance(); }
 
 }  // namespace com::fendo::quib::tv

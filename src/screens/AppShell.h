@@ -5,16 +5,17 @@
 #include <QUrl>
 #include <memory>
 
+#include "device/AppManager.h"
+#include "device/ResolutionHelper.h"
+#include "screens/SceneGroup.h"
+
 class QQmlEngine;
 class QQuickWindow;
 
 namespace com::fendo::quib::tv {
 
-class AppManager;
 class CameraCanvasScaler;
 class ConsolePanel;
-class ResolutionHelper;
-class SceneGroup;
 class SystemCanvas;
 class UiCanvas;
 class WindowDisplay;
@@ -38,6 +39,7 @@ class AppShell : public QObject {
     Q_PROPERTY(QObject* console READ ConsoleObject CONSTANT)
     Q_PROPERTY(QObject* canvas READ CanvasObject CONSTANT)
     Q_PROPERTY(QObject* localization READ LocalizationObject CONSTANT)
+    Q_PROPERTY(QObject* webPages READ WebPagesObject CONSTANT)
     Q_PROPERTY(QColor accentColor READ AccentColor CONSTANT)
     Q_PROPERTY(bool touchMode READ IsTouchMode NOTIFY touchModeChanged)
     Q_PROPERTY(QString productName READ ProductName CONSTANT)
@@ -80,6 +82,7 @@ private:
     QObject* ConsoleObject() const;
     QObject* CanvasObject() const;
     QObject* LocalizationObject() const;
+    QObject* WebPagesObject() const;
     void PollTouchMode();
 
     QPointer<AppManager> _appManager;

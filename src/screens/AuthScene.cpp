@@ -18,7 +18,7 @@ AuthScene::AuthScene(QObject* parent)
     _navigation->OpenSignInPanel();
 }
 
-QUrl AuthScene::ViewUrl() const { return QUrl(QStringLiteral("qrc:/qt/qml/Quib/shell/AuthSceneView.qml")); }
+QUrl AuthScene::ViewUrl() const { return QUrl(QStringLiteral("qrc:/qt/qml/Quib/AuthSceneView.qml")); }
 
 QObject* AuthScene::AuthNavigationObject() const { return _navigation; }
 QObject* AuthScene::SignInPanelObject() const { return _signInPanel; }

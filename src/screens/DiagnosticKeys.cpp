@@ -5,14 +5,22 @@
 namespace com::fendo::quib::tv {
 
 namespace {
+// The input layer's raw (not gated) key state.
 class InputLayerKeys final : public DiagnosticKeys {
 public:
-    bool AnyKeyDown() const override { return false; }
-    bool GetKeyDown(int) const override { return false; }
-    bool GetKey(int) const override { return false; }
-    QString InputString() const override { return {}; }
-    void DisableInput() override {}
-    void EnableInput() override {}
+    bool AnyKeyDown() const override { return Input() && Input()->RawAnyKeyDown(); }
+    bool GetKeyDown(int keyCode) const override { return Input() && Input()->RawKeyDown(keyCode); }
+    bool GetKey(int keyCode) const override { return Input() && Input()->RawKey(keyCode); }
+    QString InputString() const override { return Input() ? Input()->InputString() : QString(); }
+    void DisableInput() override {
+        if (Input()) Input()->DisableInput();
+    }
+    void EnableInput() override {
+        if (Input()) Input()->EnableInput();
+    }
+
+private:
+    static AppInputWrapper* Input() { return AppInputWrapper::Instance(); }
 };
 
 std::shared_ptr<DiagnosticKeys>& Installed() {

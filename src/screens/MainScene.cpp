@@ -43,7 +43,7 @@ MainScene::MainScene(QObject* parent)
     _navigation->OpenHomePanel();
 }
 
-QUrl MainScene::ViewUrl() const { return QUrl(QStringLiteral("qrc:/qt/qml/Quib/shell/MainSceneView.qml")); }
+QUrl MainScene::ViewUrl() const { return QUrl(QStringLiteral("qrc:/qt/qml/Quib/MainSceneView.qml")); }
 
 QObject* MainScene::MainNavigationObject() const { return _navigation; }
 QObject* MainScene::HomePanelObject() const { return _navigation->GetScreens().homePanel; }

@@ -14,7 +14,7 @@ namespace com::fendo::quib::tv {
 //    Q_INVOKABLEs; the group exposes its components as properties;
 //  - one QML file per group (ViewUrl) draws it, reading the group through
 //    `Shell.scene`, with one view per component that only binds and forwards
-//    events (see qml/shell/LayerView.qml for visibility, inertness, focus);
+//    events (see qml/LayerView.qml for visibility, inertness, focus);
 //  - AppShell loads a group by name (SceneNavigation's loader) into the one
 //    window's Loader, replacing the previous group whole. App-wide parts
 //    (AppManager, SystemCanvas, the console) belong to AppShell and survive.

@@ -4,13 +4,21 @@
 
 namespace com::fendo::quib::tv {
 
-bool ScreenInput::LeftArrow() { return false; }
-bool ScreenInput::RightArrow() { return false; }
-bool ScreenInput::UpArrow() { return false; }
-bool ScreenInput::DownArrow() { return false; }
-bool ScreenInput::SubmitDown() { return false; }
-bool ScreenInput::Back() { return false; }
-bool ScreenInput::Menu() { return false; }
-void ScreenInput::SetAllowExitToHome(bool) {}
+namespace {
+template <typename F>
+bool Ask(F query) {
+    AppInputWrapper* input = AppInputWrapper::Instance();
+    return input && query(*input);
+}
+}  // namespace
+
+bool ScreenInput::LeftArrow() { return Ask([](const AppInputWrapper& i) { return i.LeftArrow(); }); }
+bool ScreenInput::RightArrow() { return Ask([](const AppInputWrapper& i) { return i.RightArrow(); }); }
+bool ScreenInput::UpArrow() { return Ask([](const AppInputWrapper& i) { return i.UpArrow(); }); }
+bool ScreenInput::DownArrow() { return Ask([](const AppInputWrapper& i) { return i.DownArrow(); }); }
+bool ScreenInput::SubmitDown() { return Ask([](const AppInputWrapper& i) { return i.SubmitDown(); }); }
+bool ScreenInput::Back() { return Ask([](const AppInputWrapper& i) { return i.Back(); }); }
+bool ScreenInput::Menu() { return Ask([](const AppInputWrapper& i) { return i.Menu(); }); }
+void ScreenInput::SetAllowExitToHome(bool value) { AppInputWrapper::SetAllowExitToHome(value); }
 
 }  // namespace com::fendo::quib::tv

@@ -13,7 +13,7 @@ QString& Next() {
 
 SplashScene::SplashScene(QObject* parent) : SceneGroup(QString::fromLatin1(SCENE_NAME), parent) {}
 
-QUrl SplashScene::ViewUrl() const { return QUrl(QStringLiteral("qrc:/qt/qml/Quib/shell/SplashSceneView.qml")); }
+QUrl SplashScene::ViewUrl() const { return QUrl(QStringLiteral("qrc:/qt/qml/Quib/SplashSceneView.qml")); }
 
 void SplashScene::SetNextScene(const QString& sceneName) { Next() = sceneName; }
 

@@ -1,0 +1,314 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>StringConstants</name>
+    <message>
+        <source>MY ACCOUNT</source>
+        <translation>MEIN KONTO</translation>
+    </message>
+    <message>
+        <source>HELP</source>
+        <translation>HILFE</translation>
+    </message>
+    <message>
+        <source>Incorrect username or password. Please check your details and try again.</source>
+        <translation>Benutzername oder Passwort falsch. Bitte prüfe deine Angaben und versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>Is required!</source>
+        <translation>ist erforderlich!</translation>
+    </message>
+    <message>
+        <source>Please enter a valid</source>
+        <translation>Bitte gib einen gültigen Wert ein:</translation>
+    </message>
+    <message>
+        <source>Your final step</source>
+        <translation>Dein letzter Schritt</translation>
+    </message>
+    <message>
+        <source>Logout second device</source>
+        <translation>Bitte melde ein anderes Gerät ab</translation>
+    </message>
+    <message>
+        <source>Channels download</source>
+        <translation>Sender werden geladen</translation>
+    </message>
+    <message>
+        <source>Channels schedule download</source>
+        <translation>Programmdaten werden geladen</translation>
+    </message>
+    <message>
+        <source>New version dowload</source>
+        <translation>Neue Version wird geladen</translation>
+    </message>
+    <message>
+        <source>Tv Player not available</source>
+        <translation>TV-Player nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Tv Guide is not available</source>
+        <translation>TV-Programm ist nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Not implemented yet</source>
+        <translation>Noch nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>DISABLED</source>
+        <translation>AUS</translation>
+    </message>
+    <message>
+        <source>HOURS</source>
+        <translation>STUNDEN</translation>
+    </message>
+    <message>
+        <source>Not available for now</source>
+        <translation>Derzeit nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>was selected as Favorite</source>
+        <translation>wurde als Favorit gewählt</translation>
+    </message>
+    <message>
+        <source>Playing on</source>
+        <translation>Wiedergabe auf</translation>
+    </message>
+    <message>
+        <source>device</source>
+        <translation>Gerät</translation>
+    </message>
+    <message>
+        <source>cast_title_active_session</source>
+        <translation>Übertragung läuft</translation>
+    </message>
+    <message>
+        <source>cast_title_inactive_session</source>
+        <translation>Auf ein Gerät übertragen</translation>
+    </message>
+    <message>
+        <source>Server connection error</source>
+        <translation>Keine Verbindung zum Server</translation>
+    </message>
+    <message>
+        <source>Favorites</source>
+        <translation>Favoriten</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>Registrieren</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>Aus</translation>
+    </message>
+</context>
+<context>
+    <name>Ui</name>
+    <message>
+        <source>Account information</source>
+        <translation>Kontoinformationen</translation>
+    </message>
+    <message>
+        <source>All channels</source>
+        <translation>Alle Sender</translation>
+    </message>
+    <message>
+        <source>App version</source>
+        <translation>App-Version</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Back: home · Menu or →: guide</source>
+        <translation>Zurück: Start · Menü oder →: Programm</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Create an account</source>
+        <translation>Konto erstellen</translation>
+    </message>
+    <message>
+        <source>Create your account on the service&apos;s web site, then come back and continue.</source>
+        <translation>Erstelle dein Konto auf der Website des Dienstes, komm dann zurück und fahre fort.</translation>
+    </message>
+    <message>
+        <source>Device address</source>
+        <translation>Geräteadresse</translation>
+    </message>
+    <message>
+        <source>Diagnostics</source>
+        <translation>Diagnose</translation>
+    </message>
+    <message>
+        <source>Expires</source>
+        <translation>Gültig bis</translation>
+    </message>
+    <message>
+        <source>F1 opens the console anywhere in the app.</source>
+        <translation>F1 öffnet überall in der App die Konsole.</translation>
+    </message>
+    <message>
+        <source>Full screen</source>
+        <translation>Vollbild</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>Gruppen</translation>
+    </message>
+    <message>
+        <source>Headlines</source>
+        <translation>Schlagzeilen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Key log</source>
+        <translation>Tastenprotokoll</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Live preview</source>
+        <translation>Live-Vorschau</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Anmeldename</translation>
+    </message>
+    <message>
+        <source>My account</source>
+        <translation>Mein Konto</translation>
+    </message>
+    <message>
+        <source>News</source>
+        <translation>Nachrichten</translation>
+    </message>
+    <message>
+        <source>No channel playing</source>
+        <translation>Kein Sender aktiv</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <source>Open settings</source>
+        <translation>Einstellungen öffnen</translation>
+    </message>
+    <message>
+        <source>Package</source>
+        <translation>Paket</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>Pictures and videos of the news feed appear here.</source>
+        <translation>Bilder und Videos des Nachrichten-Feeds erscheinen hier.</translation>
+    </message>
+    <message>
+        <source>Press a key</source>
+        <translation>Drücke eine Taste</translation>
+    </message>
+    <message>
+        <source>Programme details appear here.</source>
+        <translation>Sendungsdetails erscheinen hier.</translation>
+    </message>
+    <message>
+        <source>Recordings</source>
+        <translation>Aufnahmen</translation>
+    </message>
+    <message>
+        <source>Region</source>
+        <translation>Region</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>Registrieren</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Sign in on this device with the account you just made.</source>
+        <translation>Melde dich auf diesem Gerät mit dem eben erstellten Konto an.</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>Sign out</source>
+        <translation>Abmelden</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>TV guide</source>
+        <translation>TV-Programm</translation>
+    </message>
+    <message>
+        <source>Update interval</source>
+        <translation>Aktualisierungsintervall</translation>
+    </message>
+    <message>
+        <source>Use the user name and password of your account.</source>
+        <translation>Verwende Benutzername und Passwort deines Kontos.</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>Watch now</source>
+        <translation>Jetzt ansehen</translation>
+    </message>
+    <message>
+        <source>Your final step</source>
+        <translation>Dein letzter Schritt</translation>
+    </message>
+    <message>
+        <source>← Menu</source>
+        <translation>← Menü</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+</context>
+</TS>

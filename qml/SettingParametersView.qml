@@ -1,0 +1,59 @@
+import QtQuick
+import Quib
+import Quib.Shell
+
+// The parameters screen: slides in beside the menu; values right-aligned.
+LayerView {
+    id: view
+    keepVisible: panel.x > Theme.menuWidth - panel.width
+    readonly property bool expanded: logic ? logic.expanded : false
+    Rectangle {
+        id: panel
+        width: Theme.parametersWidth
+        height: parent.height
+        x: view.expanded && view.shown ? Theme.menuWidth : Theme.menuWidth - width
+        opacity: view.expanded ? 1 : 0
+        Behavior on x { NumberAnimation { duration: Theme.slideMs; easing.type: Easing.OutCubic } }
+        Behavior on opacity { NumberAnimation { duration: Theme.slideMs } }
+        color: Theme.raised
+        Column {
+            x: Theme.space6
+            y: Theme.safeY
+            width: parent.width - 2 * Theme.space6
+            spacing: Theme.space2
+            ScreenTitle { text: qsTranslate("Ui", "Parameters"); bottomPadding: Theme.space3 }
+            MenuEntry {
+                id: interval; objectName: "intervalEntry"; panel: view.logic
+                text: qsTranslate("Ui", "Update interval")
+                value: view.logic ? view.logic.textUpdateInterval : ""
+                onClicked: view.logic.SwitchInterval()
+                KeyNavigation.down: language
+            }
+            MenuEntry {
+                id: language; objectName: "languageEntry"; panel: view.logic
+                text: qsTranslate("Ui", "Language")
+                value: Shell.localization.currentLanguageName
+                onClicked: view.logic.ApplyNextLanguage()
+                KeyNavigation.up: interval; KeyNavigation.down: accountInfo
+            }
+            MenuEntry {
+                id: accountInfo; objectName: "accountInfoEntry"; panel: view.logic
+                text: qsTranslate("Ui", "Account information")
+                onClicked: view.logic.OnAccountInfoClick()
+                KeyNavigation.up: language; KeyNavigation.down: fullscreen.visible ? fullscreen : null
+            }
+            MenuEntry {
+                id: fullscreen; objectName: "fullscreenEntry"; panel: view.logic
+                visible: view.logic ? view.logic.fullscreenAvailable : false
+                text: qsTranslate("Ui", "Full screen")
+                value: view.Window.window && view.Window.window.visibility === Window.FullScreen ? qsTranslate("Ui", "On") : qsTranslate("Ui", "Off")
+                onClicked: {
+                    const w = view.Window.window
+                    if (!w) return
+                    if (w.visibility === Window.FullScreen) w.showNormal(); else w.showFullScreen()
+                }
+                KeyNavigation.up: accountInfo
+            }
+        }
+    }
+}

@@ -1,0 +1,66 @@
+import QtQuick
+import Quib
+
+// Sign-in: the form on the left third, support facts on the right.
+LayerView {
+    id: view
+    Column {
+        id: form
+        x: Theme.safeX + Theme.space8
+        anchors.verticalCenter: parent.verticalCenter
+        width: 640
+        spacing: Theme.space4
+        ScreenTitle { text: qsTranslate("Ui", "Sign in") }
+        BodyText { width: parent.width; secondary: true; text: qsTranslate("Ui", "Use the user name and password of your account.") }
+        InputField {
+            id: username
+            objectName: "usernameField"
+            width: parent.width
+            placeholder: qsTranslate("Ui", "Username")
+            text: view.logic ? view.logic.username : ""
+            onEdited: (t) => { if (view.logic) view.logic.username = t }
+            KeyNavigation.down: password
+        }
+        InputField {
+            id: password
+            objectName: "passwordField"
+            width: parent.width
+            password: true
+            placeholder: qsTranslate("Ui", "Password")
+            text: view.logic ? view.logic.password : ""
+            onEdited: (t) => { if (view.logic) view.logic.password = t }
+            KeyNavigation.up: username
+            KeyNavigation.down: signIn
+        }
+        Item { width: 1; height: Theme.space1 }
+        FocusButton {
+            id: signIn
+            objectName: "signInButton"
+            width: parent.width
+            primary: true
+            text: qsTranslate("Ui", "Sign in")
+            onClicked: if (view.logic) view.logic.OnSignInClick()
+            KeyNavigation.up: password
+            KeyNavigation.down: register
+        }
+        FocusButton {
+            id: register
+            objectName: "registerButton"
+            width: parent.width
+            text: qsTranslate("Ui", "Register")
+            onClicked: if (view.logic) view.logic.OnRegisterClick()
+            KeyNavigation.up: signIn
+        }
+    }
+    Column {
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.safeX + Theme.space8
+        anchors.verticalCenter: parent.verticalCenter
+        width: 560
+        spacing: Theme.space2
+        BodyText { secondary: true; text: qsTranslate("Ui", "Support") ; font.pixelSize: Theme.subtitle }
+        BodyText { secondary: true; text: qsTranslate("Ui", "Device address") + ": " + (view.logic ? view.logic.macAddressText : "") }
+        BodyText { secondary: true; text: qsTranslate("Ui", "App version") + ": " + (view.logic ? view.logic.appVersionText : "") }
+    }
+    MessageDialogView { logic: view.logic ? view.logic.showMessageDialog : null }
+}

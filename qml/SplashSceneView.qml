@@ -1,0 +1,47 @@
+import QtQuick
+import Quib
+import Quib.Shell
+
+// The start-up screen: logo and product name centred, a progress ring below.
+Item {
+    id: splash
+    anchors.fill: parent
+    Column {
+        anchors.centerIn: parent
+        spacing: Theme.space6
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 160; height: 160; radius: 40
+            color: Theme.surface
+            border.width: 4
+            border.color: Theme.accent
+            Text {
+                anchors.centerIn: parent
+                text: "Q"
+                color: Theme.accent
+                font.family: Theme.fontFamily
+                font.pixelSize: 96
+                font.weight: Font.Bold
+            }
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: Shell.productName
+            color: Theme.textPrimary
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.display
+            font.weight: Font.DemiBold
+        }
+        Item { width: 1; height: Theme.space4 }
+        Spinner { anchors.horizontalCenter: parent.horizontalCenter; size: 64 }
+    }
+    Text {
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottomMargin: Theme.safeY
+        text: Shell.versionText
+        color: Theme.textSecondary
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.caption
+    }
+}

@@ -1,0 +1,65 @@
+pragma Singleton
+import QtQuick
+import Quib.Shell
+
+// Every size, colour and duration of the interface, in 1920 x 1080 layout units.
+QtObject {
+    // Canvas and grid
+    readonly property int designWidth: 1920
+    readonly property int designHeight: 1080
+    readonly property int safeX: 96
+    readonly property int safeY: 54
+    readonly property int space1: 8
+    readonly property int space2: 16
+    readonly property int space3: 24
+    readonly property int space4: 32
+    readonly property int space6: 48
+    readonly property int space8: 64
+
+    // Colour
+    readonly property color background: "#0E1116"
+    readonly property color surface: "#171B22"
+    readonly property color raised: "#1F2530"
+    readonly property color scrim: Qt.rgba(0, 0, 0, 0.6)
+    readonly property color dim: Qt.rgba(0, 0, 0, 0.6)
+    readonly property color textPrimary: "#F2F4F8"
+    readonly property color textSecondary: "#A9B1BD"
+    readonly property color textDisabled: "#5C6573"
+    readonly property color error: "#FF5A5F"
+    readonly property color accent: Shell ? Shell.accentColor : "#FF7A1A"
+    readonly property color consoleInteractable: Qt.rgba(0.09, 0.106, 0.133, 0.94)
+    readonly property color consoleDisabled: Qt.rgba(0.09, 0.106, 0.133, 0.6)
+
+    // Type
+    readonly property string fontFamily: "Inter"
+    readonly property string emojiFamily: "Noto Color Emoji"
+    readonly property int display: 64
+    readonly property int title: 48
+    readonly property int subtitle: 36
+    readonly property int body: 28
+    readonly property int caption: 24
+
+    // Shapes
+    readonly property int radius: 12
+    readonly property int pillRadius: 36
+    readonly property int controlHeight: 80
+    readonly property int fieldHeight: 88
+    readonly property int focusOutline: 4
+    readonly property real focusScale: 1.06
+
+    // Panels
+    readonly property int dialogWidth: 960
+    readonly property int menuWidth: 560
+    readonly property int parametersWidth: 720
+    readonly property int accountInfoWidth: 880
+    readonly property int footerHeight: 220
+    readonly property int guideUpperBand: 360
+    readonly property int guideChannelColumn: 240
+    readonly property int tickerHeight: 72
+
+    // Motion (ms)
+    readonly property int focusMs: 150
+    readonly property int slideMs: 200
+    readonly property int fadeMs: 200
+    readonly property int spinnerMs: 1000
+}

@@ -1,0 +1,32 @@
+import QtQuick
+import Quib
+
+// The toast: a rounded pill at the bottom centre, above the safe margin.
+// Its opacity is the toast logic's fade.
+LayerView {
+    id: toast
+    enabled: false
+    Rectangle {
+        objectName: "toastPill"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Theme.safeY + Theme.space6
+        width: Math.min(message.implicitWidth + 2 * Theme.space6, parent.width - 2 * Theme.safeX)
+        height: message.implicitHeight + 2 * Theme.space3
+        radius: Math.min(height / 2, Theme.pillRadius)
+        color: Theme.raised
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.08)
+        Text {
+            id: message
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.parent.width - 2 * Theme.safeX - 2 * Theme.space6)
+            text: toast.logic ? toast.logic.text : ""
+            color: Theme.textPrimary
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.body
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import Quib
+
+// Welcome: the last step, signing in with the stored account.
+LayerView {
+    id: view
+    Column {
+        x: Theme.safeX + Theme.space8
+        anchors.verticalCenter: parent.verticalCenter
+        width: 900
+        spacing: Theme.space4
+        ScreenTitle { text: qsTranslate("Ui", "Your final step") }
+        BodyText { width: parent.width; secondary: true; text: qsTranslate("Ui", "Sign in on this device with the account you just made.") }
+        FocusButton {
+            id: cont
+            objectName: "continueButton"
+            width: 480
+            primary: true
+            text: qsTranslate("Ui", "Continue")
+            onClicked: if (view.logic) view.logic.OnContinueClick()
+            KeyNavigation.down: back
+        }
+        FocusButton {
+            id: back
+            objectName: "backButton"
+            width: 480
+            text: qsTranslate("Ui", "Back")
+            onClicked: if (view.logic) view.logic.OnBackClick()
+            KeyNavigation.up: cont
+        }
+    }
+    MessageDialogView { logic: view.logic ? view.logic.showMessageDialog : null }
+}
