@@ -136,6 +136,26 @@ void DropSocketOf(const httplib::Request& req) {
     closedir(dir);
 }
 
+// Shuts down every connected socket of this process whose local port is one of `ports`.
+void CloseConnectionsOn(const std::vector<int>& ports) {
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir) return;
+    while (dirent* e = readdir(dir)) {
+        const int fd = std::atoi(e->d_name);
+        if (fd <= 2) continue;
+        sockaddr_storage peer{}, local{};
+        socklen_t pl = sizeof peer, ll = sizeof local;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ll) != 0) continue;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &pl) != 0) continue;
+        int port = 0;
+        if (local.ss_family == AF_INET) port = ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
+        else if (local.ss_family == AF_INET6) port = ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
+        for (int p : ports)
+            if (p > 0 && p == port) shutdown(fd, SHUT_RDWR);
+    }
+    closedir(dir);
+}
+
 }  // namespace
 
 std::string RecordedRequest::Param(const std::string& key) const {
@@ -342,6 +362,7 @@ struct StandIn::Impl {
                 res.set_content("{\"ok\":false,\"error\":" + JsonString(f.message) + "}", "application/json");
             else
                 res.set_content(Envelope(*f.envelopeCode, f.message, nullptr), "application/json");
+            res.status = 200;
         } else if (f.httpStatus != 0 && f.body == Fault::Body::Normal) {
             res.set_content("", "text/plain");
         }
@@ -1155,6 +1176,11 @@ bool StandIn::Start() {
     }
     if (d.http) d.httpThread = std::thread([&d] { d.http->listen_after_bind(); });
     if (d.https) d.httpsThread = std::thread([&d] { d.https->listen_after_bind(); });
+    // Stop() can only end a server whose accept loop runs: wait for it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (((d.http && !d.http->is_running()) || (d.https && !d.https->is_running())) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     d.running = true;
     return true;
 }
@@ -1164,6 +1190,9 @@ void StandIn::Stop() {
     d.stopping = true;
     if (d.http) d.http->stop();
     if (d.https) d.https->stop();
+    // Idle keep-alive connections would hold their worker until the keep-alive
+    // time-out: end every connection accepted on our ports now.
+    CloseConnectionsOn({d.httpPort, d.httpsPort});
     if (d.httpThread.joinable()) d.httpThread.join();
     if (d.httpsThread.joinable()) d.httpsThread.join();
     d.http.reset();
