@@ -244,11 +244,10 @@ void AppInputWrapper::ApplyControllerButtons(const GamepadState& pad) {
         if (now && !before) {
             _frame.down.set(code);
             _frame.anyDown = true;
-            _frame.held.set(code);
         } else if (!now && before) {
             _frame.up.set(code);
-            _frame.held.reset(code);
         }
+        _frame.held.set(code, now);
     }
     _lastPad = pad;
 }
