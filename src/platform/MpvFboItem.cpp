@@ -65,7 +65,6 @@ private:
 }  // namespace
 
 MpvFboItem::MpvFboItem(MpvVideoPlayer* player, QQuickItem* parent) : QQuickFramebufferObject(parent), _player(player) {
-    setMirrorVertically(true);
     if (!player) return;
     if (auto relay = player->Relay()) connect(relay.get(), &MpvFrameRelay::frameAvailable, this, [this] { update(); });
     connect(player, &VideoPlayer::mediaOpenChanged, this, [this] { update(); });

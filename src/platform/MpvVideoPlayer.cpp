@@ -149,6 +149,14 @@ MpvVideoPlayer::MpvVideoPlayer(const Options& options, QObject* parent)
         _software = std::make_unique<MpvSoftwareRenderer>(_core, _relay);
         if (!_software->IsValid()) _software.reset();
     }
+    _outputWait.setSingleShot(true);
+    _outputWait.setInterval(2000);
+    connect(&_outputWait, &QTimer::timeout, this, [this] {
+        if (_waitingForOutput && _open) {
+            Log::Warning(kTag, QStringLiteral("No video surface draws: playing without picture"));
+            Load();
+        }
+    });
     _watchdog.setInterval(250);
     connect(&_watchdog, &QTimer::timeout, this, &MpvVideoPlayer::CheckStall);
     _eventThread = std::thread([this] { RunEvents(); });
@@ -288,10 +296,23 @@ void MpvVideoPlayer::Open(const QString& address, bool autoPlay) {
     _watchdog.start();
 }
 
-// Loads _address as a new generation; keeps the main-thread state.
+// Loads _address as a new generation; keeps the main-thread state. With
+// OpenGL output the load waits (a short while) for a surface to make the
+// render context: media loaded without one would play without video.
 void MpvVideoPlayer::Reload() {
     ++_generation;
     _latestGeneration = _generation;
+    if (_options.output == Output::Video && _options.renderApi == RenderApi::OpenGl && _gl.expired()) {
+        _waitingForOutput = true;
+        _outputWait.start();
+        return;
+    }
+    Load();
+}
+
+void MpvVideoPlayer::Load() {
+    _waitingForOutput = false;
+    _outputWait.stop();
     const QUrl url(_address);
     const QString target = url.isLocalFile() ? url.toLocalFile() : _address;
     SetFlag("pause", !_playing);
@@ -338,6 +359,8 @@ void MpvVideoPlayer::Close() {
     ++_generation;
     _latestGeneration = _generation;
     if (_open) Command({QStringLiteral("stop")});
+    _waitingForOutput = false;
+    _outputWait.stop();
     _still = QImage();
     if (_software) _software->Clear();
     _watchdog.stop();
@@ -390,6 +413,10 @@ std::shared_ptr<MpvGlContext> MpvVideoPlayer::AcquireGlContext() {
 }
 
 void MpvVideoPlayer::OnGlContextCreated() {
+    if (_waitingForOutput) {
+        if (_open) Load();
+        return;
+    }
     // Media opened before any surface could draw played without video:
     // load it again now that there is an output.
     if (_open) {

@@ -103,6 +103,7 @@ private:
     void Command(const QStringList& args, quint64 userdata = 0);
     void SetFlag(const char* name, bool value);
     void Reload();
+    void Load();
     void SetPlaying(bool playing);
     void OnFirstFrame(quint64 generation, QImage still);
     void OnEnded(quint64 generation, bool finished, const QString& message);
@@ -133,6 +134,8 @@ private:
     QElapsedTimer _lastProgress;
     QImage _still;
     QTimer _watchdog;
+    QTimer _outputWait;
+    bool _waitingForOutput = false;
     quint64 _nextCaptureId = 1;
     QHash<quint64, std::function<void(QImage)>> _captures;
 

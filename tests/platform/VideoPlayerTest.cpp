@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QProcess>
 #include <QQuickItem>
@@ -26,8 +27,8 @@ namespace {
 
 // Counts a player signal and keeps its text argument, if any.
 struct Spy {
-    template <typename Signal>
-    Spy(VideoPlayer* player, Signal signal) {
+    template <typename Player, typename Signal>
+    Spy(Player* player, Signal signal) {
         if constexpr (std::is_same_v<Signal, void (VideoPlayer::*)(const QString&)>)
             QObject::connect(player, signal, [this](const QString& m) { messages << m; ++n; });
         else
@@ -434,4 +435,59 @@ TEST_F(VideoPlayerTest, SharedAndStillsPlayersAreSingleInstances) {
     EXPECT_EQ(shared->GetOptions().renderApi, MpvVideoPlayer::RenderApi::Software) << "offscreen draws in software";
     EXPECT_EQ(VideoPlayers::Instance()->property("shared").value<QObject*>(), shared);
     VideoPlayers::Shutdown();
+}
+
+// The OpenGL path needs a real window system: the test runs itself again in
+// a child process on the X server that scripts/test starts.
+TEST(VideoOpenGl, FramebufferSurfaceDrawsUnderX) {
+    if (qEnvironmentVariableIsSet("QUIB_VIDEO_GL_CHILD")) {
+        if (!Media::Get().Ready()) GTEST_SKIP() << "no test media";
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        auto options = TestOptions();
+        options.renderApi = MpvVideoPlayer::RenderApi::OpenGl;
+        MpvVideoPlayer player(options);
+        SurfaceWindow w(&player);
+        EXPECT_EQ(w.surface->RenderPath(), QStringLiteral("opengl"));
+        Spy first(&player, &VideoPlayer::firstFrameReady);
+        Spy presented(&player, &MpvVideoPlayer::firstFramePresented);
+        player.Open(Media::Get().Path("long.ts"), false);  // held at the first picture
+        ASSERT_TRUE(test::WaitUntil([&] { return first.count() > 0; }, 8000));
+        ASSERT_TRUE(test::WaitUntil([&] { return presented.count() > 0; }, 8000));
+        const QImage shown = w.window.grabWindow();
+        EXPECT_GT(LitShare(shown), 0.5) << "the OpenGL surface shows a black picture";
+        // Same picture as the decoder's, the right way up.
+        QImage decoded;
+        bool answered = false;
+        player.CapturePicture([&](QImage i) { decoded = i; answered = true; });
+        ASSERT_TRUE(test::WaitUntil([&] { return answered; }, 3000));
+        ASSERT_EQ(decoded.size(), QSize(640, 360));
+        const QImage a = shown.scaled(64, 36, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage b = decoded.scaled(64, 36, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        int far = 0;
+        for (int y = 2; y < 36; y += 4)
+            for (int x = 2; x < 64; x += 4) {
+                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 90) ++far;
+            }
+        EXPECT_LT(far, 16) << "of 144 samples differ from the decoded picture";
+        player.Close();
+        test::WaitUntil([] { return false; }, 300);
+        EXPECT_LT(LitShare(w.window.grabWindow()), 0.05) << "a closed player leaves the surface black";
+        return;
+    }
+    const QString display = qEnvironmentVariable("QUIB_TEST_X_DISPLAY");
+    if (display.isEmpty()) GTEST_SKIP() << "QUIB_TEST_X_DISPLAY is not set (scripts/test starts an X server)";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QUIB_VIDEO_GL_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=VideoOpenGl.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
 }
