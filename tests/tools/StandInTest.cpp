@@ -466,3 +466,40 @@ TEST(StandInLifecycleTest, WithoutPreparedAssetsHttpsUsesATemporaryCa) {
 }
 
 }  // namespace
+
+TEST(StandInLargeGuideTest, ThousandChannelsForTwoWeeksStreamAsValidJson) {
+    Options options;
+    options.channels = 1000;
+    options.days = 14;
+    options.httpsPort = -1;
+    StandIn standin(options);
+    ASSERT_TRUE(standin.Start()) << standin.LastError();
+    httplib::Client c(standin.HttpBase());
+    c.set_read_timeout(60, 0);
+    auto login = c.Post("/api/v1/login", kLoginBody, "application/json");
+    ASSERT_TRUE(login);
+    simdjson::dom::parser p;
+    const std::string token = Str(p.parse(login->body)["response"]["data"]["token"]);
+    const auto t0 = std::chrono::steady_clock::now();
+    auto res = c.Get("/api/v1/epgall?token=" + token + "&subsystem=80777");
+    const auto t1 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200);
+    simdjson::dom::parser big;
+    simdjson::dom::element doc;
+    ASSERT_EQ(big.parse(res->body).get(doc), simdjson::SUCCESS);
+    EXPECT_EQ(int64_t(doc["code"]), 200);
+    size_t programmes = 0, channels = 0;
+    for (simdjson::dom::element ch : doc["response"]["data"].get_array()) {
+        ++channels;
+        simdjson::dom::array epg;
+        if (!ch["epg"].get(epg)) programmes += epg.size();
+    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t1 - t0).count();
+    std::printf("epgall 1000x14: %zu bytes, %zu channels, %zu programmes, %lld ms\n", res->body.size(), channels,
+                programmes, static_cast<long long>(ms));
+    RecordProperty("bytes", static_cast<int>(res->body.size()));
+    RecordProperty("ms", static_cast<int>(ms));
+    EXPECT_GT(programmes, 300'000u);
+    EXPECT_GT(channels, 800u);
+}

@@ -36,14 +36,30 @@ const char* const kTitles[] = {
 };
 
 const char* const kDescriptions[] = {
-    "Live coverage with reports from our correspondents.",
-    "The latest headlines, sport and weather.",
-    "A family drama in six parts.",
-    "Experts answer the questions of the viewers.",
-    "Highlights, interviews and analysis.",
-    "Un documentaire sur la vie dans les Alpes.",
+    "Live coverage with reports from our correspondents in Geneva, Zurich, Lugano and Brussels, followed by the weather.",
+    "The latest headlines, sport and weather, with a look at what the papers will say tomorrow morning.",
+    "A family drama in six parts: after twenty years abroad, Lena comes back to the farm her brother wants to sell.",
+    "Experts answer the questions of the viewers on health, money and the law, live in the studio and on the phone.",
+    "Highlights, interviews and analysis of the weekend's matches, with the goals, the saves and the controversies.",
+    "Un documentaire sur la vie dans les Alpes, des bergers aux guides de montagne, au fil des quatre saisons.",
     "",
     "Repeat of Tuesday's episode.",
+};
+
+const char* const kDetails[] = {
+    " With subtitles for the hard of hearing.",
+    " Presented by Anna Meier and Marc Dubois.",
+    " From the archive, first shown in 1998, restored in high definition.",
+    " In stereo and in high definition.",
+    "",
+    " Recommended for viewers aged 12 and over.",
+};
+
+const char* const kMore[] = {
+    " Afterwards: the regional news, the weather for the coming days and the results of the national lottery.",
+    " Part of our winter season, with a new episode every week and all earlier episodes on demand for thirty days.",
+    " A co-production with public broadcasters from five countries, filmed on location over two years.",
+    " Viewers can vote and send their questions during the programme through the website and the mobile app.",
 };
 
 const char* const kLongDescription =
@@ -55,7 +71,7 @@ const char* const kLongDescription =
     "as about skill. With original footage, interviews with historians and never-before-seen documents "
     "from the family archive. Part 1 of 4. Subtitles available. Ünïcödé àccents and ελληνικά too.";
 
-const int kDurations[] = {10, 15, 20, 25, 30, 30, 45, 45, 50, 60, 60, 60, 75, 90, 90, 105, 120};
+const int kDurations[] = {5, 10, 15, 15, 20, 25, 30, 30, 30, 45, 45, 50, 60, 60, 75, 90, 120};
 
 uint32_t Mix(uint32_t a, uint32_t b) {
     uint64_t x = (static_cast<uint64_t>(a) << 32) ^ b ^ 0x9E3779B97F4A7C15ull;
@@ -183,7 +199,15 @@ std::vector<Programme> Lineup::Guide(const LineupChannel& channel, int64_t start
         if (d % 53 == 0) {
             p.title += ": The Extended Director's Cut With Commentary and Behind the Scenes Material";
         }
-        p.description = d % 41 == 0 ? kLongDescription : kDescriptions[(d >> 8) % descriptions];
+        if (d % 41 == 0) {
+            p.description = kLongDescription;
+        } else {
+            p.description = kDescriptions[(d >> 8) % descriptions];
+            if (!p.description.empty()) {
+                p.description += kDetails[(d >> 16) % std::size(kDetails)];
+                p.description += kMore[(d >> 24) % std::size(kMore)];
+            }
+        }
         t = p.end;
         out.push_back(std::move(p));
     }
