@@ -123,6 +123,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool secure = standin.HttpsPort() > 0;
+    if (standin.HttpPort() > 0) std::printf("HTTP:       %s\n", standin.HttpBase().c_str());
+    if (standin.HttpsPort() > 0) std::printf("HTTPS:      %s (CA: %s)\n", standin.HttpsBase().c_str(), standin.CaFile().c_str());
+    std::printf("Middleware: %s\n", standin.MiddlewareBase(secure).c_str());
+    std::printf("Accounts:   %s/misc/light-rest?action=...\n", standin.AccountBase(secure).c_str());
+    std::printf("Feeds:      %s  %s\n", standin.MediaFeedUrl(secure).c_str(), standin.NewsFeedUrl(secure).c_str());
+    std::printf("App info:   %s\n", standin.AppInfoUrl(secure).c_str());
+    std::printf("Line-up:    %d channels, %d days of guide, seed %u\n", opt.channels, opt.days, opt.seed);
+    std::printf("Demo account: demo / demo1234\n");
+    std::fflush(stdout);
     if (!settingsFile.empty()) {
         const std::string temp = settingsFile + ".tmp";
         {
@@ -133,15 +142,6 @@ int main(int argc, char** argv) {
         }
         std::rename(temp.c_str(), settingsFile.c_str());
     }
-    if (standin.HttpPort() > 0) std::printf("HTTP:       %s\n", standin.HttpBase().c_str());
-    if (standin.HttpsPort() > 0) std::printf("HTTPS:      %s (CA: %s)\n", standin.HttpsBase().c_str(), standin.CaFile().c_str());
-    std::printf("Middleware: %s\n", standin.MiddlewareBase(secure).c_str());
-    std::printf("Accounts:   %s/misc/light-rest?action=...\n", standin.AccountBase(secure).c_str());
-    std::printf("Feeds:      %s  %s\n", standin.MediaFeedUrl(secure).c_str(), standin.NewsFeedUrl(secure).c_str());
-    std::printf("App info:   %s\n", standin.AppInfoUrl(secure).c_str());
-    std::printf("Line-up:    %d channels, %d days of guide, seed %u\n", opt.channels, opt.days, opt.seed);
-    std::printf("Demo account: demo / demo1234\n");
-    std::fflush(stdout);
 
     int received = 0;
     sigwait(&signals, &received);
