@@ -28,6 +28,7 @@ const char* const kUsage =
     "  --api-key KEY         account-service API key (default the built-in test key)\n"
     "  --app-version N       version code in the application-info document (default 100)\n"
     "  --no-device-check     let the middleware login skip the device-slot check\n"
+    "  --secure-streams      answer stream addresses on HTTPS instead of plain HTTP\n"
     "  --write-settings FILE write the client settings (INI) for this instance, then serve\n"
     "  --verbose             one line per request on stderr (secrets masked)\n"
     "  --help                this text\n"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
         else if (a == "--api-key") needText(opt.apiKey);
         else if (a == "--app-version") needInt(opt.appVersionCode);
         else if (a == "--no-device-check") opt.checkDeviceSlot = false;
+        else if (a == "--secure-streams") opt.secureStreams = true;
         else if (a == "--write-settings") needText(settingsFile);
         else if (a == "--verbose") opt.verbose = true;
         else {

@@ -591,7 +591,7 @@ struct StandIn::Impl {
                 Json(res, 200, Envelope(404, "Channel not found", nullptr));
                 return;
             }
-            Ok(res, "{\"url\":" + JsonString(StreamUrl(*c, false)) + "}");
+            Ok(res, "{\"url\":" + JsonString(StreamUrl(*c, opt.secureStreams)) + "}");
         } else if (name == "epg") {
             const std::string cid = Param(req, "cid");
             const LineupChannel* c = lineup.FindById(std::atoi(cid.c_str()));
@@ -1382,6 +1382,8 @@ std::string StandIn::EpgAllJson() const {
     l.EpgAllEnd(payload);
     return _impl->Envelope(200, "OK", &payload);
 }
+
+const Lineup& StandIn::GetLineup() const { return _impl->lineup; }
 
 std::vector<int> StandIn::ChannelIds() const {
     std::vector<int> out;

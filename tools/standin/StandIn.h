@@ -41,7 +41,7 @@ struct Options {
     int channels = 12;  // channels in ordinary groups (groups 45 and 58 add a few more)
     int days = 2;       // guide length
     uint32_t seed = 1;
-    std::string accountsFile;  // optional; lines "user:password[:email[:phone]]", '#' comments
+    std::string accountsFile;  // optional; lines "user:password" (the rest of the line after the first ':'), '#' comments
 
     int tokenLifetimeSec = 3600;
     std::string apiKey = "Qb7RdK2mX9vLp4Tn8WsZ";  // account-service key, 20 letters and digits
@@ -55,6 +55,9 @@ struct Options {
     // Guide start in unix seconds; 0 = derived from the clock (UTC midnight of
     // the current day minus 6 hours), so the guide always covers "now".
     int64_t guideStart = 0;
+    // "channel_url" answers plain-HTTP stream addresses (players need no CA);
+    // true: HTTPS ones (when HTTPS is on).
+    bool secureStreams = false;
     bool verbose = false;  // one line per request on stderr (secrets masked)
 };
 
@@ -70,7 +73,15 @@ struct Account {
 
 // What a fault does to the answer of one endpoint. Fields combine: e.g. a
 // delay plus an HTTP status. Applied to the next `times` requests of the
-// endpoint (-1 = until cleared).
+// endpoint (-1 = until cleared); faults queued for one endpoint apply in turn.
+//  - httpStatus alone: that status with an empty body;
+//  - envelopeCode: the body becomes {"code":X,"message":message,"servertime":..}
+//    for the middleware, {"ok":false,"error":message} for the account service,
+//    answered with HTTP 200 unless httpStatus is set too (e.g. 500 + "Busy");
+//  - body: replaces the body (Truncated cuts the endpoint's real body);
+//  - dropConnection: the socket is reset before any byte is answered. Note an
+//    HTTP client may retry a request on a reused connection once: use times=2
+//    to make sure the caller sees the failure.
 struct Fault {
     enum class Body {
         Normal,     // the endpoint's usual body (or the envelope below)
@@ -125,6 +136,8 @@ struct RecordedRequest {
 //     picture: logos, posters, feed pictures), "feed_video", "hls_playlist",
 //     "hls_segment", "ts_stream", "page" (help/register pages)
 std::vector<std::string> EndpointNames();
+
+class Lineup;  // Lineup.h: the generated line-up and guide (shapes documented there)
 
 class StandIn {
 public:
@@ -198,7 +211,8 @@ public:
     // Answer bodies as the service would send them now (for tests and benches).
     std::string ChannelListJson() const;
     std::string EpgAllJson() const;
-    // Line-up facts.
+    // Line-up facts (ids: 1000 + channel number; guide channel ids: 5000 + 3 * number).
+    const Lineup& GetLineup() const;
     std::vector<int> ChannelIds() const;                 // every line-up entry id, groups 45/58 included
     std::string StreamUrl(int channelId, bool secure = false) const;  // what "channel_url" answers
     static constexpr int kSegmentSeconds = 2;
