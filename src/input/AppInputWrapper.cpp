@@ -122,7 +122,10 @@ void AppInputWrapper::HandleKey(QKeyEvent* event, bool press) {
         for (QChar c : text)
             if (c.isPrint() || c == u'\n' || c == u'\r' || c == u'\t' || c == u'\b') _pendingText.append(c);
     }
-    if (code != KeyCodes::None) QueueKey(code, press);
+    if (code != KeyCodes::None)
+        QueueKey(code, press);
+    else if (press)
+        _pendingUncodedKeyDown = true;  // e.g. letters outside ASCII: still "a key went down"
 }
 
 void AppInputWrapper::QueueKey(int code, bool down) {
@@ -212,6 +215,7 @@ void AppInputWrapper::BeginFrame() {
         }
     }
     _pendingKeys.clear();
+    if (std::exchange(_pendingUncodedKeyDown, false)) f.anyDown = true;
     f.text = std::move(_pendingText);
     _pendingText.clear();
     f.channelUp = std::exchange(_pendingChannelUp, false);

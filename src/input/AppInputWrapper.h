@@ -199,6 +199,7 @@ private:
     QString _pendingText;
     bool _pendingChannelUp = false, _pendingChannelDown = false, _pendingProgRed = false;
     bool _pendingReleaseAll = false;
+    bool _pendingUncodedKeyDown = false;
     std::map<int, TrackedTouch> _touches;
     quint64 _touchOrder = 0;
 

@@ -167,6 +167,13 @@ TEST(AppInputWrapper, ConsoleQueriesStayLiveWhileInputIsDisabled) {
     EXPECT_TRUE(f.input->RawAnyKeyDown());
     EXPECT_EQ(f.input->InputString(), "a");
     EXPECT_FALSE(f.input->GetKeyDown(KeyCodes::F1));
+
+    // A letter without a key code of its own still counts as a key going down.
+    f.Frame();
+    f.Tap(Qt::Key_Adiaeresis, QString::fromUtf8("ä"));
+    f.Frame();
+    EXPECT_TRUE(f.input->RawAnyKeyDown());
+    EXPECT_EQ(f.input->InputString(), QString::fromUtf8("ä"));
 }
 
 TEST(AppInputWrapper, RemoteExtraKeysCountInExactlyOneFrame) {
@@ -265,8 +272,11 @@ TEST(AppInputWrapper, AllowExitToHomeLogsUnderInputTag) {
     AppInputWrapper::SetAllowExitToHome(false);
     EXPECT_TRUE(log.Contains("Allow exit to home: True"));
     EXPECT_TRUE(log.Contains("Allow exit to home: False"));
-    for (const QString& line : log.Lines())
-        if (line.contains("Allow exit to home")) EXPECT_TRUE(line.startsWith("quib.input ")) << line.toStdString();
+    for (const QString& line : log.Lines()) {
+        if (line.contains("Allow exit to home")) {
+            EXPECT_TRUE(line.startsWith("quib.input ")) << line.toStdString();
+        }
+    }
 }
 
 TEST(AppInputWrapper, DisableAndEnableInputRestoreFocus) {
