@@ -3,6 +3,8 @@
 #include <httplib.h>
 #include <simdjson.h>
 
+#include <QXmlStreamReader>
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -503,3 +505,63 @@ TEST(StandInLargeGuideTest, ThousandChannelsForTwoWeeksStreamAsValidJson) {
     EXPECT_GT(programmes, 300'000u);
     EXPECT_GT(channels, 800u);
 }
+
+namespace {
+
+// The text content of every element named `name` under rss/channel/item.
+std::vector<std::string> ItemTexts(const std::string& xml, const QString& name) {
+    std::vector<std::string> out;
+    QXmlStreamReader r(QByteArray::fromStdString(xml));
+    QStringList path;
+    QString text;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            path << r.name().toString();
+            if (path.join('/') == "rss/channel/item" + (name.isEmpty() ? QString() : "/" + name)) text.clear();
+        } else if (r.isCharacters()) {
+            text += r.text();
+        } else if (r.isEndElement()) {
+            if (path.join('/') == "rss/channel/item" + (name.isEmpty() ? QString() : "/" + name))
+                out.push_back(text.toStdString());
+            path.removeLast();
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return out;
+}
+
+TEST_F(StandInTest, FeedsNameMediaAndHeadlinesTheWayTheClientReadsThem) {
+    auto c = Client(true);
+    const std::string base = standin.HttpsBase();
+    auto feed = c->Get(standin.MediaFeedUrl().substr(base.size()));
+    ASSERT_TRUE(feed);
+    std::vector<std::string> addresses;
+    for (std::string text : ItemTexts(feed->body, {})) {
+        for (const std::string cut : {"<img src=", " >"})
+            for (size_t at; (at = text.find(cut)) != std::string::npos;) text.erase(at, cut.size());
+        addresses.push_back(text);
+    }
+    ASSERT_GE(addresses.size(), 6u);
+    EXPECT_EQ(addresses[0], addresses[1]) << "a repeated item";
+    bool video = false;
+    for (const std::string& a : addresses) {
+        ASSERT_EQ(a.rfind(base + "/media/", 0), 0u) << a;
+        auto media = c->Get(a.substr(base.size()));
+        ASSERT_TRUE(media);
+        EXPECT_EQ(media->status, a.ends_with(".mp4") && !std::filesystem::exists(standin.AssetsDir() + "/media/clip.mp4")
+                                     ? 404 : 200) << a;
+        video = video || a.ends_with(".mp4");
+    }
+    EXPECT_TRUE(video);
+
+    auto news = c->Get(standin.NewsFeedUrl().substr(base.size()));
+    ASSERT_TRUE(news);
+    const auto titles = ItemTexts(news->body, "title");
+    ASSERT_GE(titles.size(), 3u);
+    EXPECT_EQ(titles[0], "Welcome to Quib TV :smile:");
+    standin.SetNewsHeadlines({"A & B :heart:"});
+    EXPECT_EQ(ItemTexts(c->Get("/feed/")->body, "title"), std::vector<std::string>{"A & B :heart:"});
+}
+
+}  // namespace
