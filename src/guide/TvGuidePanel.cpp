@@ -1,5 +1,6 @@
 #include "guide/TvGuidePanel.h"
 
+#include "engine/FrameLoop.h"
 #include "screens/MainNavigation.h"
 #include "screens/ScreenInput.h"
 
@@ -18,6 +19,7 @@ void TvGuidePanel::SetGroupDialogVisible(bool value) {
 
 void TvGuidePanel::ShowGroupDialog() {
     SetGroupDialogVisible(true);
+    _groupDialogFrame = Loop().FrameCount();
     AtEndOfFrame([this] { RequestFocus(QString::fromLatin1(GROUP_LIST)); });
 }
 
@@ -34,6 +36,8 @@ void TvGuidePanel::OnDisable() { SetGroupDialogVisible(false); }
 
 void TvGuidePanel::Update() {
     if (_groupDialogVisible) {
+        // The key that opened the dialog (a menu entry's OK) is still this frame's action.
+        if (Loop().FrameCount() <= _groupDialogFrame + 1) return;
         if (ScreenInput::Back() || ScreenInput::SubmitDown()) CloseGroupDialog();
         return;
     }

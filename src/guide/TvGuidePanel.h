@@ -35,6 +35,7 @@ private:
     void SetGroupDialogVisible(bool value);
 
     bool _groupDialogVisible = false;
+    quint64 _groupDialogFrame = 0;
 };
 
 }  // namespace com::fendo::quib::tv

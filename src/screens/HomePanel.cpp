@@ -1,5 +1,7 @@
 #include "screens/HomePanel.h"
 
+#include <memory>
+
 #include "device/AppManager.h"
 #include "input/AppInputWrapper.h"
 #include "screens/MainNavigation.h"
@@ -28,9 +30,10 @@ bool HomePanel::IsDialogVisible() const {
 void HomePanel::OnEnable() {
     RequestFocusAtEndOfFrame(QString::fromLatin1(WATCH_NOW_BUTTON));
     // One frame later, so the Back press that led here does not quit at once.
-    StartRoutine(kAllowExit, [skipped = false](double) mutable {
-        if (!skipped) {
-            skipped = true;
+    auto skipped = std::make_shared<bool>(false);  // routines run on copies: keep state outside
+    StartRoutine(kAllowExit, [skipped](double) {
+        if (!*skipped) {
+            *skipped = true;
             return false;
         }
         ScreenInput::SetAllowExitToHome(true);

@@ -61,7 +61,7 @@ bool Localization::SetCurrentLanguage(const QString& name) {
         return false;
     }
     SettingsStore::Instance().SetString(QString::fromLatin1(KEY_LANGUAGE), code);
-    if (code != _current) Install(code);
+    if (code != _current || !_translator) Install(code);
     return true;
 }
 

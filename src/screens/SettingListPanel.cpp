@@ -32,7 +32,12 @@ void SettingListPanel::SetInteractable(bool isInteractable) {
     if (isInteractable) FocusLastSelected();
 }
 
-void SettingListPanel::OnEnable() { AtEndOfFrame([this] { FocusLastSelected(); }); }
+// Shown inert (home arrangement) it leaves the focus where it is.
+void SettingListPanel::OnEnable() {
+    AtEndOfFrame([this] {
+        if (IsInteractable()) FocusLastSelected();
+    });
+}
 
 void SettingListPanel::Update() {
     if (!IsInteractable()) return;

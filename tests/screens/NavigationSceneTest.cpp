@@ -1,0 +1,276 @@
+// The shell's navigation driven through the real window: Main.qml loaded by
+// a QQmlApplicationEngine, keys sent to the window, the input layer turning
+// them into actions, and the screens' views checked for what is visible.
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <memory>
+
+#include "../input/InputTestSupport.h"
+#include "TestEnv.h"
+#include "device/AppManager.h"
+#include "guide/TvGuidePanel.h"
+#include "screens/DebugSettings.h"
+#include "input/AppInputWrapper.h"
+#include "input/EventSystem.h"
+#include "screens/AppShell.h"
+#include "screens/AuthNavigation.h"
+#include "screens/AuthScene.h"
+#include "screens/ConsolePanel.h"
+#include "screens/GoSettingsDialog.h"
+#include "screens/MainNavigation.h"
+#include "screens/MainScene.h"
+#include "screens/SettingListPanel.h"
+#include "screens/SystemCanvas.h"
+#include "screens/UniToastMessage.h"
+#include "screens/ViewRegistry.h"
+#include "session/SceneNavigation.h"
+
+using namespace com::fendo::quib::tv;
+
+namespace {
+
+class Scene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PersistentSingleton<AppManager>::ResetQuittingForTests();
+        input = std::make_unique<AppInputWrapper>();
+        input->SetControllerSource(&pad);
+        input->SetQuitHandler([this] { ++quits; });
+        AppInputWrapper::SetAllowExitToHome(false);
+        AppInputWrapper::SetTouchSupported(false);
+        shell = std::make_unique<AppShell>();
+        engine = std::make_unique<QQmlApplicationEngine>();
+        RegisterViewTypes(*engine);
+        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quib/Main.qml")));
+        ASSERT_FALSE(engine->rootObjects().isEmpty());
+        window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
+        ASSERT_TRUE(window);
+        window->requestActivate();
+        EventSystem::Instance().SetWindow(window);
+        shell->Attach(engine.get(), window);
+        Frames(2);
+    }
+    void TearDown() override {
+        AppInputWrapper::SetAllowExitToHome(false);
+        engine.reset();
+        shell.reset();
+        input.reset();
+        EventSystem::Instance().SetWindow(nullptr);
+        QCoreApplication::processEvents();
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) time.Frame();
+    }
+    void Open(const char* name) {
+        shell->OpenScene(QString::fromLatin1(name));
+        Frames(3);
+    }
+    // A key pressed and released between frames, then two frames.
+    void Key(int qtKey, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(window, &release);
+        Frames(2);
+    }
+    QQuickItem* Item(const char* name) const { return window->findChild<QQuickItem*>(name); }
+    bool Visible(const char* name) const {
+        QQuickItem* item = Item(name);
+        return item && item->isVisible();
+    }
+    bool Focused(const char* name) const {
+        QQuickItem* item = Item(name);
+        return item && item->hasActiveFocus();
+    }
+    MainNavigation* Main() const { return MainNavigation::Instance(); }
+    QString Arrangement() const { return Main() ? Main()->CurrentArrangement() : QString(); }
+    SettingListPanel* Menu() const { return Main()->GetScreens().settingListPanel; }
+
+    test::ManualTime time;
+    test::FakeControllerSource pad;
+    std::unique_ptr<AppInputWrapper> input;
+    std::unique_ptr<AppShell> shell;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow* window = nullptr;
+    int quits = 0;
+};
+
+TEST_F(Scene, HomeMenuParametersAndBackWithKeys) {
+    Open(SceneNavigation::SCENE_NAME_MAIN);
+    EXPECT_EQ(Arrangement(), "Home");
+    EXPECT_TRUE(Visible("watchNowButton"));
+    EXPECT_TRUE(Visible("preview"));
+    EXPECT_TRUE(Focused("watchNowButton"));
+    EXPECT_TRUE(Menu()->IsActiveInHierarchy()) << "the menu is there, collapsed and inert";
+    EXPECT_FALSE(Menu()->IsExpanded());
+    EXPECT_FALSE(Menu()->IsInteractable());
+
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Arrangement(), "Menu");
+    EXPECT_FALSE(Visible("watchNowButton"));
+    EXPECT_TRUE(Focused("tvGuideEntry")) << "the first entry takes the focus";
+
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Arrangement(), "Home");
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Arrangement(), "Home") << "Back collapses the menu";
+    EXPECT_EQ(quits, 0);
+
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(Focused("parametersEntry"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Arrangement(), "Parameters");
+    EXPECT_FALSE(Menu()->IsInteractable());
+    EXPECT_TRUE(Focused("intervalEntry"));
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(Focused("languageEntry"));
+
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Arrangement(), "Menu");
+    EXPECT_TRUE(Focused("parametersEntry")) << "focus returns to the entry selected before";
+
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);  // account information
+    EXPECT_EQ(Arrangement(), "AccountInfo");
+    EXPECT_TRUE(Focused("closeButton"));
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Arrangement(), "Parameters") << "one Back, one step";
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Arrangement(), "Menu");
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Arrangement(), "Home");
+}
+
+TEST_F(Scene, PlayerAndGuideWithKeys) {
+    Open(SceneNavigation::SCENE_NAME_MAIN);
+    Key(Qt::Key_Return);  // watch now
+    EXPECT_EQ(Arrangement(), "Player");
+    EXPECT_TRUE(Visible("videoSurface"));
+    EXPECT_FALSE(Visible("preview"));
+    EXPECT_FALSE(Menu()->IsActiveInHierarchy()) << "the player only";
+
+    Key(Qt::Key_Menu);
+    EXPECT_EQ(Arrangement(), "Guide");
+    EXPECT_FALSE(Main()->GetScreens().tvGuidePanel->IsGroupDialogVisible()) << "from the player: no group dialog";
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Arrangement(), "Player");
+
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Arrangement(), "Home");
+    EXPECT_FALSE(Menu()->IsExpanded());
+    EXPECT_EQ(quits, 0) << "the Back that led home does not quit";
+    EXPECT_TRUE(AppInputWrapper::AllowExitToHome());
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(quits, 1) << "Back on home quits";
+
+    // Guide from the menu: with its group dialog, which Back closes first.
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Arrangement(), "Guide");
+    EXPECT_TRUE(Main()->GetScreens().tvGuidePanel->IsGroupDialogVisible());
+    EXPECT_TRUE(Focused("groupList"));
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Arrangement(), "Guide");
+    EXPECT_FALSE(Main()->GetScreens().tvGuidePanel->IsGroupDialogVisible());
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Arrangement(), "Home");
+}
+
+TEST_F(Scene, LoadingOverlayKeepsBackFromQuittingAndHoldsTheFocus) {
+    Open(SceneNavigation::SCENE_NAME_MAIN);
+    AppManager::Instance()->ShowLoadingOverlay(true);
+    Frames(2);
+    EXPECT_TRUE(AppManager::Instance()->IsLoadingOverlayVisible());
+    EXPECT_TRUE(Focused("selectable"));
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(quits, 0);
+    AppManager::Instance()->ShowLoadingOverlay(false);
+    Frames(1);
+    EXPECT_FALSE(AppManager::Instance()->IsLoadingOverlayVisible());
+}
+
+TEST_F(Scene, DebugSettingsAndGoToSettingsDialog) {
+    Open(SceneNavigation::SCENE_NAME_MAIN);
+    Key(Qt::Key_Left);
+    Main()->ShowDebugSettings(true);
+    Frames(2);
+    EXPECT_FALSE(Menu()->IsInteractable());
+    EXPECT_TRUE(Focused("keyLogSwitch"));
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(Main()->GetScreens().debugSettings->IsKeyLogEnabled());
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(Menu()->IsInteractable());
+    EXPECT_EQ(Arrangement(), "Menu") << "closing the diagnostics does not also close the menu";
+
+    // The go-to-settings dialog leads to the parameters over the menu.
+    Key(Qt::Key_Right);
+    auto* scene = qobject_cast<MainScene*>(shell->CurrentScene());
+    ASSERT_TRUE(scene);
+    auto* dialog = qobject_cast<GoSettingsDialog*>(scene->property("goSettingsDialog").value<QObject*>());
+    ASSERT_TRUE(dialog);
+    dialog->ShowPanel("Your session has ended");
+    Frames(2);
+    EXPECT_TRUE(Focused("settingsButton"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Arrangement(), "Parameters");
+    EXPECT_FALSE(dialog->IsActiveInHierarchy());
+}
+
+TEST_F(Scene, SignInGroupAndTheGroupSwitch) {
+    Open(SceneNavigation::SCENE_NAME_AUTH);
+    auto* auth = AuthNavigation::Instance();
+    ASSERT_TRUE(auth);
+    EXPECT_EQ(auth->CurrentScreen(), "SignIn");
+    EXPECT_TRUE(Visible("usernameField"));
+    EXPECT_FALSE(Visible("watchNowButton"));
+    auth->OpenCreateAccountPanel();
+    Frames(2);
+    EXPECT_TRUE(Focused("continueButton"));
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(auth->CurrentScreen(), "SignIn");
+    EXPECT_EQ(quits, 0);
+
+    // The toast and the manager survive a group switch; the old group goes whole.
+    QPointer<SceneGroup> old = shell->CurrentScene();
+    AppManager::Instance()->ShowToast("Hello");
+    SceneNavigation::OpenMainScene();
+    Frames(2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(shell->SceneName(), SceneNavigation::SCENE_NAME_MAIN);
+    EXPECT_EQ(AuthNavigation::Instance(), nullptr);
+    EXPECT_EQ(Arrangement(), "Home");
+    EXPECT_TRUE(shell->GetSystemCanvas()->ToastMessage()->IsActiveInHierarchy());
+    EXPECT_TRUE(Visible("toastPill"));
+}
+
+TEST_F(Scene, F1ConsoleMakesTheAppInertAndGivesTheFocusBack) {
+    Open(SceneNavigation::SCENE_NAME_MAIN);
+    Key(Qt::Key_Left);
+    ASSERT_TRUE(Focused("tvGuideEntry"));
+    Key(Qt::Key_F1);
+    EXPECT_EQ(shell->Console()->GetConsoleState(), ConsolePanel::ConsoleState::Interactable);
+    EXPECT_FALSE(input->IsInputEnabled());
+    Key(Qt::Key_Right);  // does not reach the menu
+    EXPECT_EQ(Arrangement(), "Menu");
+    Key(Qt::Key_A, "a");
+    EXPECT_EQ(shell->Console()->ConsoleText(), "a");
+    Key(Qt::Key_F1);
+    EXPECT_TRUE(input->IsInputEnabled());
+    Key(Qt::Key_F1);
+    EXPECT_EQ(shell->Console()->GetConsoleState(), ConsolePanel::ConsoleState::Invisible);
+    EXPECT_TRUE(Focused("tvGuideEntry")) << "the focus from before the console";
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Arrangement(), "Home");
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+#include <map>
+#include <set>
+
+#include "TestEnv.h"
+#include "screens/Localization.h"
+#include "screens/StringConstants.h"
+
+using namespace com::fendo::quib::tv;
+
+namespace {
+
+// context -> source -> translation, from a table under i18n/.
+using Table = std::map<QString, std::map<QString, QString>>;
+
+Table ReadTable(const QString& language) {
+    const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(
+        QStringLiteral("../../i18n/quib_%1.ts").arg(language));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    Table table;
+    QXmlStreamReader xml(&file);
+    QString context, source;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement()) continue;
+        if (xml.name() == QLatin1String("name")) context = xml.readElementText();
+        if (xml.name() == QLatin1String("source")) source = xml.readElementText();
+        if (xml.name() == QLatin1String("translation")) table[context][source] = xml.readElementText();
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return table;
+}
+
+class StringTables : public ::testing::Test {
+protected:
+    void TearDown() override { Localization::Instance().SetCurrentLanguage("en"); }
+};
+
+TEST_F(StringTables, EveryTermHasATextInEveryLanguage) {
+    for (const QString& language : Localization::Instance().EnabledLanguages()) {
+        for (const QString& term : StringConstants::AllTerms()) {
+            const QByteArray utf8 = term.toUtf8();
+            EXPECT_FALSE(Localization::TranslateIn(language, StringConstants::CONTEXT, utf8.constData()).isEmpty())
+                << language.toStdString() << ": " << utf8.constData();
+        }
+    }
+}
+
+TEST_F(StringTables, TheViewsTextsAreCompleteInGermanAndFrench) {
+    const Table english = ReadTable("en");
+    ASSERT_FALSE(english.empty());
+    for (const char* language : {"de", "fr"}) {
+        const Table other = ReadTable(language);
+        for (const auto& [context, messages] : english) {
+            for (const auto& [source, text] : messages) {
+                const auto ctx = other.find(context);
+                ASSERT_NE(ctx, other.end()) << language << " lacks context " << context.toStdString();
+                const auto it = ctx->second.find(source);
+                EXPECT_TRUE(it != ctx->second.end() && !it->second.isEmpty())
+                    << language << ": " << context.toStdString() << " / " << source.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(StringTables, SwitchingLanguageChangesEveryTextReadAfterwards) {
+    Localization& l10n = Localization::Instance();
+    ASSERT_TRUE(l10n.SetCurrentLanguage("en"));
+    EXPECT_EQ(StringConstants::TITLE_HELP(), "HELP");
+    EXPECT_EQ(StringConstants::CAST_TITLE_ACTIVE_SESSION(), "Casting") << "a key-like term has an English text";
+
+    int changes = 0;
+    QObject::connect(&l10n, &Localization::languageChanged, [&] { ++changes; });
+    ASSERT_TRUE(l10n.SetCurrentLanguage("de-DE")) << "a region still finds the language";
+    EXPECT_EQ(l10n.CurrentLanguage(), "de");
+    EXPECT_EQ(StringConstants::TITLE_HELP(), "HILFE");
+    EXPECT_EQ(StringConstants::UPDATE_INVTERVAL_HOURS(), "STUNDEN");
+    EXPECT_EQ(StringConstants::Get("No such term"), "No such term") << "an untranslated term shows as itself";
+
+    ASSERT_TRUE(l10n.SetCurrentLanguage("Fran\u00e7ais"));
+    EXPECT_EQ(StringConstants::TITLE_MY_ACCOUNT(), "MON COMPTE");
+
+    test::LogCapture log;
+    EXPECT_FALSE(l10n.SetCurrentLanguage("Klingon"));
+    EXPECT_TRUE(log.Contains("Localization for Klingon language doesn't exist."));
+    EXPECT_EQ(l10n.CurrentLanguage(), "fr");
+    EXPECT_EQ(changes, 2);
+}
+
+}  // namespace
