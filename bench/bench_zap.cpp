@@ -1,0 +1,381 @@
+// Zap time: from the moment a channel change is asked for to the first
+// picture of the new channel on the screen, on the stand-in's live HLS at
+// 720p and 1080p.
+//
+// Reproduce (from the repository root):
+//
+//     scripts/prepare-assets build/bench && BUILD_DIR=build/bench JOBS=4 scripts/build --target bench_zap && build/bench/bench/bench_zap
+//
+// Options: --zaps N (20 per case), --opengl (draw through the OpenGL
+// surface on the X display in $DISPLAY instead of the software surface on
+// the offscreen platform), --sweep (also our player with single libmpv
+// start-up options changed, 720p only).
+//
+// Cases, each alternating between two live channels of the same size:
+//  - app: the app's road: close the shared player's media, the middleware's
+//    "channel_url" request through the real API client (QuibAPI over the
+//    HttpClient, HTTPS), open the answer in the player (MpvVideoPlayer),
+//    until a VideoSurface in a window has painted the first picture of the
+//    new channel ("shown"); "ready" is the player's firstFrameReady.
+//  - bare: no UI, no Qt: one GET of the same "channel_url" (cpp-httplib,
+//    HTTPS, kept alive), libmpv loadfile, until libmpv's software renderer
+//    has drawn the first picture of the new file. "bare tuned" uses the
+//    app's start-up options, "bare defaults" libmpv's defaults.
+// Figures: median and 90th percentile in milliseconds.
+#include <httplib.h>
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "api/QuibAPI.h"
+#include "engine/AppPaths.h"
+#include "engine/BuildSettings.h"
+#include "platform/MpvVideoPlayer.h"
+#include "platform/VideoSurface.h"
+#include "standin/StandIn.h"
+#include "storage/AppPrefs.h"
+
+using namespace com::fendo::quib::tv;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+bool Spin(const std::function<bool()>& done, int timeoutMs) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (Clock::now() > end) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+struct Stats {
+    std::vector<double> v;
+    void Add(double x) { v.push_back(x); }
+    double Pct(double p) const {
+        if (v.empty()) return 0;
+        std::vector<double> s = v;
+        std::sort(s.begin(), s.end());
+        const size_t i = std::min(s.size() - 1, size_t(p * double(s.size() - 1) + 0.5));
+        return s[i];
+    }
+};
+
+void Print(const char* name, const char* what, const Stats& s, int failures) {
+    std::printf("  %-34s %-6s median %7.1f ms   p90 %7.1f ms   (n=%zu%s)\n", name, what, s.Pct(0.5), s.Pct(0.9), s.v.size(),
+                failures ? (", " + std::to_string(failures) + " failed").c_str() : "");
+}
+
+// ---- the app's road ---------------------------------------------------------------------------------------
+
+struct AppResult {
+    Stats ready, shown;
+    int failures = 0;
+};
+
+AppResult RunApp(MpvVideoPlayer& player, QQuickWindow& window, const int channels[2], int zaps) {
+    AppResult r;
+    bool ready = false, shown = false, failed = false;
+    Clock::time_point t0, tReady, tShown;
+    auto c1 = QObject::connect(&player, &VideoPlayer::firstFrameReady, [&] { ready = true; tReady = Clock::now(); });
+    auto c2 = QObject::connect(&player, &MpvVideoPlayer::firstFramePresented, [&] { shown = true; tShown = Clock::now(); });
+    auto c3 = QObject::connect(&player, &VideoPlayer::playbackError, [&](const QString& m) {
+        std::fprintf(stderr, "playback error: %s\n", qPrintable(m));
+        failed = true;
+    });
+    RequestHandlePtr request;
+    for (int i = -1; i < zaps; ++i) {  // the first zap warms up and is not counted
+        ready = shown = failed = false;
+        const int id = channels[(i + 2) % 2];
+        t0 = Clock::now();
+        player.Close();
+        request = QuibAPI::GetChannelUrl(
+            id, false, [&](const ChannelUrlResponse& res) { player.Open(res.ChannelUrl, true); },
+            [&](int code, const QString& m) {
+                std::fprintf(stderr, "channel_url failed: %d %s\n", code, qPrintable(m));
+                failed = true;
+            });
+        const bool ok = Spin([&] { return shown || failed; }, 10000) && shown;
+        if (i >= 0) {
+            if (ok) {
+                r.ready.Add(Ms(t0, tReady));
+                r.shown.Add(Ms(t0, tShown));
+            } else {
+                ++r.failures;
+            }
+        }
+        Spin([] { return false; }, 400);  // watch a little before the next zap
+    }
+    QObject::disconnect(c1);
+    QObject::disconnect(c2);
+    QObject::disconnect(c3);
+    player.Close();
+    Q_UNUSED(window);
+    return r;
+}
+
+// ---- the bare libmpv program --------------------------------------------------------------------------------
+
+class Bare {
+public:
+    Bare(bool tuned, const quib_standin::StandIn& standin, const std::string& token)
+        : _client("127.0.0.1", standin.HttpsPort()), _token(token) {
+        _client.set_ca_cert_path(standin.CaFile().c_str());
+        _client.enable_server_certificate_verification(true);
+        _client.set_keep_alive(true);
+        _h = mpv_create();
+        mpv_set_option_string(_h, "vo", "libmpv");
+        mpv_set_option_string(_h, "ao", "null");
+        mpv_set_option_string(_h, "hwdec", "no");
+        mpv_set_option_string(_h, "gpu-hwdec-interop", "no");
+        mpv_set_option_string(_h, "idle", "yes");
+        if (tuned) {
+            mpv_set_option_string(_h, "demuxer-lavf-probe-info", "nostreams");
+            mpv_set_option_string(_h, "vd-lavc-threads", "1");
+        }
+        mpv_initialize(_h);
+        char api[] = MPV_RENDER_API_TYPE_SW;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context_create(&_rc, _h, params);
+        mpv_render_context_set_update_callback(_rc, [](void* self) {
+            auto* b = static_cast<Bare*>(self);
+            std::lock_guard lock(b->_mu);
+            b->_update = true;
+            b->_cv.notify_one();
+        }, this);
+        _buffer.resize(size_t(1280) * 720 * 4 + 64);
+    }
+    ~Bare() {
+        mpv_render_context_free(_rc);
+        mpv_terminate_destroy(_h);
+    }
+
+    // One zap: milliseconds to the first drawn picture, or < 0.
+    double Zap(int channelId) {
+        const auto t0 = Clock::now();
+        const std::string path = "/api/v1/channel_url?token=" + _token + "&subsystem=" +
+                                 std::to_string(quib_standin::kSubsystem) + "&cid=" + std::to_string(channelId) + "&log=0";
+        auto res = _client.Get(path.c_str());
+        if (!res || res->status != 200) return -1;
+        std::string url = ExtractUrl(res->body);
+        if (url.empty()) return -1;
+        mpv_node result;
+        const char* cmd[] = {"loadfile", url.c_str(), "replace", nullptr};
+        if (mpv_command_ret(_h, cmd, &result) < 0) return -1;
+        int64_t entry = -1;
+        if (result.format == MPV_FORMAT_NODE_MAP)
+            for (int i = 0; i < result.u.list->num; ++i)
+                if (!strcmp(result.u.list->keys[i], "playlist_entry_id")) entry = result.u.list->values[i].u.int64;
+        mpv_free_node_contents(&result);
+        bool started = false;
+        const auto end = t0 + std::chrono::seconds(10);
+        while (Clock::now() < end) {
+            for (mpv_event* e = mpv_wait_event(_h, 0); e->event_id != MPV_EVENT_NONE; e = mpv_wait_event(_h, 0))
+                if (e->event_id == MPV_EVENT_START_FILE &&
+                    static_cast<mpv_event_start_file*>(e->data)->playlist_entry_id == entry)
+                    started = true;
+            bool update = false;
+            {
+                std::unique_lock lock(_mu);
+                _cv.wait_for(lock, std::chrono::microseconds(500), [this] { return _update; });
+                update = _update;
+                _update = false;
+            }
+            if (!update) continue;
+            const uint64_t flags = mpv_render_context_update(_rc);
+            if (!(flags & MPV_RENDER_UPDATE_FRAME)) continue;
+            int size[2] = {1280, 720};
+            size_t stride = 1280 * 4;
+            char format[] = "bgr0";
+            int block = 0;
+            void* ptr = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(_buffer.data()) + 63) & ~uintptr_t(63));
+            mpv_render_param p[] = {{MPV_RENDER_PARAM_SW_SIZE, size},          {MPV_RENDER_PARAM_SW_FORMAT, format},
+                                    {MPV_RENDER_PARAM_SW_STRIDE, &stride},     {MPV_RENDER_PARAM_SW_POINTER, ptr},
+                                    {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+            mpv_render_context_render(_rc, p);
+            if (started) return Ms(t0, Clock::now());
+        }
+        return -1;
+    }
+
+    void Watch(int ms) {  // keep drawing for a while between zaps
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < end) {
+            while (mpv_wait_event(_h, 0)->event_id != MPV_EVENT_NONE) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (mpv_render_context_update(_rc) & MPV_RENDER_UPDATE_FRAME) {
+                int size[2] = {1280, 720};
+                size_t stride = 1280 * 4;
+                char format[] = "bgr0";
+                void* ptr = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(_buffer.data()) + 63) & ~uintptr_t(63));
+                int block = 0;
+                mpv_render_param p[] = {{MPV_RENDER_PARAM_SW_SIZE, size},      {MPV_RENDER_PARAM_SW_FORMAT, format},
+                                        {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, ptr},
+                                        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+                mpv_render_context_render(_rc, p);
+            }
+        }
+    }
+
+private:
+    static std::string ExtractUrl(const std::string& body) {
+        const std::string key = "\"url\":\"";
+        const size_t a = body.find(key);
+        if (a == std::string::npos) return {};
+        std::string out;
+        for (size_t i = a + key.size(); i < body.size() && body[i] != '"'; ++i) {
+            if (body[i] == '\\' && i + 1 < body.size()) ++i;
+            out += body[i];
+        }
+        return out;
+    }
+
+    httplib::SSLClient _client;
+    std::string _token;
+    mpv_handle* _h = nullptr;
+    mpv_render_context* _rc = nullptr;
+    std::mutex _mu;
+    std::condition_variable _cv;
+    bool _update = false;
+    std::vector<char> _buffer;
+};
+
+Stats RunBare(Bare& bare, const int channels[2], int zaps, int& failures) {
+    Stats s;
+    for (int i = -1; i < zaps; ++i) {
+        const double ms = bare.Zap(channels[(i + 2) % 2]);
+        if (i >= 0) {
+            if (ms >= 0) s.Add(ms);
+            else ++failures;
+        }
+        bare.Watch(400);
+    }
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int zaps = 20;
+    bool opengl = false, sweep = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!strcmp(argv[i], "--zaps") && i + 1 < argc) zaps = std::max(1, atoi(argv[++i]));
+        else if (!strcmp(argv[i], "--opengl")) opengl = true;
+        else if (!strcmp(argv[i], "--sweep")) sweep = true;
+    }
+    if (opengl) qputenv("QT_QPA_PLATFORM", "xcb");
+    else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    if (opengl) QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QTemporaryDir home;
+    AppPaths::SetRoot(home.path());
+
+    quib_standin::StandIn standin;
+    if (!standin.Start()) {
+        std::fprintf(stderr, "stand-in: %s\n", standin.LastError().c_str());
+        return 1;
+    }
+    for (const auto& [k, v] : standin.ClientSettings(true)) BuildSettings::Set(QString::fromStdString(k), QString::fromStdString(v));
+
+    // Sign in for a session token, as the app does.
+    LoginRequest login;
+    login.Login = QStringLiteral("demo");
+    login.Pass = QStringLiteral("demo1234");
+    login.Serial = QStringLiteral("0123456789abcdef");
+    login.DeviceType = QStringLiteral("arm");
+    login.DeviceModel = QStringLiteral("Bench");
+    login.DeviceVersion = QStringLiteral("12");
+    login.ClientVersion = QStringLiteral("1.0.0 (build 100)");
+    login.Subsystem = quib_standin::kSubsystem;
+    login.Region = 2;
+    QString token;
+    bool answered = false;
+    RequestHandlePtr loginRequest = QuibAPI::PostLogin(login, [&](const LoginResponse& r) { token = r.Data.Token; answered = true; },
+                       [&](int code, const QString& m) {
+                           std::fprintf(stderr, "login failed: %d %s\n", code, qPrintable(m));
+                           answered = true;
+                       });
+    Spin([&] { return answered; }, 10000);
+    if (token.isEmpty()) {
+        std::fprintf(stderr, "no session token%s\n", answered ? "" : " (no answer)");
+        return 1;
+    }
+    AppPrefs::SetToken(token);
+
+    auto options = MpvVideoPlayer::DefaultOptions(MpvVideoPlayer::Output::Video);
+    options.nullAudio = true;
+    options.renderApi = opengl ? MpvVideoPlayer::RenderApi::OpenGl : MpvVideoPlayer::RenderApi::Software;
+
+    QQuickWindow window;
+    window.resize(1280, 720);
+    auto* surface = new VideoSurface(window.contentItem());
+    surface->setSize(QSizeF(1280, 720));
+    window.show();
+
+    struct Case {
+        const char* name;
+        int channels[2];
+    } cases[] = {{"720p HLS", {1001, 1002}}, {"1080p HLS", {1006, 1012}}};
+
+    std::printf("Zap time, %d zaps per case, %s surface, %d cores\n", zaps, opengl ? "OpenGL" : "software",
+                QThread::idealThreadCount());
+    for (const auto& c : cases) {
+        std::printf("%s (channels %d, %d)\n", c.name, c.channels[0], c.channels[1]);
+        {
+            MpvVideoPlayer player(options);
+            surface->SetPlayer(&player);
+            const AppResult r = RunApp(player, window, c.channels, zaps);
+            surface->SetPlayer(nullptr);
+            Print("app (API client + player + surface)", "ready", r.ready, r.failures);
+            Print("app (API client + player + surface)", "shown", r.shown, r.failures);
+        }
+        for (bool tuned : {true, false}) {
+            Bare bare(tuned, standin, token.toStdString());
+            int failures = 0;
+            const Stats s = RunBare(bare, c.channels, zaps, failures);
+            Print(tuned ? "bare libmpv, app's options" : "bare libmpv, libmpv defaults", "shown", s, failures);
+        }
+    }
+    if (sweep) {
+        std::printf("Start-up options, app's road, 720p HLS\n");
+        const QList<QPair<QString, QString>> variants[] = {
+            {},
+            {{QStringLiteral("demuxer-lavf-probe-info"), QStringLiteral("auto")}},
+            {{QStringLiteral("vd-lavc-threads"), QStringLiteral("0")}},
+            {{QStringLiteral("demuxer-lavf-probe-info"), QStringLiteral("auto")}, {QStringLiteral("vd-lavc-threads"), QStringLiteral("0")}},
+            {{QStringLiteral("cache"), QStringLiteral("no")}},
+            {{QStringLiteral("demuxer-lavf-analyzeduration"), QStringLiteral("0.1")}},
+        };
+        for (const auto& extra : variants) {
+            auto o = options;
+            o.extraOptions = extra;
+            QString label = QStringLiteral("app's options");
+            for (const auto& [k, v] : extra) label = (label == QLatin1String("app's options") ? QString() : label + QStringLiteral(" ")) + k + QLatin1Char('=') + v;
+            MpvVideoPlayer player(o);
+            surface->SetPlayer(&player);
+            const int ch[2] = {1001, 1002};
+            const AppResult r = RunApp(player, window, ch, zaps);
+            surface->SetPlayer(nullptr);
+            Print(qPrintable(label), "shown", r.shown, r.failures);
+        }
+    }
+    return 0;
+}
