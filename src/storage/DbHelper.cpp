@@ -101,9 +101,12 @@ bool OnMainThread() {
 
 // ---- Guide summary ----------------------------------------------------------
 //
-// The earliest begin, latest end and longest programme of the stored guide.
-// Writers publish them while they commit (under the same lock as the
-// window queries), so a query never pairs a new guide with old figures.
+// The earliest begin, latest end and longest programme of the stored guide,
+// kept in memory so that the guide screen does not scan the table. A writer
+// announces its longest programme before its commit and publishes the new
+// figures after it; while a commit is in flight, window queries bound Begin
+// by the longer of the old and new longest programme (exact for either
+// guide), and the other figures are read from the table.
 
 struct DbHelper::EpgStats {
     bool known = false;
@@ -111,6 +114,8 @@ struct DbHelper::EpgStats {
     qint64 minBegin = 0;
     qint64 maxEnd = 0;
     qint64 maxDuration = 0;
+    qint64 committingMaxDuration = -1;  // >= 0 while a writer commits
+    quint64 generation = 0;             // counts changes of the stored guide
 };
 
 namespace {
@@ -133,6 +138,23 @@ void DbHelper::PublishEpgStats(bool known, qint64 count, qint64 minBegin, qint64
     s->minBegin = minBegin;
     s->maxEnd = maxEnd;
     s->maxDuration = maxDuration < 0 ? 0 : maxDuration;
+    s->committingMaxDuration = -1;
+    ++s->generation;
+}
+
+void DbHelper::AnnounceEpgCommit(qint64 maxDuration) {
+    std::lock_guard<std::mutex> lock(EpgStatsMutex());
+    StatsRef()->committingMaxDuration = maxDuration < 0 ? 0 : maxDuration;
+    ++StatsRef()->generation;
+}
+
+void DbHelper::FinishEpgCommit(bool committed, qint64 count, qint64 minBegin, qint64 maxEnd, qint64 maxDuration) {
+    std::lock_guard<std::mutex> lock(EpgStatsMutex());
+    if (committed)
+        PublishEpgStats(true, count, minBegin, maxEnd, maxDuration);
+    else
+        StatsRef()->committingMaxDuration = -1;
+    ++StatsRef()->generation;
 }
 
 // ---- Prepared statement use -------------------------------------------------
@@ -171,9 +193,13 @@ DbHelper& DbHelper::GetInstance() {
 
 void DbHelper::ReleaseInstance() {
     InstanceRef().reset();
+    CheckpointPool().waitForDone();
     std::lock_guard<std::mutex> lock(EpgStatsMutex());
     StatsRef()->known = false;
+    ++StatsRef()->generation;
 }
+
+void DbHelper::WaitForBackgroundWork() { CheckpointPool().waitForDone(); }
 
 QString DbHelper::DatabasePath() { return AppPaths::DataDir() + QLatin1Char('/') + QLatin1String(DB_NAME); }
 
@@ -205,6 +231,7 @@ DbHelper::DbHelper() {
         MoveAside(QStringLiteral("not a readable database"));
         if (!Open()) Log::Error(kTag, QStringLiteral("Cannot create the database %1").arg(DatabasePath()));
     }
+    WarmEpgStats();
 }
 
 DbHelper::~DbHelper() { Close(); }
@@ -288,6 +315,7 @@ void DbHelper::MoveAside(const QString& why) {
                            .arg(path, why, target.isEmpty() ? QStringLiteral("(removed)") : target));
     std::lock_guard<std::mutex> lock(EpgStatsMutex());
     StatsRef()->known = false;
+    ++StatsRef()->generation;
 }
 
 void DbHelper::EnsureReadable() {
@@ -613,26 +641,85 @@ std::shared_ptr<EpgStoreJob> DbHelper::StoreEpgInBackground(EpgStoreJob::Fill fi
 }
 
 
-DbHelper::EpgStats DbHelper::CurrentEpgStats() {
-    // Caller holds EpgStatsMutex().
-    EpgStats* s = StatsRef();
-    if (!s->known) {
-        // A guide stored by an earlier run: read its figures once.
-        Statement st(Prepare(DbSchema::SELECT_EPG_STATS));
-        if (st && sqlite3_step(st.get()) == SQLITE_ROW) {
-            const qint64 count = sqlite3_column_int64(st.get(), 0);
-            qint64 maxDuration = 0;
-            if (sqlite3_column_type(st.get(), 3) == SQLITE_FLOAT)  // the difference overflowed
-                maxDuration = std::numeric_limits<qint64>::max();
-            else
-                maxDuration = sqlite3_column_int64(st.get(), 3);
-            PublishEpgStats(true, count, count ? sqlite3_column_int64(st.get(), 1) : 0,
-                            count ? sqlite3_column_int64(st.get(), 2) : 0, maxDuration);
-        } else {
-            return EpgStats{};
-        }
+bool DbHelper::ScanEpgStats(EpgStats& out) {
+    Statement st(Prepare(DbSchema::SELECT_EPG_STATS));
+    if (!st || sqlite3_step(st.get()) != SQLITE_ROW) return false;
+    out.known = true;
+    out.count = sqlite3_column_int64(st.get(), 0);
+    out.minBegin = out.count ? sqlite3_column_int64(st.get(), 1) : 0;
+    out.maxEnd = out.count ? sqlite3_column_int64(st.get(), 2) : 0;
+    if (sqlite3_column_type(st.get(), 3) == SQLITE_FLOAT)  // the difference overflowed
+        out.maxDuration = std::numeric_limits<qint64>::max();
+    else
+        out.maxDuration = std::max<qint64>(0, sqlite3_column_int64(st.get(), 3));
+    return true;
+}
+
+DbHelper::EpgStats DbHelper::CurrentEpgStats(bool needFigures) {
+    EpgStats s;
+    {
+        std::lock_guard<std::mutex> lock(EpgStatsMutex());
+        s = *StatsRef();
     }
-    return *s;
+    if (s.known) {
+        // While a commit is in flight the rows may be the old guide's or
+        // the new one's: bound window queries for both. The other figures
+        // stay the old guide's until the commit is done.
+        if (s.committingMaxDuration >= 0) s.maxDuration = std::max(s.maxDuration, s.committingMaxDuration);
+        return s;
+    }
+    // A guide stored by an earlier run whose figures are not read yet (see
+    // WarmEpgStats). Window queries go unbounded meanwhile; the figures
+    // themselves are read now.
+    if (!needFigures) return s;
+    const quint64 generation = s.generation;
+    EpgStats scanned;
+    if (!ScanEpgStats(scanned)) return EpgStats{};
+    std::lock_guard<std::mutex> lock(EpgStatsMutex());
+    EpgStats* now = StatsRef();
+    if (!now->known && now->generation == generation && now->committingMaxDuration < 0) {
+        scanned.generation = now->generation;
+        *now = scanned;
+    }
+    return scanned;
+}
+
+void DbHelper::WarmEpgStats() {
+    // Reads the stored guide's figures off the main thread, so that the
+    // guide screen's first visit does not scan the table.
+    quint64 generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(EpgStatsMutex());
+        if (StatsRef()->known) return;
+        generation = StatsRef()->generation;
+    }
+    const QString path = DatabasePath();
+    CheckpointPool().start([path, generation] {
+        sqlite3* db = nullptr;
+        EpgStats scanned;
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, DbSchema::SELECT_EPG_STATS, -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW) {
+                scanned.known = true;
+                scanned.count = sqlite3_column_int64(st, 0);
+                scanned.minBegin = scanned.count ? sqlite3_column_int64(st, 1) : 0;
+                scanned.maxEnd = scanned.count ? sqlite3_column_int64(st, 2) : 0;
+                scanned.maxDuration = sqlite3_column_type(st, 3) == SQLITE_FLOAT ? std::numeric_limits<qint64>::max()
+                                                                                 : std::max<qint64>(0, sqlite3_column_int64(st, 3));
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close_v2(db);
+        if (!scanned.known) return;
+        std::lock_guard<std::mutex> lock(EpgStatsMutex());
+        EpgStats* now = StatsRef();
+        // Only if no store or wipe happened meanwhile.
+        if (!now->known && now->generation == generation && now->committingMaxDuration < 0) {
+            scanned.generation = now->generation;
+            *now = scanned;
+        }
+    });
 }
 
 std::vector<EpgModel> DbHelper::GetEpgsByChannelId(int id) {
@@ -642,10 +729,7 @@ std::vector<EpgModel> DbHelper::GetEpgsByChannelId(int id) {
 
 std::vector<EpgModel> DbHelper::GetEpgsPeriodByChannelId(int id, qint64 begin, qint64 end) {
     EnsureReadable();
-    // Held while the query runs, so that the guide it reads and the longest
-    // duration belong together.
-    std::lock_guard<std::mutex> lock(EpgStatsMutex());
-    const EpgStats stats = CurrentEpgStats();
+    const EpgStats stats = CurrentEpgStats(false);
     // A programme that ends after `begin` began after begin - longest duration.
     qint64 lowest = std::numeric_limits<qint64>::min();
     if (stats.known && begin > std::numeric_limits<qint64>::min() + stats.maxDuration)
@@ -655,22 +739,42 @@ std::vector<EpgModel> DbHelper::GetEpgsPeriodByChannelId(int id, qint64 begin, q
 
 qint64 DbHelper::GetEpgMinimalBegin() {
     EnsureReadable();
-    std::lock_guard<std::mutex> lock(EpgStatsMutex());
-    const EpgStats s = CurrentEpgStats();
+    const EpgStats s = CurrentEpgStats(true);
     return s.count ? s.minBegin : 0;
 }
 
 qint64 DbHelper::GetEpgMaximalEnd() {
     EnsureReadable();
-    std::lock_guard<std::mutex> lock(EpgStatsMutex());
-    const EpgStats s = CurrentEpgStats();
+    const EpgStats s = CurrentEpgStats(true);
     return s.count ? s.maxEnd : 0;
 }
 
 int DbHelper::GetEpgCount() {
     EnsureReadable();
-    std::lock_guard<std::mutex> lock(EpgStatsMutex());
-    return int(CurrentEpgStats().count);
+    return int(CurrentEpgStats(true).count);
+}
+
+void DbHelper::ScheduleCheckpoint(const QString& path) {
+    // Copies a stored guide from the journal into the database file, off the
+    // threads that wait for the store; readers still on the old snapshot
+    // are not waited for.
+    CheckpointPool().start([path] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 1000);
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+        sqlite3_close_v2(db);
+    });
+}
+
+QThreadPool& DbHelper::CheckpointPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool();
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
 }
 
 // ---- News feed media --------------------------------------------------------
@@ -713,15 +817,17 @@ void DbHelper::ClearDatabase() {
         std::lock_guard<std::mutex> lock(g_jobsMutex);
         for (const auto& job : g_jobs) job->Cancel();
     }
-    std::lock_guard<std::mutex> lock(EpgStatsMutex());
     if (!Exec("BEGIN IMMEDIATE")) return;
-    if (Exec("DELETE FROM \"EpgModel\"") && Exec("DELETE FROM \"GroupModel\"") && Exec("DELETE FROM \"ChannelModel\"") &&
-        Exec("COMMIT")) {
+    const bool done = Exec("DELETE FROM \"EpgModel\"") && Exec("DELETE FROM \"GroupModel\"") &&
+                      Exec("DELETE FROM \"ChannelModel\"") && Exec("COMMIT");
+    if (!done) Exec("ROLLBACK");
+    std::lock_guard<std::mutex> lock(EpgStatsMutex());
+    if (done) {
         PublishEpgStats(true, 0, 0, 0, 0);
-        return;
+    } else {
+        StatsRef()->known = false;
+        ++StatsRef()->generation;
     }
-    Exec("ROLLBACK");
-    StatsRef()->known = false;
 }
 
 }  // namespace com::fendo::quib::tv

@@ -17,6 +17,7 @@
 #include "storage/LongRssFeedModel.h"
 #include "storage/StorageText.h"
 
+class QThreadPool;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -39,6 +40,10 @@ public:
     // Closes the connection; the next GetInstance() opens the file again.
     // Tests and shutdown only; no worker store may be running.
     static void ReleaseInstance();
+    // Waits for the database's own background work (journal checkpoints
+    // after guide stores, reading the stored guide's figures). Shutdown,
+    // tests and benchmarks.
+    static void WaitForBackgroundWork();
     // The database file: AppPaths::DataDir() + "/" + DB_NAME.
     static QString DatabasePath();
 
@@ -156,11 +161,17 @@ private:
     std::vector<ChannelModel> QueryChannels(const char* sql, std::initializer_list<qint64> args);
     std::vector<EpgModel> QueryEpgs(const char* sql, std::initializer_list<qint64> args);
     qint64 QueryInt(const char* sql, std::initializer_list<qint64> args, qint64 fallback);
-    EpgStats CurrentEpgStats();
+    EpgStats CurrentEpgStats(bool needFigures);
+    void WarmEpgStats();
 
     static void ShowMessage(const QString& message);
     static std::mutex& EpgStatsMutex();
     static void PublishEpgStats(bool known, qint64 count, qint64 minBegin, qint64 maxEnd, qint64 maxDuration);
+    static void AnnounceEpgCommit(qint64 maxDuration);
+    static void FinishEpgCommit(bool committed, qint64 count, qint64 minBegin, qint64 maxEnd, qint64 maxDuration);
+    static void ScheduleCheckpoint(const QString& path);
+    static QThreadPool& CheckpointPool();
+    bool ScanEpgStats(EpgStats& out);
 
     sqlite3* _db = nullptr;
     bool _broken = false;  // the file turned out unreadable: reopen before the next call

@@ -68,13 +68,16 @@ bool EpgWriter::Add(int channelId, std::string_view title, std::string_view desc
     if (_failed || !_insert) return false;
     if (IsCancelled()) return Fail(QStringLiteral("cancelled"));
     sqlite3_bind_int(_insert, 1, channelId);
-    sqlite3_bind_text(_insert, 2, title.data() ? title.data() : "", int(title.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(_insert, 3, description.data() ? description.data() : "", int(description.size()), SQLITE_TRANSIENT);
+    // The texts are only read during the step below: no copies.
+    sqlite3_bind_text(_insert, 2, title.data() ? title.data() : "", int(title.size()), SQLITE_STATIC);
+    sqlite3_bind_text(_insert, 3, description.data() ? description.data() : "", int(description.size()), SQLITE_STATIC);
     sqlite3_bind_int64(_insert, 4, begin);
     sqlite3_bind_int64(_insert, 5, end);
     sqlite3_bind_int(_insert, 6, duration);
     const int rc = sqlite3_step(_insert);
     sqlite3_reset(_insert);
+    sqlite3_bind_null(_insert, 2);
+    sqlite3_bind_null(_insert, 3);
     if (rc != SQLITE_DONE) return Fail(QString::fromUtf8(sqlite3_errmsg(_db)));
     if (_count == 0 || begin < _minBegin) _minBegin = begin;
     if (_count == 0 || end > _maxEnd) _maxEnd = end;
@@ -105,24 +108,19 @@ bool EpgWriter::Commit() {
     }
     sqlite3_finalize(_insert);
     _insert = nullptr;
-    {
-        // Readers see the new rows and the new figures together.
-        std::lock_guard<std::mutex> lock(DbHelper::EpgStatsMutex());
-        char* message = nullptr;
-        const int rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, &message);
-        if (rc != SQLITE_OK) {
-            Fail(QString::fromUtf8(message ? message : sqlite3_errstr(rc)));
-            sqlite3_free(message);
-            sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-            _inTransaction = false;
-            return false;
-        }
-        _inTransaction = false;
-        DbHelper::PublishEpgStats(true, _count, _count ? _minBegin : 0, _count ? _maxEnd : 0, _maxDuration);
+    DbHelper::AnnounceEpgCommit(_maxDuration);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, &message);
+    _inTransaction = false;
+    if (rc != SQLITE_OK) {
+        Fail(QString::fromUtf8(message ? message : sqlite3_errstr(rc)));
+        sqlite3_free(message);
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        DbHelper::FinishEpgCommit(false, 0, 0, 0, 0);
+        return false;
     }
-    // Copy the new pages into the database file now, off the readers' path;
-    // readers that are still on the old snapshot are not waited for.
-    sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    DbHelper::FinishEpgCommit(true, _count, _count ? _minBegin : 0, _count ? _maxEnd : 0, _maxDuration);
+    DbHelper::ScheduleCheckpoint(QString::fromUtf8(sqlite3_db_filename(_db, "main")));
     if (_count == 0) DbHelper::ShowMessage(QStringLiteral("EPG is not available"));
     return true;
 }
