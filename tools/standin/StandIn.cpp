@@ -566,8 +566,7 @@ struct StandIn::Impl {
         if (name == "channel_list") {
             Ok(res, lineup.ChannelListPayload());
         } else if (name == "epgall") {
-            bool first = true;
-            auto firstFlag = std::make_shared<bool>(first);
+            auto firstFlag = std::make_shared<bool>(true);
             StreamPayload(
                 res, ctx, lineup.EpgAllPieceCount(), [this](std::string& o) { lineup.EpgAllBegin(o); },
                 [this, start, firstFlag](size_t i, std::string& o) { lineup.EpgAllPiece(i, start, *firstFlag, o); },

@@ -12,6 +12,17 @@
 //
 // Every request is answered on the server's worker threads; all public
 // methods are thread-safe and may be called while the server runs.
+//
+// Addresses (same on HTTP and HTTPS):
+//   /api/v1/<endpoint>                 middleware (POST login, GET the rest; token + subsystem 80777)
+//   <any prefix>/misc/light-rest[/]?action=...   account service (AccountBase() = /account)
+//   /media/logos/..., /media/posters/N.jpg, /media/feed/N.jpg, /media/feed/clip.mp4   media server
+//   /live/<id>/index.m3u8, /live/<id>/<sequence>.ts   live HLS (2 s segments, 5 listed, sliding with the clock)
+//   /live/<id>/stream.ts               progressive live MPEG-TS (channels numbered 3, 13, 23, ...)
+//   /webtoprint/rss?id=18 (also /feeds/media.xml)   RSS media feed: <item><description>&lt;img src=URL &gt;
+//   /feed/ (also /feeds/news.xml)       RSS news feed: rss/channel/item/title with emoji shortnames
+//   /app/info.json, /app/*.apk          application-info document and a dummy package
+//   /pages/help, /pages/register, /    HTML pages
 #include <cstdint>
 #include <functional>
 #include <map>
