@@ -122,10 +122,11 @@ void AppInputWrapper::HandleKey(QKeyEvent* event, bool press) {
         for (QChar c : text)
             if (c.isPrint() || c == u'\n' || c == u'\r' || c == u'\t' || c == u'\b') _pendingText.append(c);
     }
-    if (code != KeyCodes::None)
+    if (code != KeyCodes::None) {
         QueueKey(code, press);
-    else if (press)
+    } else if (press) {
         _pendingUncodedKeyDown = true;  // e.g. letters outside ASCII: still "a key went down"
+    }
 }
 
 void AppInputWrapper::QueueKey(int code, bool down) {
@@ -266,14 +267,15 @@ void AppInputWrapper::Update() {
     }
     if (!_controllerSource || !_controllerSource->IsActive() || IsTouchScreenKeyboardVisible()) return;
     EventSystem& events = EventSystem::Instance();
-    if (GamepadLeft())
+    if (GamepadLeft()) {
         events.SendMove(EventSystem::MoveDirection::Left);
-    else if (GamepadRight())
+    } else if (GamepadRight()) {
         events.SendMove(EventSystem::MoveDirection::Right);
-    else if (GamepadUp())
+    } else if (GamepadUp()) {
         events.SendMove(EventSystem::MoveDirection::Up);
-    else if (GamepadDown())
+    } else if (GamepadDown()) {
         events.SendMove(EventSystem::MoveDirection::Down);
+    }
     if (SubmitDown()) events.SendSubmit();
     if (Back()) events.SendCancel();
 }
@@ -425,12 +427,13 @@ void AppInputWrapper::EnableInput() {
 }
 
 void AppInputWrapper::OnKeyDown(const QString& keycode) {
-    if (keycode == u"166")
+    if (keycode == u"166") {
         _pendingChannelUp = true;
-    else if (keycode == u"167")
+    } else if (keycode == u"167") {
         _pendingChannelDown = true;
-    else if (keycode == u"183")
+    } else if (keycode == u"183") {
         _pendingProgRed = true;
+    }
 }
 
 }  // namespace com::fendo::quib::tv

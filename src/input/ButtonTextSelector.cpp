@@ -51,10 +51,11 @@ void ButtonTextSelector::OnTargetChanged(QQuickItem* previous) {
 
 void ButtonTextSelector::OnFocusChanged() {
     QQuickItem* t = Target();
-    if (t && t->hasActiveFocus())
+    if (t && t->hasActiveFocus()) {
         ApplySelected();
-    else
+    } else {
         ApplyDeselected();
+    }
 }
 
 void ButtonTextSelector::OnDisable() { ApplyDeselected(); }

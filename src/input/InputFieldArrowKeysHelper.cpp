@@ -53,10 +53,11 @@ void InputFieldArrowKeysHelper::Update() {
     AppInputWrapper* input = AppInputWrapper::Instance();
     EventSystem& events = EventSystem::Instance();
     QQuickItem* next = nullptr;
-    if (input->DownArrow())
+    if (input->DownArrow()) {
         next = Neighbour(events.CurrentSelected(), true);
-    else if (input->UpArrow())
+    } else if (input->UpArrow()) {
         next = Neighbour(events.CurrentSelected(), false);
+    }
     if (!next) return;
     events.SetSelected(next);
     QQuickItem* focused = events.CurrentSelected();

@@ -47,17 +47,19 @@ void TouchDetector::Evaluate(QPointF p) {
     const double signY = p.y() - _startPos.y();
     const double signX = p.x() - _startPos.x();
     if (dy > _minSwipeDistY) {
-        if (signY > 0)
+        if (signY > 0) {
             Q_EMIT upSwipe();
-        else if (signY < 0)
+        } else if (signY < 0) {
             Q_EMIT downSwipe();
+        }
         if (!self) return;
     }
     if (dx > _minSwipeDistX) {
-        if (signX > 0)
+        if (signX > 0) {
             Q_EMIT rightSwipe();
-        else if (signX < 0)
+        } else if (signX < 0) {
             Q_EMIT leftSwipe();
+        }
         if (!self) return;
     }
     if (elapsed < _maxTapTime && dy <= _minSwipeDistY && dx <= _minSwipeDistX && _shouldReactToTaps) Q_EMIT singleTap();
