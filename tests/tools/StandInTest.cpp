@@ -142,7 +142,12 @@ TEST_F(StandInTest, DataRequestsWithoutAValidTokenAnswer401) {
     EXPECT_EQ(status("token=-1"), "200/401");
     standin.SetUnauthorizedAsHttp200(false);
 
-    // Expiry: forced, and by the clock.
+    // Expiry: at one endpoint, for every token, and by the clock.
+    const std::string other = Login(*c);
+    standin.InjectFault("channel_url", Fault::TokenExpired());
+    EXPECT_EQ(status("token=" + other), "401/401");
+    EXPECT_EQ(status("token=" + other), "401/401");
+    EXPECT_EQ(status("token=" + token), "200/200");
     standin.ExpireTokens();
     EXPECT_EQ(status("token=" + token), "401/401");
     const double t0 = standin.Now();

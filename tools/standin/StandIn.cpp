@@ -348,8 +348,14 @@ struct StandIn::Impl {
             Verbose(req, 0);
             return;
         }
+        if (fault && fault->expireToken) {
+            const size_t q = req.target.find('?');
+            std::lock_guard lock(mu);
+            for (const auto& [k, v] : ParseQuery(q == std::string::npos ? std::string_view() : std::string_view(req.target).substr(q + 1)))
+                if (k == "token") tokens.erase(v);
+        }
         Ctx ctx;
-        ctx.fullBody = fault.has_value();
+        ctx.fullBody = fault.has_value() && !fault->expireToken;
         fn(req, res, ctx);
         if (fault) Apply(*fault, kind, res);
         SetStatus(index, res.status);

@@ -110,6 +110,7 @@ struct Fault {
     std::string customBody;
     std::string customContentType = "application/json";
     bool dropConnection = false;       // close the socket without any answer
+    bool expireToken = false;          // the request's session token expires now: this and later uses answer 401
     int times = 1;                     // -1 = every request until cleared
 
     static Fault Status(int httpStatus, int times = 1) { Fault f; f.httpStatus = httpStatus; f.times = times; return f; }
@@ -117,6 +118,7 @@ struct Fault {
     static Fault Delay(int ms, int times = 1) { Fault f; f.delayMs = ms; f.times = times; return f; }
     static Fault WithBody(Body b, int times = 1) { Fault f; f.body = b; f.times = times; return f; }
     static Fault Drop(int times = 1) { Fault f; f.dropConnection = true; f.times = times; return f; }
+    static Fault TokenExpired(int times = 1) { Fault f; f.expireToken = true; f.times = times; return f; }
 };
 
 // One request as it arrived.
