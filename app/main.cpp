@@ -9,6 +9,7 @@
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "screens/AppShell.h"
+#include "storage/AppPrefs.h"
 #include "screens/Localization.h"
 #include "screens/SplashScene.h"
 #include "screens/ViewRegistry.h"
@@ -45,6 +46,8 @@ int main(int argc, char* argv[]) {
     const QStringList args = app.arguments();
     AppPaths::Init(args);
     BuildSettings::Init(args);
+    // Credentials are read once here, before any frame runs.
+    AppPrefs::Load();
     Localization::Instance().Init();
 
     AppShell shell;
