@@ -122,6 +122,7 @@ TEST_F(SplashScreenTest, RejectedStoredCredentialsLeadToTheSignInScreens) {
 
 TEST_F(SplashScreenTest, DestroyedScreenAbortsItsChain) {
     ASSERT_TRUE(SignIn());
+    Service().ClearRequests();
     Service().InjectFault("check_if_exists", quib_standin::Fault::Delay(300));
     Open();
     _splash->Destroy();

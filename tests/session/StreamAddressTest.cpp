@@ -128,10 +128,11 @@ TEST_F(StreamAddressTest, AbortedRequestCallsNothing) {
 TEST_F(StreamAddressTest, ExpiredTokenSignsInSilentlyAndAnnouncesTheReload) {
     Service().ExpireTokens();
     Service().ClearRequests();
-    Resolve(_channel);
-    EXPECT_TRUE(_successes.isEmpty());
-    EXPECT_TRUE(_errors.isEmpty());
+    bool called = false;
+    _manager->LoadChannelUrlById(
+        _channel, [&](const QString&) { called = true; }, [&](int, const QString&) { called = true; }, true);
     ASSERT_TRUE(WaitUntil([&] { return _loaded == 1; }, 15000));
+    EXPECT_FALSE(called);
     EXPECT_EQ(Labels(), All(QString()));
     EXPECT_EQ(Service().RequestCount("login"), 1);
     // The screen asks again after the notification and now succeeds.
