@@ -198,10 +198,10 @@ void AppInputWrapper::BeginFrame() {
     f.down.reset();
     f.up.reset();
     f.anyDown = false;
-    if (_pendingReleaseAll) {
+    _releasedAll = std::exchange(_pendingReleaseAll, false);
+    if (_releasedAll) {
         f.up = f.held;
         f.held.reset();
-        _pendingReleaseAll = false;
     }
     for (const auto& [code, down] : _pendingKeys) {
         if (down) {
@@ -249,10 +249,13 @@ void AppInputWrapper::ApplyControllerButtons(const GamepadState& pad) {
         if (now && !before) {
             _frame.down.set(code);
             _frame.anyDown = true;
+            _frame.held.set(code);
         } else if (!now && before) {
             _frame.up.set(code);
+            _frame.held.reset(code);
+        } else if (now && _releasedAll) {
+            _frame.held.set(code);  // the window's focus loss does not release a controller
         }
-        _frame.held.set(code, now);
     }
     _lastPad = pad;
 }

@@ -200,6 +200,7 @@ private:
     bool _pendingChannelUp = false, _pendingChannelDown = false, _pendingProgRed = false;
     bool _pendingReleaseAll = false;
     bool _pendingUncodedKeyDown = false;
+    bool _releasedAll = false;
     std::map<int, TrackedTouch> _touches;
     quint64 _touchOrder = 0;
 

@@ -120,6 +120,9 @@ int KeyCodes::FromQtKey(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nati
             return SysReq;
         case Qt::Key_Menu:
             return Menu;
+        // A remote's OK (centre of the D-pad) reads as the first controller button.
+        case Qt::Key_Select:
+            return JoystickButton0;
         default:
             return None;
     }

@@ -136,6 +136,8 @@ TEST(AppInputWrapper, DisabledInputGatesActionsButNotBackSubmitAndNumbers) {
         {"SubmitDown Return", Qt::Key_Return, "\r", [](AppInputWrapper& i) { return i.SubmitDown(); }, false},
         {"SubmitDown Space", Qt::Key_Space, " ", [](AppInputWrapper& i) { return i.SubmitDown(); }, false},
         {"SubmitDown keypad Enter", Qt::Key_Enter, "\r", [](AppInputWrapper& i) { return i.SubmitDown(); }, false},
+        {"SubmitDown remote OK", Qt::Key_Select, {}, [](AppInputWrapper& i) { return i.SubmitDown(); }, false},
+        {"SubmitUp remote OK", Qt::Key_Select, {}, [](AppInputWrapper& i) { return i.SubmitUp(); }, false},
         {"SubmitUp", Qt::Key_Return, "\r", [](AppInputWrapper& i) { return i.SubmitUp(); }, false},
         {"GetNumberKeyDown", Qt::Key_7, "7",
          [](AppInputWrapper&) { return AppInputWrapper::GetNumberKeyDown() == "7"; }, false},
@@ -475,6 +477,7 @@ TEST(KeyCodes, QtKeysMapToAppCodes) {
         {Qt::Key_Menu, {}, 0, 319, "Menu"},
         {Qt::Key_Backspace, {}, 0, 8, "Backspace"},
         {Qt::Key_ChannelUp, {}, 0, 166, "ChannelUp"},
+        {Qt::Key_Select, {}, 0, 330, "JoystickButton0"},
         {Qt::Key_VolumeUp, {}, 0, 0, ""},
     };
     for (const Case& c : cases) {
