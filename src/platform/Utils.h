@@ -25,6 +25,11 @@ public:
     static bool IsChannelsLoaded();
     static bool IsEpgActual();
 
+    // ---- App facts (screens/) ----
+
+    // "{version name} (build {version code})", e.g. "2.1.0 (build 37)".
+    static QString GetAppVersion();
+
     // ---- Messages ----
 
     // A toast with the message plus one log line.
