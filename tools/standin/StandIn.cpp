@@ -14,6 +14,8 @@
 #include <ctime>
 #include <regex>
 #include <chrono>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +89,16 @@ std::vector<std::pair<std::string, std::string>> ParseQuery(std::string_view que
         if (amp == query.size()) break;
     }
     return out;
+}
+
+// A decimal number from outside input, clamped to [lo, hi]; `fallback` when unreadable.
+int64_t ToInt(const std::string& text, int64_t fallback = 0, int64_t lo = -(int64_t(1) << 40), int64_t hi = int64_t(1) << 40) {
+    if (text.empty()) return fallback;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || errno == ERANGE) return fallback;
+    return std::clamp<int64_t>(v, lo, hi);
 }
 
 // Masks values of secret parameters in a target for console output.
@@ -599,14 +611,14 @@ struct StandIn::Impl {
             Ok(res, "{\"url\":" + JsonString(StreamUrl(*c, opt.secureStreams)) + "}");
         } else if (name == "epg") {
             const std::string cid = Param(req, "cid");
-            const LineupChannel* c = lineup.FindById(std::atoi(cid.c_str()));
+            const LineupChannel* c = lineup.FindById(static_cast<int>(ToInt(cid, 0, 0, 1 << 30)));
             if (!c) {
                 Json(res, 200, Envelope(404, "Channel not found", nullptr));
                 return;
             }
             // day: "YYYY-MM-DD" or a day offset from today; range: number of days.
             const std::string day = Param(req, "day");
-            int range = std::atoi(Param(req, "range").c_str());
+            int range = static_cast<int>(ToInt(Param(req, "range"), 1, 1, 31));
             if (range <= 0) range = 1;
             const int64_t now = static_cast<int64_t>(Now());
             int64_t from = now - ((now % 86400) + 86400) % 86400;
@@ -616,7 +628,7 @@ struct StandIn::Impl {
                 tm.tm_year = y - 1900, tm.tm_mon = m - 1, tm.tm_mday = d;
                 from = static_cast<int64_t>(timegm(&tm));
             } else if (!day.empty()) {
-                from += static_cast<int64_t>(std::atoi(day.c_str())) * 86400;
+                from += ToInt(day, 0, -400, 400) * 86400;
             }
             Ok(res, lineup.EpgPayload(*c, from, from + static_cast<int64_t>(range) * 86400, start));
         } else if (name == "vod_genres") {
@@ -649,20 +661,20 @@ struct StandIn::Impl {
             out += "]}";
             Ok(res, out);
         } else if (name == "vod_url") {
-            const int fid = std::atoi(Param(req, "fid").c_str());
+            const int64_t fid = ToInt(Param(req, "fid"));
             if (fid < 101 || fid > 112) {
                 Json(res, 200, Envelope(404, "File not found", nullptr));
                 return;
             }
             Ok(res, "{\"url\":" + JsonString(Base(false) + "/media/feed/clip.mp4") + ",\"format\":\"mp4\"}");
         } else if (name == "vod_info") {
-            int id = std::atoi(Param(req, "vid").c_str());
-            if (id == 0) id = std::atoi(Param(req, "id").c_str());
+            int64_t id = ToInt(Param(req, "vid"));
+            if (id == 0) id = ToInt(Param(req, "id"));
             if (id < 1 || id > 12) {
                 Json(res, 200, Envelope(404, "Movie not found", nullptr));
                 return;
             }
-            Ok(res, "{\"data\":" + Movie(id, secure) + "}");
+            Ok(res, "{\"data\":" + Movie(static_cast<int>(id), secure) + "}");
         } else {
             Json(res, 404, Envelope(404, "Unknown endpoint", nullptr));
         }
@@ -865,7 +877,7 @@ struct StandIn::Impl {
             res.set_content(MakeTilePng(256, 256, {31, 111, 235, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, "QUIB"),
                             "image/png");
         } else if (std::regex_match(path, m, channelLogo)) {
-            const int id = std::stoi(m[1]);
+            const int id = static_cast<int>(ToInt(m[1], 0, 0, 1 << 30));
             const LineupChannel* c = lineup.FindById(id);
             if (!c) return NotFound(res);
             const std::string number = std::to_string(c->position);
@@ -876,11 +888,11 @@ struct StandIn::Impl {
                 res.set_content(MakeTilePng(200, 120, ColourFor(c->position), {255, 255, 255, 255}, {255, 255, 255, 255}, number),
                                 "image/png");
         } else if (std::regex_match(path, m, groupLogo)) {
-            const int id = std::stoi(m[1]);
+            const int id = static_cast<int>(ToInt(m[1], 0, 0, 1 << 30));
             res.set_content(MakeTilePng(160, 160, ColourFor(id + 3), {20, 20, 20, 255}, {255, 255, 255, 255}, "G" + std::to_string(id)),
                             "image/png");
         } else if (std::regex_match(path, m, poster)) {
-            const int n = std::stoi(m[1]);
+            const int n = static_cast<int>(ToInt(m[1], 0, 0, 1 << 30));
             std::string data = ReadFile(assetsDir + "/media/poster" + std::to_string(n % 8) + ".jpg");
             if (!data.empty())
                 res.set_content(data, "image/jpeg");
@@ -888,7 +900,7 @@ struct StandIn::Impl {
                 res.set_content(MakeTilePng(420, 600, ColourFor(n), {255, 255, 255, 255}, {255, 255, 255, 255}, "M" + std::to_string(n)),
                                 "image/png");
         } else if (std::regex_match(path, m, feedPicture)) {
-            const int n = std::stoi(m[1]);
+            const int n = static_cast<int>(ToInt(m[1], 0, 0, 1 << 30));
             std::string data = ReadFile(assetsDir + "/media/feed" + std::to_string(n % 6) + ".jpg");
             if (!data.empty())
                 res.set_content(data, "image/jpeg");
@@ -942,7 +954,7 @@ struct StandIn::Impl {
             return;
         }
         if (endpoint == "hls_segment") {
-            const int64_t seq = std::atoll(file.c_str());
+            const int64_t seq = ToInt(file, -1, -1, int64_t(1) << 40);
             if (seq < 0 || seq > LiveEdge() + 1) return NotFound(res);
             res.set_content(loop->Segment(seq), "video/mp2t");
             return;
@@ -1009,7 +1021,7 @@ struct StandIn::Impl {
         s.Get(R"(/live/(\d+)/(index\.m3u8|stream\.ts|(\d+)\.ts))", [this](const httplib::Request& req, httplib::Response& res) {
             const std::string file = req.matches[2];
             const std::string endpoint = file == "index.m3u8" ? "hls_playlist" : file == "stream.ts" ? "ts_stream" : "hls_segment";
-            const int id = std::atoi(std::string(req.matches[1]).c_str());
+            const int id = static_cast<int>(ToInt(req.matches[1], 0, 0, 1 << 30));
             const std::string seq = req.matches[3];
             Serve(endpoint, "", Kind::Other, req, res, [this, id, endpoint, seq](const httplib::Request& q, httplib::Response& r, Ctx& c) {
                 const LineupChannel* ch = lineup.FindById(id);
@@ -1070,6 +1082,7 @@ struct StandIn::Impl {
         s.Get(".*", unknown);
         s.Post(".*", unknown);
         s.set_keep_alive_timeout(2);
+        s.set_payload_max_length(1 << 20);
         s.set_read_timeout(5, 0);
         s.set_write_timeout(30, 0);
         s.new_task_queue = [] { return new httplib::ThreadPool(32); };
