@@ -69,7 +69,7 @@ const char* const kLongDescription =
     "quarrels about the right way to build a movement that keeps time for a hundred years. Along the way "
     "we meet apprentices, rivals, bankers and dreamers, and learn why precision is as much about patience "
     "as about skill. With original footage, interviews with historians and never-before-seen documents "
-    "from the family archive. Part 1 of 4. Subtitles available. Ünïcödé àccents and ελληνικά too.";
+    "from the family archive. Episode 1 of 4. Subtitles available. Ünïcödé àccents and ελληνικά too.";
 
 const int kDurations[] = {5, 10, 15, 15, 20, 25, 30, 30, 30, 45, 45, 50, 60, 60, 75, 90, 120};
 
