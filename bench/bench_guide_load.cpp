@@ -28,6 +28,7 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <standin/StandIn.h>
 #include <simdjson.h>
 #include <string>
 #include <vector>
@@ -76,57 +77,6 @@ Phase Measure(Fn&& fn) {
     p.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     p.growthKb = ReadStatusKb("VmHWM:") - before;
     return p;
-}
-
-void AppendEscaped(QByteArray& out, const std::string& text) {
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-}
-
-// The middleware's "epgall" answer: {"code":200,"message":"","response":{"data":[{"id","channel_id","name","epg":[...]}]}}
-QByteArray MakeGuideBody(int channels, int days, int64_t start) {
-    static const char* words[] = {"news", "weather", "sports", "evening", "film", "series", "documentary", "live",
-                                  "kids", "music", "talk", "magazine", "report", "classic", "premiere", "late"};
-    std::mt19937 rng(42);
-    QByteArray body;
-    body.reserve(qsizetype(channels) * days * 30 * 320 + 1024);
-    body += "{\"code\":200,\"message\":\"\",\"response\":{\"data\":[";
-    for (int c = 0; c < channels; ++c) {
-        if (c) body += ',';
-        body += ("{\"id\":" + std::to_string(c + 1) + ",\"channel_id\":" + std::to_string(5000 + c) +
-                 ",\"name\":\"Channel " + std::to_string(c + 1) + "\",\"epg\":[").c_str();
-        int64_t t = start - int64_t(rng() % 3600);
-        const int64_t stop = start + int64_t(days) * 86400;
-        bool first = true;
-        while (t < stop) {
-            const int minutes = 16 + int(rng() % 64);  // about 30 programmes a day
-            const int64_t end = t + minutes * 60;
-            std::string title = words[rng() % 16];
-            title += ' ';
-            title += words[rng() % 16];
-            std::string description;
-            const int n = 21 + int(rng() % 16);
-            for (int w = 0; w < n; ++w) {
-                if (w) description += ' ';
-                description += words[rng() % 16];
-            }
-            description += " \"quoted\" caf\xc3\xa9.";
-            if (!first) body += ',';
-            first = false;
-            body += "{\"title\":\"";
-            AppendEscaped(body, title);
-            body += "\",\"description\":\"";
-            AppendEscaped(body, description);
-            body += ("\",\"begin\":" + std::to_string(t) + ",\"end\":" + std::to_string(end) +
-                     ",\"duration\":" + std::to_string(minutes * 60) + "}").c_str();
-            t = end;
-        }
-        body += "]}";
-    }
-    body += "]}}";
-    return body;
 }
 
 // ---- Baseline -------------------------------------------------------------
@@ -198,6 +148,16 @@ bool BaselineStore(sqlite3* db, const QByteArray& body, long long& rows) {
     return Exec(db, "COMMIT");
 }
 
+// The guide channel ids, ascending.
+std::vector<int> GuideChannels(sqlite3* db) {
+    std::vector<int> ids;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT DISTINCT \"ChannelId\" FROM \"EpgModel\" ORDER BY \"ChannelId\"", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) ids.push_back(sqlite3_column_int(st, 0));
+    sqlite3_finalize(st);
+    return ids;
+}
+
 // ---- The app's path ---------------------------------------------------------
 
 // What the app does with a downloaded guide: the client checks the envelope
@@ -212,7 +172,7 @@ struct AppResult {
     int mainQueries = 0;
 };
 
-AppResult AppStore(const QByteArray& bytes, int64_t windowStart) {
+AppResult AppStore(const QByteArray& bytes, const std::vector<int>& page, int64_t windowStart) {
     AppResult out;
     EpgAllBody body(bytes);  // shares the bytes
     const auto summary = body.ScanAndCount();
@@ -230,7 +190,7 @@ AppResult AppStore(const QByteArray& bytes, int64_t windowStart) {
     auto nextFrame = Clock::now();
     while (!result) {
         const auto t0 = Clock::now();
-        for (int c = 0; c < 10; ++c) db.GetEpgsPeriodByChannelId(5000 + c, windowStart, windowStart + 7200);
+        for (int c : page) db.GetEpgsPeriodByChannelId(c, windowStart, windowStart + 7200);
         db.GetEpgMaximalEnd();
         out.longestMainMs = std::max(out.longestMainMs, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         ++out.mainQueries;
@@ -265,11 +225,16 @@ int main(int argc, char** argv) {
     AppPaths::SetRoot(tmp.path());
     DbHelper::SetMessageHandler([](const QString&) {});
 
-    const int64_t start = 1767225600;  // 2026-01-01 00:00 UTC
+    // The stand-in service's guide answer (the service itself is not started).
+    quib_standin::Options options;
+    options.channels = channels;
+    options.days = days;
+    const quib_standin::StandIn standin(options);
+    const int64_t start = standin.GuideStart();
     const auto g0 = Clock::now();
-    QByteArray body = MakeGuideBody(channels, days, start);
+    QByteArray body = QByteArray::fromStdString(standin.EpgAllJson());
     JsonReader::EnsurePadding(body);  // as the client's download leaves it
-    std::printf("guide body: %d channels x %d days, %.1f MB (generated in %.2f s)\n", channels, days,
+    std::printf("guide body (stand-in): %d channels x %d days, %.1f MB (generated in %.2f s)\n", channels, days,
                 double(body.size()) / 1e6, std::chrono::duration<double>(Clock::now() - g0).count());
 
     const std::string basePath = (tmp.path() + QStringLiteral("/baseline.db")).toStdString();
@@ -282,12 +247,19 @@ int main(int argc, char** argv) {
     double longestMainMs = 0;
     int mainQueries = 0;
     const int64_t midGuide = start + int64_t(days) * 43200;
+    std::vector<int> guideChannels;
     // Run 0 fills both files (a guide to replace); later runs are measured.
     for (int r = 0; r <= runs; ++r) {
         const Phase b = Measure([&](long long& rows) { return BaselineStore(base, body, rows); });
+        if (guideChannels.empty()) guideChannels = GuideChannels(base);
+        if (guideChannels.size() < 10) {
+            std::fprintf(stderr, "the guide has fewer than 10 channels\n");
+            return 1;
+        }
+        const std::vector<int> page(guideChannels.begin(), guideChannels.begin() + 10);
         AppResult app;
         const Phase a = Measure([&](long long& rows) {
-            app = AppStore(body, midGuide);
+            app = AppStore(body, page, midGuide);
             rows = app.rows;
             return app.ok;
         });
@@ -327,9 +299,10 @@ int main(int argc, char** argv) {
     size_t cells = 0;
     for (int i = 0; i < 200; ++i) {
         const int64_t begin = start + int64_t(rng() % (uint32_t(days) * 48 - 4)) * 1800;
-        const int first = int(rng() % uint32_t(std::max(1, channels - 10)));
+        const size_t first = rng() % (guideChannels.size() - 9);
         const auto t0 = Clock::now();
-        for (int c = 0; c < 10; ++c) cells += db.GetEpgsPeriodByChannelId(5000 + first + c, begin, begin + 7200).size();
+        for (size_t c = first; c < first + 10; ++c)
+            cells += db.GetEpgsPeriodByChannelId(guideChannels[c], begin, begin + 7200).size();
         pages.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     std::sort(pages.begin(), pages.end());

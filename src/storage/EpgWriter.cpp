@@ -3,8 +3,13 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <condition_variable>
+#include <deque>
 #include <limits>
 #include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/Log.h"
 #include "storage/DbHelper.h"
@@ -12,9 +17,47 @@
 
 namespace com::fendo::quib::tv {
 
-EpgWriter::EpgWriter(const QString& path) {
+namespace {
+
+constexpr size_t kBatchRows = 2048;
+constexpr size_t kQueuedBatches = 4;
+
+struct Row {
+    int channelId;
+    quint32 titleAt, titleBytes, descriptionAt, descriptionBytes;
+    qint64 begin, end;
+    int duration;
+};
+
+// Rows with their texts in one buffer.
+struct Batch {
+    std::vector<Row> rows;
+    std::string text;
+    void Clear() {
+        rows.clear();
+        text.clear();
+    }
+};
+
+}  // namespace
+
+// The hand-over between the thread that adds rows and the insert thread.
+struct EpgWriter::Pipeline {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::unique_ptr<Batch>> full;
+    std::vector<std::unique_ptr<Batch>> spare;
+    std::unique_ptr<Batch> current = std::make_unique<Batch>();
+    bool closing = false;     // no more batches
+    bool abandon = false;     // drop the queued batches
+    std::atomic<bool> failed{false};
+    QString error;            // guarded by mutex
+    std::thread thread;
+};
+
+EpgWriter::EpgWriter(const QString& path) : _pipe(std::make_unique<Pipeline>()) {
     const QByteArray file = QFile::encodeName(path);
-    int rc = sqlite3_open_v2(file.constData(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(file.constData(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         Fail(QStringLiteral("Cannot open the database: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
         return;
@@ -22,24 +65,8 @@ EpgWriter::EpgWriter(const QString& path) {
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_db_config(_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_busy_timeout(_db, 10000);
-    // The checkpoint runs after the commit, not inside it (see Commit()).
-    auto exec = [this](const char* sql) {
-        char* message = nullptr;
-        const int r = sqlite3_exec(_db, sql, nullptr, nullptr, &message);
-        if (r != SQLITE_OK) {
-            Fail(QStringLiteral("%1: %2").arg(QLatin1String(sql), QString::fromUtf8(message ? message : sqlite3_errstr(r))));
-            sqlite3_free(message);
-            return false;
-        }
-        return true;
-    };
-    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL") || !exec("PRAGMA wal_autocheckpoint=0"))
-        return;
-    if (!exec("BEGIN IMMEDIATE")) return;
-    _inTransaction = true;
-    if (!exec("DELETE FROM \"EpgModel\"")) return;
-    rc = sqlite3_prepare_v3(_db, DbSchema::INSERT_EPG, -1, SQLITE_PREPARE_PERSISTENT, &_insert, nullptr);
-    if (rc != SQLITE_OK) Fail(QStringLiteral("Cannot prepare the guide insert: %1").arg(QString::fromUtf8(sqlite3_errmsg(_db))));
+    _pipe->current->rows.reserve(kBatchRows);
+    _pipe->thread = std::thread([this] { Consume(); });
 }
 
 EpgWriter::~EpgWriter() {
@@ -47,7 +74,10 @@ EpgWriter::~EpgWriter() {
     Close();
 }
 
+bool EpgWriter::IsOpen() const { return _db != nullptr && !_failed && !_pipe->failed.load(); }
+
 void EpgWriter::Close() {
+    Stop();
     if (_insert) sqlite3_finalize(_insert);
     _insert = nullptr;
     if (_db) sqlite3_close_v2(_db);
@@ -63,22 +93,130 @@ bool EpgWriter::Fail(const QString& what) {
     return false;
 }
 
+// ---- The insert thread ------------------------------------------------------
+
+void EpgWriter::Consume() {
+    Pipeline& pipe = *_pipe;
+    auto fail = [&pipe](const QString& why) {
+        std::lock_guard<std::mutex> lock(pipe.mutex);
+        if (!pipe.failed) pipe.error = why;
+        pipe.failed = true;
+        pipe.changed.notify_all();
+    };
+    auto exec = [&](const char* sql) {
+        char* message = nullptr;
+        const int r = sqlite3_exec(_db, sql, nullptr, nullptr, &message);
+        if (r != SQLITE_OK) {
+            fail(QStringLiteral("%1: %2").arg(QLatin1String(sql), QString::fromUtf8(message ? message : sqlite3_errstr(r))));
+            sqlite3_free(message);
+            return false;
+        }
+        return true;
+    };
+    // The checkpoint runs after the commit, not inside it (see Commit()).
+    const bool ready = exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=NORMAL") &&
+                       exec("PRAGMA wal_autocheckpoint=0") && exec("BEGIN IMMEDIATE") &&
+                       ((_inTransaction = true), exec("DELETE FROM \"EpgModel\""));
+    if (ready && sqlite3_prepare_v3(_db, DbSchema::INSERT_EPG, -1, SQLITE_PREPARE_PERSISTENT, &_insert, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("Cannot prepare the guide insert: %1").arg(QString::fromUtf8(sqlite3_errmsg(_db))));
+
+    for (;;) {
+        std::unique_ptr<Batch> batch;
+        {
+            std::unique_lock<std::mutex> lock(pipe.mutex);
+            pipe.changed.wait(lock, [&] { return !pipe.full.empty() || pipe.closing || pipe.abandon; });
+            if (pipe.abandon || pipe.failed || (pipe.full.empty() && pipe.closing)) break;
+            batch = std::move(pipe.full.front());
+            pipe.full.pop_front();
+            pipe.changed.notify_all();
+        }
+        if (IsCancelled()) {
+            fail(QStringLiteral("cancelled"));
+            break;
+        }
+        for (const Row& r : batch->rows) {
+            const char* text = batch->text.data();
+            sqlite3_bind_int(_insert, 1, r.channelId);
+            // The texts stay in the batch during the step: no copies.
+            sqlite3_bind_text(_insert, 2, text + r.titleAt, int(r.titleBytes), SQLITE_STATIC);
+            sqlite3_bind_text(_insert, 3, text + r.descriptionAt, int(r.descriptionBytes), SQLITE_STATIC);
+            sqlite3_bind_int64(_insert, 4, r.begin);
+            sqlite3_bind_int64(_insert, 5, r.end);
+            sqlite3_bind_int(_insert, 6, r.duration);
+            const int rc = sqlite3_step(_insert);
+            sqlite3_reset(_insert);
+            if (rc != SQLITE_DONE) {
+                fail(QString::fromUtf8(sqlite3_errmsg(_db)));
+                break;
+            }
+        }
+        sqlite3_bind_null(_insert, 2);
+        sqlite3_bind_null(_insert, 3);
+        if (pipe.failed) break;
+        batch->Clear();
+        std::lock_guard<std::mutex> lock(pipe.mutex);
+        pipe.spare.push_back(std::move(batch));
+    }
+}
+
+// ---- The adding thread ------------------------------------------------------
+
+void EpgWriter::Push() {
+    Pipeline& pipe = *_pipe;
+    std::unique_lock<std::mutex> lock(pipe.mutex);
+    pipe.changed.wait(lock, [&] { return pipe.full.size() < kQueuedBatches || pipe.failed; });
+    if (pipe.failed) {
+        pipe.current->Clear();
+        return;
+    }
+    pipe.full.push_back(std::move(pipe.current));
+    if (pipe.spare.empty()) {
+        pipe.current = std::make_unique<Batch>();
+        pipe.current->rows.reserve(kBatchRows);
+    } else {
+        pipe.current = std::move(pipe.spare.back());
+        pipe.spare.pop_back();
+    }
+    pipe.changed.notify_all();
+}
+
+void EpgWriter::Stop() {
+    if (!_pipe || !_pipe->thread.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(_pipe->mutex);
+        _pipe->closing = true;
+        _pipe->changed.notify_all();
+    }
+    _pipe->thread.join();
+    if (_pipe->failed) {
+        QString why;
+        {
+            std::lock_guard<std::mutex> lock(_pipe->mutex);
+            why = _pipe->error;
+        }
+        Fail(why);
+    }
+}
+
 bool EpgWriter::Add(int channelId, std::string_view title, std::string_view description, qint64 begin, qint64 end,
                     int duration) {
-    if (_failed || !_insert) return false;
+    if (_failed || !_db || _pipe->failed.load(std::memory_order_relaxed)) return false;
     if (IsCancelled()) return Fail(QStringLiteral("cancelled"));
-    sqlite3_bind_int(_insert, 1, channelId);
-    // The texts are only read during the step below: no copies.
-    sqlite3_bind_text(_insert, 2, title.data() ? title.data() : "", int(title.size()), SQLITE_STATIC);
-    sqlite3_bind_text(_insert, 3, description.data() ? description.data() : "", int(description.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(_insert, 4, begin);
-    sqlite3_bind_int64(_insert, 5, end);
-    sqlite3_bind_int(_insert, 6, duration);
-    const int rc = sqlite3_step(_insert);
-    sqlite3_reset(_insert);
-    sqlite3_bind_null(_insert, 2);
-    sqlite3_bind_null(_insert, 3);
-    if (rc != SQLITE_DONE) return Fail(QString::fromUtf8(sqlite3_errmsg(_db)));
+    Batch& batch = *_pipe->current;
+    Row row;
+    row.channelId = channelId;
+    row.titleAt = quint32(batch.text.size());
+    row.titleBytes = quint32(title.size());
+    batch.text.append(title.data() ? title.data() : "", title.size());
+    row.descriptionAt = quint32(batch.text.size());
+    row.descriptionBytes = quint32(description.size());
+    batch.text.append(description.data() ? description.data() : "", description.size());
+    row.begin = begin;
+    row.end = end;
+    row.duration = duration;
+    batch.rows.push_back(row);
+    if (batch.rows.size() >= kBatchRows || batch.text.size() >= (1u << 22)) Push();
+
     if (_count == 0 || begin < _minBegin) _minBegin = begin;
     if (_count == 0 || end > _maxEnd) _maxEnd = end;
     // The longest programme, saturated: it bounds the window queries.
@@ -101,6 +239,8 @@ bool EpgWriter::AddText(int channelId, const QString& title, const QString& desc
 }
 
 bool EpgWriter::Commit() {
+    if (!_failed && _db && !_pipe->current->rows.empty()) Push();
+    Stop();
     if (IsCancelled()) Fail(QStringLiteral("cancelled"));
     if (_failed || !_inTransaction) {
         Rollback();
@@ -108,6 +248,8 @@ bool EpgWriter::Commit() {
     }
     sqlite3_finalize(_insert);
     _insert = nullptr;
+    // Readers keep the old guide until the commit; the window queries are
+    // bounded for both guides meanwhile.
     DbHelper::AnnounceEpgCommit(_maxDuration);
     char* message = nullptr;
     const int rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, &message);
@@ -126,6 +268,14 @@ bool EpgWriter::Commit() {
 }
 
 void EpgWriter::Rollback() {
+    if (_pipe && _pipe->thread.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(_pipe->mutex);
+            _pipe->abandon = true;
+            _pipe->changed.notify_all();
+        }
+        _pipe->thread.join();
+    }
     if (_insert) sqlite3_finalize(_insert);
     _insert = nullptr;
     if (_inTransaction && _db) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);

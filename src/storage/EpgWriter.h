@@ -2,6 +2,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
+#include <memory>
 #include <string_view>
 
 #include "storage/EpgModel.h"
@@ -19,6 +20,10 @@ namespace com::fendo::quib::tv {
 // a writer destroyed without Commit(), a failed insert or Cancel() leave the
 // previous guide as it was.
 //
+// Rows are handed in batches to a thread of the writer's own that runs the
+// inserts, so reading the guide and storing it overlap; a few batches are
+// queued at most.
+//
 // Obtain one from DbHelper::BeginEpgStore(). One thread at a time; Cancel()
 // may be called from any thread.
 class EpgWriter {
@@ -27,9 +32,9 @@ public:
     EpgWriter(const EpgWriter&) = delete;
     EpgWriter& operator=(const EpgWriter&) = delete;
 
-    // False when the connection could not be opened or the old guide could
-    // not be deleted; every Add() then fails and Commit() reports failure.
-    bool IsOpen() const { return _insert != nullptr && !_failed; }
+    // False when the connection could not be opened or the store has
+    // failed; every Add() then fails and Commit() reports failure.
+    bool IsOpen() const;
 
     // Appends one programme. Text is UTF-8. Returns false once the store has
     // failed or was cancelled (stop feeding then).
@@ -76,7 +81,12 @@ private:
     }
     bool Fail(const QString& what);
     void Close();
+    void Push();
+    void Stop();
+    void Consume();
 
+    struct Pipeline;
+    std::unique_ptr<Pipeline> _pipe;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _insert = nullptr;
     bool _inTransaction = false;
