@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "standin/StandIn.h"
@@ -567,6 +568,34 @@ TEST_F(StandInTest, FeedsNameMediaAndHeadlinesTheWayTheClientReadsThem) {
     EXPECT_EQ(titles[0], "Welcome to Quib TV :smile:");
     standin.SetNewsHeadlines({"A & B :heart:"});
     EXPECT_EQ(ItemTexts(c->Get("/feed/")->body, "title"), std::vector<std::string>{"A & B :heart:"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StandInAccountsFileTest, LoadsUsersAndRefusesAMissingFile) {
+    const std::string path = (std::filesystem::temp_directory_path() / "quib-standin-accounts-test.txt").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "# test accounts\r\nalice:pa:ss:word\r\n\nbob:secret\n:nouser\nbroken\n";
+    }
+    Options options;
+    options.accountsFile = path;
+    options.httpsPort = -1;
+    StandIn standin(options);
+    ASSERT_TRUE(standin.Start()) << standin.LastError();
+    EXPECT_EQ(standin.GetAccount("alice")->password, "pa:ss:word");
+    EXPECT_EQ(standin.GetAccount("BOB")->password, "secret");
+    EXPECT_TRUE(standin.GetAccount("demo").has_value());
+    EXPECT_FALSE(standin.GetAccount("broken").has_value());
+    EXPECT_FALSE(standin.GetAccount("").has_value());
+    std::filesystem::remove(path);
+
+    options.accountsFile = path;  // now gone
+    StandIn missing(options);
+    EXPECT_FALSE(missing.Start());
+    EXPECT_NE(missing.LastError().find(path), std::string::npos);
 }
 
 }  // namespace
