@@ -14,8 +14,12 @@
 #include <vector>
 
 #include "TestEnv.h"
+#include "api/ChannelListResponse.h"
+#include "api/EpgAllBody.h"
+#include "api/QuibResponse.h"
 #include "engine/AppPaths.h"
 #include "storage/DbHelper.h"
+#include "standin/StandIn.h"
 
 namespace com::fendo::quib::tv {
 namespace {
@@ -439,6 +443,54 @@ TEST_F(DbHelperTest, UnreadableFileIsMovedAside) {
             QDir(AppPaths::DataDir()).entryList({QStringLiteral("QuibDatabase.db.unreadable-*")}, QDir::Files);
         EXPECT_FALSE(aside.isEmpty());
     }
+}
+
+// The service's own answers, read by the API records and the streamed guide
+// body, end up in the database as the data loading stores them.
+TEST_F(DbHelperTest, StoresTheServicesLineUpAndGuide) {
+    quib_standin::Options options;
+    options.channels = 12;
+    options.days = 1;
+    const quib_standin::StandIn standin(options);
+
+    const auto lineUp = QuibResponse<ChannelListResponse>::fromJson(QByteArray::fromStdString(standin.ChannelListJson()));
+    ASSERT_TRUE(lineUp);
+    const auto& groups = lineUp->Response.TvGroupList;
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(groups));
+    int channels = 0;
+    for (const auto& g : groups) channels += int(g.GroupChannelDataDto.ChannelList.size());
+    EXPECT_EQ(Db().GetChannelsCount(), channels);
+    EXPECT_EQ(Db().GetAllGroups().size(), size_t(groups.size()) + 1);
+    const auto& first = groups.front().GroupChannelDataDto.ChannelList.front();
+    const auto row = Db().GetChannelById(first.Id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Name, first.Name);
+    EXPECT_EQ(row->TransparentLogo, first.TransparentLogo);
+    EXPECT_EQ(row->GroupId, groups.front().Id);
+
+    EpgAllBody body(QByteArray::fromStdString(standin.EpgAllJson()));
+    ASSERT_EQ(body.ScanAndCount().result, EpgAllBody::Result::Ok);
+    ASSERT_GT(body.ProgrammeCount(), 0);
+    std::optional<EpgStoreJob::Result> result;
+    Db().StoreEpgInBackground(
+        [body](EpgWriter& w) {
+            return body.ForEachProgramme([&](const EpgProgrammeView& p) {
+                return w.Add(p.ChannelId, p.Title, p.Description, p.Begin, p.End, p.Duration);
+            });
+        },
+        [&](const EpgStoreJob::Result& r) { result = r; });
+    ASSERT_TRUE(test::WaitUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(result->ok);
+    EXPECT_EQ(Db().GetEpgCount(), body.ProgrammeCount());
+
+    // The same guide as records gives the same rows.
+    const auto records = body.ToRecords();
+    ASSERT_TRUE(records);
+    const auto streamed = Db().GetEpgsByChannelId(row->ChannelId);
+    ASSERT_TRUE(Db().SaveEpgAllDtos(records->EpgAllList));
+    EXPECT_EQ(Db().GetEpgsByChannelId(row->ChannelId), streamed);
+    EXPECT_FALSE(streamed.empty());
+    EXPECT_EQ(Db().GetEpgMinimalBegin(), standin.GuideStart());
 }
 
 }  // namespace
