@@ -259,6 +259,7 @@ TEST_F(StandInTest, FaultsChangeTheNextAnswersOnly) {
         {"html", Fault::WithBody(Fault::Body::Html), [](const httplib::Result& r) {
              EXPECT_EQ(r->status, 200);
              EXPECT_EQ(r->get_header_value("Content-Type"), "text/html");
+             EXPECT_EQ(r->get_header_value_count("Content-Type"), 1u);
          }},
         {"malformed", Fault::WithBody(Fault::Body::Malformed), [](const httplib::Result& r) {
              simdjson::dom::parser p;

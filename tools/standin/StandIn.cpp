@@ -374,43 +374,41 @@ struct StandIn::Impl {
         Verbose(req, res.status);
     }
 
+    // Replaces body and type (set_content alone would add a second Content-Type).
+    static void SetBody(httplib::Response& res, const std::string& body, const std::string& type) {
+        res.headers.erase("Content-Type");
+        res.set_content(body, type.c_str());
+    }
+
     void Apply(const Fault& f, Kind kind, httplib::Response& res) {
+        const std::string type = res.get_header_value("Content-Type");
         if (f.envelopeCode) {
             if (kind == Kind::Account)
-                res.set_content("{\"ok\":false,\"error\":" + JsonString(f.message) + "}", "application/json");
+                SetBody(res, "{\"ok\":false,\"error\":" + JsonString(f.message) + "}", "application/json");
             else
-                res.set_content(Envelope(*f.envelopeCode, f.message, nullptr), "application/json");
+                SetBody(res, Envelope(*f.envelopeCode, f.message, nullptr), "application/json");
             res.status = 200;
         } else if (f.httpStatus != 0 && f.body == Fault::Body::Normal) {
-            res.set_content("", "text/plain");
+            SetBody(res, "", "text/plain");
         }
         if (f.httpStatus != 0) res.status = f.httpStatus;
         switch (f.body) {
         case Fault::Body::Normal: break;
         case Fault::Body::Malformed:
-            res.set_content(kind == Kind::Other && res.get_header_value("Content-Type").find("xml") != std::string::npos
-                                ? "<rss><channel><item><title>broken"
-                                : "{\"code\":200,\"message\":\"OK\",\"response\":{\"data\":[{\"id\":1,",
-                            res.get_header_value("Content-Type").empty() ? "application/json"
-                                                                          : res.get_header_value("Content-Type").c_str());
+            SetBody(res,
+                    type.find("xml") != std::string::npos ? "<rss><channel><item><title>broken"
+                                                          : "{\"code\":200,\"message\":\"OK\",\"response\":{\"data\":[{\"id\":1,",
+                    type.empty() ? "application/json" : type);
             break;
         case Fault::Body::Html:
-            res.set_content("<!DOCTYPE html><html><head><title>502 Bad Gateway</title></head><body>"
-                            "<h1>Bad Gateway</h1><p>The upstream server is not answering.</p></body></html>",
-                            "text/html");
+            SetBody(res,
+                    "<!DOCTYPE html><html><head><title>502 Bad Gateway</title></head><body>"
+                    "<h1>Bad Gateway</h1><p>The upstream server is not answering.</p></body></html>",
+                    "text/html");
             break;
-        case Fault::Body::Truncated: {
-            std::string cut = res.body.substr(0, res.body.size() / 2);
-            const std::string type = res.get_header_value("Content-Type");
-            res.set_content(cut, type.empty() ? "application/octet-stream" : type.c_str());
-            break;
-        }
-        case Fault::Body::Empty: {
-            const std::string type = res.get_header_value("Content-Type");
-            res.set_content("", type.empty() ? "text/plain" : type.c_str());
-            break;
-        }
-        case Fault::Body::Custom: res.set_content(f.customBody, f.customContentType.c_str()); break;
+        case Fault::Body::Truncated: SetBody(res, res.body.substr(0, res.body.size() / 2), type.empty() ? "application/octet-stream" : type); break;
+        case Fault::Body::Empty: SetBody(res, "", type.empty() ? "text/plain" : type); break;
+        case Fault::Body::Custom: SetBody(res, f.customBody, f.customContentType); break;
         }
     }
 
