@@ -56,7 +56,7 @@ RequestHandlePtr Download(const QString& url, std::function<void(HttpResponse&)>
 
 }  // namespace
 
-const QString& ImageLoader::LogoBasePath() {
+const QString& ImageLoader::LOGO_BASE_PATH() {
     static const QString base = AppPaths::CacheDir() + QStringLiteral("/Graphics/Logo");
     return base;
 }
@@ -64,10 +64,10 @@ const QString& ImageLoader::LogoBasePath() {
 std::optional<QString> ImageLoader::CacheFilePath(const QString& relativePath) {
     const QString why = relativePath.isEmpty() ? QStringLiteral("it is empty") : RefusalOf(relativePath);
     if (why.isEmpty()) {
-        const QString file = QDir::cleanPath(LogoBasePath() + relativePath);
+        const QString file = QDir::cleanPath(LOGO_BASE_PATH() + relativePath);
         // What the checks let through stays under the cache's parent folder
         // and begins with the cache root's name.
-        if (file.startsWith(LogoBasePath()) && file != LogoBasePath()) return file;
+        if (file.startsWith(LOGO_BASE_PATH()) && file != LOGO_BASE_PATH()) return file;
     }
     Log::Warning(kTag, QStringLiteral("Refusing picture path %1: %2")
                            .arg(Log::MaskSecrets(relativePath), why.isEmpty() ? QStringLiteral("it leaves the cache") : why));
@@ -117,7 +117,7 @@ RequestHandlePtr ImageLoader::LoadByUrl(const QString& url, PictureElement* imag
 void ImageLoader::DeleteAllLogos() {
     // The root, and what paths without a leading "/" put beside it
     // ("Logo12.png", "LogoFolder/...").
-    const QFileInfo root(LogoBasePath());
+    const QFileInfo root(LOGO_BASE_PATH());
     QDir parent = root.dir();
     if (!parent.exists()) return;
     const QString pattern = root.fileName() + QLatin1Char('*');

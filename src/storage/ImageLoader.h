@@ -12,7 +12,7 @@ namespace com::fendo::quib::tv {
 // Logos and posters from the media server, through a file cache in the
 // temporary-cache folder that lasts until sign-out. Main thread only.
 //
-// The cache file of a relative path P is LogoBasePath() + P, joined as they
+// The cache file of a relative path P is LOGO_BASE_PATH() + P, joined as they
 // are: "/logos/12.png" becomes logos/12.png under the cache root, "12.png"
 // the file "Logo12.png" beside it. A path that could lead outside (a ".."
 // segment, a backslash, their percent-encoded forms, a drive letter, control
@@ -32,7 +32,7 @@ public:
     static constexpr qint64 MAX_PICTURE_PIXELS = 4096LL * 4096;
 
     // The cache root, AppPaths::CacheDir() + "/Graphics/Logo", fixed on first use.
-    static const QString& LogoBasePath();
+    static const QString& LOGO_BASE_PATH();
 
     static RequestHandlePtr LoadLogo(const QString& logoPath, PictureElement* image);
     static RequestHandlePtr LoadPoster(const QString& url, PictureElement* image);

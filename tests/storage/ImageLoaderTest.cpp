@@ -119,7 +119,7 @@ protected:
 };
 
 TEST_F(ImageLoaderTest, CacheFileNamingRule) {
-    EXPECT_EQ(ImageLoader::LogoBasePath(), AppPaths::CacheDir() + QStringLiteral("/Graphics/Logo"));
+    EXPECT_EQ(ImageLoader::LOGO_BASE_PATH(), AppPaths::CacheDir() + QStringLiteral("/Graphics/Logo"));
     const struct {
         const char* path;
         const char* file;  // under <cache>/Graphics
@@ -182,7 +182,7 @@ TEST_F(ImageLoaderTest, FirstLoadDownloadsAndStoresThenTheCacheServes) {
     ASSERT_TRUE(LoadLogoAndWait(QStringLiteral("13.png"), element));
     EXPECT_TRUE(QFileInfo::exists(Graphics() + QStringLiteral("/Logo13.png")));
     ImageLoader::DeleteAllLogos();
-    EXPECT_FALSE(QFileInfo::exists(ImageLoader::LogoBasePath()));
+    EXPECT_FALSE(QFileInfo::exists(ImageLoader::LOGO_BASE_PATH()));
     EXPECT_FALSE(QFileInfo::exists(Graphics() + QStringLiteral("/Logo13.png")));
     EXPECT_TRUE(LoadLogoAndWait(QStringLiteral("/logos/12.png"), element));
     EXPECT_TRUE(LoadLogoAndWait(QStringLiteral("13.png"), element));
