@@ -273,6 +273,7 @@ bool DbHelper::Open() {
         return false;
     }
     _broken = false;
+    RestoreSalvagedFavorites();
     return true;
 }
 
@@ -294,6 +295,9 @@ bool DbHelper::CreateTables() {
 }
 
 void DbHelper::MoveAside(const QString& why) {
+    // The favourites are the one thing no download brings back: keep what
+    // can still be read of them.
+    SalvageFavorites();
     Close();
     const QString path = DatabasePath();
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -316,6 +320,39 @@ void DbHelper::MoveAside(const QString& why) {
     std::lock_guard<std::mutex> lock(EpgStatsMutex());
     StatsRef()->known = false;
     ++StatsRef()->generation;
+}
+
+void DbHelper::SalvageFavorites() {
+    sqlite3* db = _db;
+    sqlite3* own = nullptr;
+    if (!db && sqlite3_open_v2(QFile::encodeName(DatabasePath()).constData(), &own, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        db = own;
+    sqlite3_stmt* st = nullptr;
+    if (db && sqlite3_prepare_v2(db, "SELECT \"Id\" FROM \"FavoriteChannelId\"", -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const qint64 id = sqlite3_column_int64(st, 0);
+            if (id > 0 && id <= std::numeric_limits<int>::max()) _salvagedFavorites.push_back(id);
+        }
+    }
+    sqlite3_finalize(st);
+    if (own) sqlite3_close_v2(own);
+}
+
+void DbHelper::RestoreSalvagedFavorites() {
+    if (_salvagedFavorites.empty()) return;
+    const auto ids = std::move(_salvagedFavorites);
+    _salvagedFavorites.clear();
+    Statement st(Prepare(DbSchema::INSERT_FAVORITE_ID_IF_NEW));
+    if (!st || !Exec("BEGIN IMMEDIATE")) return;
+    for (qint64 id : ids) {
+        sqlite3_bind_int64(st.get(), 1, id);
+        sqlite3_step(st.get());
+        sqlite3_reset(st.get());
+    }
+    if (Exec("COMMIT"))
+        Log::Warning(kTag, QStringLiteral("Kept %1 favourites of the unreadable database").arg(ids.size()));
+    else
+        Exec("ROLLBACK");
 }
 
 void DbHelper::EnsureReadable() {

@@ -155,6 +155,8 @@ private:
     bool NoteError(int rc, const char* what);
     bool CreateTables();
     void MoveAside(const QString& why);
+    void SalvageFavorites();
+    void RestoreSalvagedFavorites();
     bool Exec(const char* sql);
     sqlite3_stmt* Prepare(const char* sql);
     bool InsertChannel(sqlite3_stmt* insert, const ChannelModel& row);
@@ -176,6 +178,7 @@ private:
     sqlite3* _db = nullptr;
     bool _broken = false;  // the file turned out unreadable: reopen before the next call
     std::unordered_map<const char*, sqlite3_stmt*> _statements;
+    std::vector<qint64> _salvagedFavorites;  // read from a file being moved aside
 };
 
 }  // namespace com::fendo::quib::tv

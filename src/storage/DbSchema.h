@@ -42,6 +42,7 @@ public:
     static constexpr const char* INSERT_GROUP =
         "INSERT INTO \"GroupModel\"(\"Id\", \"Position\", \"Name\", \"Logo\") VALUES (?1, ?2, ?3, ?4)";
     static constexpr const char* INSERT_FAVORITE_ID = "INSERT INTO \"FavoriteChannelId\"(\"Id\") VALUES (?1)";
+    static constexpr const char* INSERT_FAVORITE_ID_IF_NEW = "INSERT OR IGNORE INTO \"FavoriteChannelId\"(\"Id\") VALUES (?1)";
     static constexpr const char* INSERT_EPG = "INSERT INTO \"EpgModel\"(" QUIB_EPG_COLUMNS ") VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
     static constexpr const char* INSERT_RSS_FEED = "INSERT INTO \"LongRssFeedModel\"(\"FilePath\") VALUES (?1)";
 

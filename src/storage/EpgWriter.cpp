@@ -114,9 +114,12 @@ void EpgWriter::Consume() {
         return true;
     };
     // The checkpoint runs after the commit, not inside it (see Commit()).
-    const bool ready = exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=NORMAL") &&
-                       exec("PRAGMA wal_autocheckpoint=0") && exec("BEGIN IMMEDIATE") &&
-                       ((_inTransaction = true), exec("DELETE FROM \"EpgModel\""));
+    bool ready = exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=NORMAL") &&
+                 exec("PRAGMA wal_autocheckpoint=0") && exec("BEGIN IMMEDIATE");
+    if (ready) {
+        _inTransaction = true;
+        ready = exec("DELETE FROM \"EpgModel\"");
+    }
     if (ready && sqlite3_prepare_v3(_db, DbSchema::INSERT_EPG, -1, SQLITE_PREPARE_PERSISTENT, &_insert, nullptr) != SQLITE_OK)
         fail(QStringLiteral("Cannot prepare the guide insert: %1").arg(QString::fromUtf8(sqlite3_errmsg(_db))));
 

@@ -445,6 +445,43 @@ TEST_F(DbHelperTest, UnreadableFileIsMovedAside) {
     }
 }
 
+// Damage found while the app runs: the file is replaced at the next call,
+// and the favourites that can still be read are kept.
+TEST_F(DbHelperTest, DamageFoundLaterReplacesTheFileAndKeepsFavourites) {
+    std::vector<Chan> many;
+    for (int i = 1; i <= 400; ++i) many.push_back(C(i, i));
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, many)}));
+    MakeFavorites({5, 7});
+    DbHelper::ReleaseInstance();
+
+    // Overwrite the channel table's first page.
+    int rootPage = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(DbHelper::DatabasePath()).constData(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'ChannelModel'", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        rootPage = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    {
+        QFile f(DbHelper::DatabasePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(rootPage - 1) * 4096));
+        f.write(QByteArray(4096, char(0x5a)));
+    }
+
+    test::LogCapture log;
+    EXPECT_TRUE(Db().GetAllChannels().empty());  // the damage shows
+    EXPECT_EQ(Db().GetChannelsCount(), 0);        // a new, empty file
+    EXPECT_TRUE(log.Contains(QStringLiteral("became unreadable")));
+    EXPECT_TRUE(log.Contains(QStringLiteral("Kept 2 favourites")));
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, many)}));
+    EXPECT_EQ(Ids(Db().GetChannelsByGroupId(-1)), (std::vector<int>{-5, -7}));
+}
+
 // The service's own answers, read by the API records and the streamed guide
 // body, end up in the database as the data loading stores them.
 TEST_F(DbHelperTest, StoresTheServicesLineUpAndGuide) {
