@@ -3,6 +3,10 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <clocale>
+#include <unistd.h>
+#ifdef QUIB_HAVE_WEBVIEW
+#include <QtWebView/QtWebView>
+#endif
 
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
@@ -37,6 +41,16 @@ QString OpenOption(const QStringList& args) {
 int main(int argc, char* argv[]) {
     QGuiApplication::setOrganizationName(QStringLiteral("fendo"));
     QGuiApplication::setApplicationName(QStringLiteral("quib-tv"));
+#ifdef QUIB_HAVE_WEBVIEW
+    // The in-app web pages run on the web engine, which must be set up
+    // before the application object. Its sandbox refuses to start as root
+    // only; users keep it.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
+        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!flags.contains("--no-sandbox")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --no-sandbox").trimmed());
+    }
+    QtWebView::initialize();
+#endif
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     // Video draws through OpenGL on the scene graph; without a window system
