@@ -1,12 +1,14 @@
 #include "screens/ScreenInput.h"
 
 #include "input/AppInputWrapper.h"
+#include "screens/WebPageInput.h"
 
 namespace com::fendo::quib::tv {
 
 namespace {
 template <typename F>
 bool Ask(F query) {
+    if (WebPageInput::IsPageOpen()) return false;  // an open web page has the keys
     AppInputWrapper* input = AppInputWrapper::Instance();
     return input && query(*input);
 }

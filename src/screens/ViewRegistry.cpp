@@ -5,6 +5,7 @@
 #include "input/InputViewTypes.h"
 #include "platform/VideoPlayers.h"
 #include "screens/AppShell.h"
+#include "screens/WebPageInput.h"
 
 #include "storage/PictureImageProvider.h"
 
@@ -16,6 +17,7 @@ void RegisterViewTypes(QQmlEngine& engine) {
     RegisterInputViewTypes();
     VideoPlayers::RegisterQmlTypes();  // VideoSurface, VideoPlayers.shared / .stills
     PictureImageProvider::Register(engine);  // logos and posters (image://quibpicture/...)
+    (void)WebPageInput::Instance();  // Back goes to an open web page first
 }
 
 }  // namespace com::fendo::quib::tv

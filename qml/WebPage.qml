@@ -1,0 +1,85 @@
+import QtQuick
+import QtWebView
+import Quib
+
+// One in-app web page (QuibWebView): a page layer over the screens with a
+// toolbar (title, back) and the platform web view below it. The layer shows
+// and hides with a fade; the web view's opacity follows the page's fades
+// while pages load. Only the toolbar title is shown: never the page's own
+// address or title.
+FocusScope {
+    id: layer
+    property QtObject page: null
+    anchors.fill: parent
+    focus: true
+    visible: opacity > 0
+    opacity: page && page.shown ? 1 : 0
+    Behavior on opacity { NumberAnimation { duration: layer.page ? layer.page.showHideMs : 400; easing.type: Easing.OutCubic } }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+    // Nothing behind the page takes a tap.
+    MouseArea { anchors.fill: parent }
+
+    Rectangle {
+        id: toolbar
+        objectName: "webPageToolbar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 128
+        color: Theme.surface
+        FocusButton {
+            id: backButton
+            objectName: "webPageBackButton"
+            x: Theme.safeX
+            anchors.verticalCenter: parent.verticalCenter
+            text: "\u2190  " + qsTranslate("Ui", "Back")
+            onClicked: if (layer.page) layer.page.GoBackOrClose()
+            KeyNavigation.down: web
+        }
+        Text {
+            objectName: "webPageTitle"
+            anchors.centerIn: parent
+            width: parent.width - 2 * (Theme.safeX + backButton.width + Theme.space4)
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            text: layer.page ? layer.page.title : ""
+            color: Theme.textPrimary
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.subtitle
+            font.weight: Font.DemiBold
+        }
+    }
+
+    WebView {
+        id: web
+        objectName: "webView"
+        anchors.top: toolbar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        opacity: layer.page ? layer.page.pageOpacity : 1
+        url: layer.page ? layer.page.url : ""
+        focus: true
+        onLoadingChanged: (request) => {
+            if (!layer.page) return
+            if (request.status === WebView.LoadStartedStatus) {
+                layer.page.OnPageStarted()
+            } else if (request.status === WebView.LoadSucceededStatus) {
+                layer.page.OnPageFinished(200)
+            } else if (request.status === WebView.LoadFailedStatus) {
+                // The web view shows its own error page: let it be seen.
+                layer.page.OnPageFinished(-1)
+            }
+        }
+        onCanGoBackChanged: if (layer.page) layer.page.canGoBack = canGoBack
+    }
+
+    Connections {
+        target: layer.page
+        function onGoBackRequested() { web.goBack() }
+    }
+    Component.onCompleted: web.forceActiveFocus()
+}
