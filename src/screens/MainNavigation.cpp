@@ -5,6 +5,7 @@
 #include "engine/BuildSettings.h"
 #include "engine/Log.h"
 #include "guide/TvGuidePanel.h"
+#include "platform/Utils.h"
 #include "player/TvPlayerPanel.h"
 #include "screens/AccountInfoPanel.h"
 #include "screens/DebugSettings.h"
@@ -118,7 +119,16 @@ QString MainNavigation::GetMyAccountUrl() const {
                     encode(BuildSettings::AccountApiKey()));
 }
 
-void MainNavigation::OpenMyAccountUrl() { OpenInWebView(GetMyAccountUrl(), StringConstants::TITLE_MY_ACCOUNT(), false); }
+void MainNavigation::OpenMyAccountUrl() {
+    const QString url = GetMyAccountUrl();
+    // The address carries the credentials in its query: never over plain HTTP.
+    if (QUrl(url).scheme() != QLatin1String("https")) {
+        Log::Warning(QStringLiteral("Account page refused: not an HTTPS address: %1").arg(Log::MaskSecrets(url)));
+        Utils::ShowMessage(StringConstants::NOT_AVAILABLE_FOR_NOW());
+        return;
+    }
+    OpenInWebView(url, StringConstants::TITLE_MY_ACCOUNT(), false);
+}
 
 void MainNavigation::OpenHelpUrl() { OpenInWebView(BuildSettings::HelpUrl(), StringConstants::TITLE_HELP(), true); }
 
