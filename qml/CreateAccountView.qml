@@ -1,16 +1,24 @@
 import QtQuick
 import Quib
 
-// Create account: how to make an account, then the last step.
+// Create account: where to make an account, then the last step.
 LayerView {
     id: view
     Column {
         x: Theme.safeX + Theme.space8
         anchors.verticalCenter: parent.verticalCenter
-        width: 900
+        width: 1100
         spacing: Theme.space4
         ScreenTitle { text: qsTranslate("Ui", "Create an account") }
         BodyText { width: parent.width; secondary: true; text: qsTranslate("Ui", "Create your account on the service's web site, then come back and continue.") }
+        BodyText {
+            objectName: "registerAddress"
+            width: parent.width
+            visible: text !== ""
+            text: view.logic ? view.logic.registerUrl : ""
+            font.pixelSize: Theme.subtitle
+            color: Theme.accent
+        }
         FocusButton {
             id: cont
             objectName: "continueButton"
@@ -29,5 +37,6 @@ LayerView {
             KeyNavigation.up: cont
         }
     }
+    LoadingLayerView { logic: view.logic ? view.logic.loadingDialog : null }
     MessageDialogView { logic: view.logic ? view.logic.showMessageDialog : null }
 }

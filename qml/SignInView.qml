@@ -11,26 +11,24 @@ LayerView {
         width: 640
         spacing: Theme.space4
         ScreenTitle { text: qsTranslate("Ui", "Sign in") }
-        BodyText { width: parent.width; secondary: true; text: qsTranslate("Ui", "Use the user name and password of your account.") }
-        InputField {
+        BodyText { width: parent.width; secondary: true; wrapMode: Text.Wrap; text: qsTranslate("Ui", "Use the user name and password of your account.") }
+        ValidationInputFieldView {
             id: username
             objectName: "usernameField"
             width: parent.width
-            placeholder: qsTranslate("Ui", "Username")
-            text: view.logic ? view.logic.username : ""
-            onEdited: (t) => { if (view.logic) view.logic.username = t }
+            field: view.logic ? view.logic.usernameField : null
             KeyNavigation.down: password
         }
-        InputField {
+        ValidationInputFieldView {
             id: password
             objectName: "passwordField"
             width: parent.width
             password: true
-            placeholder: qsTranslate("Ui", "Password")
-            text: view.logic ? view.logic.password : ""
-            onEdited: (t) => { if (view.logic) view.logic.password = t }
+            field: view.logic ? view.logic.passwordField : null
             KeyNavigation.up: username
             KeyNavigation.down: signIn
+            Keys.onReturnPressed: signIn.forceActiveFocus()
+            Keys.onEnterPressed: signIn.forceActiveFocus()
         }
         Item { width: 1; height: Theme.space1 }
         FocusButton {
@@ -59,8 +57,17 @@ LayerView {
         width: 560
         spacing: Theme.space2
         BodyText { secondary: true; text: qsTranslate("Ui", "Support") ; font.pixelSize: Theme.subtitle }
-        BodyText { secondary: true; text: qsTranslate("Ui", "Device address") + ": " + (view.logic ? view.logic.macAddressText : "") }
-        BodyText { secondary: true; text: qsTranslate("Ui", "App version") + ": " + (view.logic ? view.logic.appVersionText : "") }
+        BodyText {
+            objectName: "macAddressText"
+            secondary: true
+            text: qsTranslate("Ui", "Device address") + ": " + (view.logic ? view.logic.macAddressText : "")
+        }
+        BodyText {
+            objectName: "appVersionText"
+            secondary: true
+            text: qsTranslate("Ui", "App version") + ": " + (view.logic ? view.logic.appVersionText : "")
+        }
     }
+    LoadingLayerView { logic: view.logic ? view.logic.loadingDialog : null }
     MessageDialogView { logic: view.logic ? view.logic.showMessageDialog : null }
 }

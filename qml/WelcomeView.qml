@@ -9,8 +9,23 @@ LayerView {
         anchors.verticalCenter: parent.verticalCenter
         width: 900
         spacing: Theme.space4
-        ScreenTitle { text: qsTranslate("Ui", "Your final step") }
-        BodyText { width: parent.width; secondary: true; text: qsTranslate("Ui", "Sign in on this device with the account you just made.") }
+        ScreenTitle {
+            objectName: "welcomeHeader"
+            text: view.logic && view.logic.headerText !== "" ? view.logic.headerText : qsTranslate("Ui", "Your final step")
+            font.pixelSize: view.logic && view.logic.headerFontSize > 0 ? view.logic.headerFontSize : Theme.title
+        }
+        BodyText {
+            width: parent.width
+            secondary: true
+            visible: view.logic ? view.logic.iosDescriptionVisible : false
+            text: qsTranslate("Ui", "Sign in on this device with the account you just made.")
+        }
+        BodyText {
+            width: parent.width
+            secondary: true
+            visible: view.logic ? view.logic.androidDescriptionVisible : true
+            text: qsTranslate("Ui", "Sign in on this device with the account you just made.")
+        }
         FocusButton {
             id: cont
             objectName: "continueButton"
@@ -29,5 +44,6 @@ LayerView {
             KeyNavigation.up: cont
         }
     }
+    LoadingLayerView { logic: view.logic ? view.logic.loadingDialog : null }
     MessageDialogView { logic: view.logic ? view.logic.showMessageDialog : null }
 }

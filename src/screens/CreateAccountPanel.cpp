@@ -1,6 +1,9 @@
 #include "screens/CreateAccountPanel.h"
 
+#include <QUrl>
+
 #include "device/AppManager.h"
+#include "engine/BuildSettings.h"
 #include "screens/AuthNavigation.h"
 #include "screens/ScreenInput.h"
 #include "screens/ShowMessageDialog.h"
@@ -8,18 +11,28 @@
 namespace com::fendo::quib::tv {
 
 CreateAccountPanel::CreateAccountPanel(QObject* parent)
-    : UiLayer(parent), _showMessageDialog(new ShowMessageDialog(this)) {
+    : UiLayer(parent), _showMessageDialog(new ShowMessageDialog(this)), _loadingDialog(new UiLayer(this)) {
     setObjectName(QStringLiteral("CreateAccountPanel"));
+    _loadingDialog->setObjectName(QStringLiteral("CreateAccountLoadingDialog"));
+    _loadingDialog->SetActive(false);
     SetActive(false);
 }
 
 QObject* CreateAccountPanel::ShowMessageDialogObject() const { return _showMessageDialog; }
+QObject* CreateAccountPanel::LoadingDialogObject() const { return _loadingDialog; }
+
+QString CreateAccountPanel::RegisterUrl() const {
+    // Only the address itself: no query or fragment is shown.
+    const QUrl url(BuildSettings::RegisterUrl());
+    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+}
 
 void CreateAccountPanel::ShowPanel() { SetActive(true); }
 
 bool CreateAccountPanel::IsDialogVisible() const {
     AppManager* app = AppManager::Instance();
-    return _showMessageDialog->IsActiveInHierarchy() || (app && app->IsLoadingOverlayVisible());
+    return _showMessageDialog->IsActiveInHierarchy() || _loadingDialog->IsActiveInHierarchy() ||
+           (app && app->IsLoadingOverlayVisible());
 }
 
 void CreateAccountPanel::OnEnable() { RequestFocusAtEndOfFrame(QString::fromLatin1(FIRST_CONTROL)); }

@@ -5,12 +5,15 @@ namespace com::fendo::quib::tv {
 
 class ShowMessageDialog;
 
-// The create-account screen, reached from register on remote-driven devices.
-// Back returns to sign-in unless a message or the loading overlay is shown.
-// Its content comes with the sign-in screens' work.
+// The create-account screen, reached from register on remote-driven devices:
+// where to make an account (the registration page's address), then the
+// welcome screen's last step. Back returns to sign-in unless the message
+// dialog, the loading layer or the loading overlay is shown.
 class CreateAccountPanel : public UiLayer {
     Q_OBJECT
     Q_PROPERTY(QObject* showMessageDialog READ ShowMessageDialogObject CONSTANT)
+    Q_PROPERTY(QObject* loadingDialog READ LoadingDialogObject CONSTANT)
+    Q_PROPERTY(QString registerUrl READ RegisterUrl CONSTANT)
 
 public:
     static constexpr const char* FIRST_CONTROL = "continueButton";
@@ -21,6 +24,10 @@ public:
     Q_INVOKABLE void OnContinueClick();
     Q_INVOKABLE void OnBackClick();
     bool IsDialogVisible() const;
+    // The registration page, as the viewer can type it in a browser.
+    QString RegisterUrl() const;
+    ShowMessageDialog* GetShowMessageDialog() const { return _showMessageDialog; }
+    UiLayer* LoadingDialog() const { return _loadingDialog; }
 
 protected:
     void OnEnable() override;
@@ -28,8 +35,10 @@ protected:
 
 private:
     QObject* ShowMessageDialogObject() const;
+    QObject* LoadingDialogObject() const;
 
     ShowMessageDialog* _showMessageDialog;
+    UiLayer* _loadingDialog;
 };
 
 }  // namespace com::fendo::quib::tv

@@ -1,55 +1,117 @@
 #include "screens/SignInPanel.h"
 
 #include "engine/BuildSettings.h"
+#include "engine/Log.h"
 #include "input/AppInputWrapper.h"
+#include "platform/Utils.h"
 #include "screens/AuthNavigation.h"
+#include "screens/Localization.h"
+#include "screens/QuibWebView.h"
 #include "screens/ScreenInput.h"
 #include "screens/ShowMessageDialog.h"
 #include "screens/StringConstants.h"
+#include "screens/ValidationInputField.h"
+#include "session/AuthUtils.h"
+#include "session/OrbApiManager.h"
+#include "session/SceneNavigation.h"
 #include "storage/AppPrefs.h"
 
 namespace com::fendo::quib::tv {
 
-SignInPanel::SignInPanel(QObject* parent) : UiLayer(parent), _showMessageDialog(new ShowMessageDialog(this)) {
+namespace {
+const QString kUpdateErrorLanguage = QStringLiteral("update-error-language");
+}
+
+SignInPanel::SignInPanel(QObject* parent)
+    : UiLayer(parent),
+      _usernameInputField(
+          new ValidationInputField(ValidationInputFieldType::UsernameOrEmail, QT_TRANSLATE_NOOP("Ui", "Username"), this)),
+      _passwordInputField(
+          new ValidationInputField(ValidationInputFieldType::Standart, QT_TRANSLATE_NOOP("Ui", "Password"), this)),
+      _showMessageDialog(new ShowMessageDialog(this)),
+      _loadingDialog(new UiLayer(this)) {
     setObjectName(QStringLiteral("SignInPanel"));
-    _username = AppPrefs::GetUsername();
-    _password = AppPrefs::GetPassword();
+    _loadingDialog->setObjectName(QStringLiteral("SignInLoadingDialog"));
+    _loadingDialog->SetActive(false);
+    connect(&Localization::Instance(), &Localization::languageChanged, this, [this] {
+        _usernameInputField->NotifyLanguageChanged();
+        _passwordInputField->NotifyLanguageChanged();
+        UpdateInputErrorLanguage();
+    });
 }
 
+SignInPanel::~SignInPanel() = default;
+
+QObject* SignInPanel::UsernameFieldObject() const { return _usernameInputField; }
+QObject* SignInPanel::PasswordFieldObject() const { return _passwordInputField; }
 QObject* SignInPanel::ShowMessageDialogObject() const { return _showMessageDialog; }
+QObject* SignInPanel::LoadingDialogObject() const { return _loadingDialog; }
 
-void SignInPanel::SetUsername(const QString& value) {
-    if (value == _username) return;
-    _username = value;
-    Q_EMIT usernameChanged();
-}
-
-void SignInPanel::SetPassword(const QString& value) {
-    if (value == _password) return;
-    _password = value;
-    Q_EMIT passwordChanged();
-}
-
-QString SignInPanel::MacAddressText() const { return AppPrefs::GetMacAddress(); }
-
-QString SignInPanel::AppVersionText() const {
-    return QStringLiteral("%1 (build %2)").arg(BuildSettings::VersionName()).arg(BuildSettings::VersionCode());
+void SignInPanel::Start() {
+    _orbApiManager = std::make_unique<OrbApiManager>(this);
+    _macAddressText = AuthUtils::GetMacAddress();
+    _appVersionText = Utils::GetAppVersion();
+    Q_EMIT supportTextChanged();
+    _usernameInputField->SetText(AppPrefs::GetUsername());
+    _passwordInputField->SetText(AppPrefs::GetPassword());
 }
 
 void SignInPanel::OnEnable() {
+    _usernameInputField->HideError();
+    _passwordInputField->HideError();
     ScreenInput::SetAllowExitToHome(true);
     RequestFocusAtEndOfFrame(QString::fromLatin1(FIRST_FIELD));
 }
 
 void SignInPanel::OnDisable() { ScreenInput::SetAllowExitToHome(false); }
 
+void SignInPanel::OnDestroy() {
+    if (_orbApiManager) _orbApiManager->AbortRequests();
+}
+
 void SignInPanel::OnSignInClick() {
-    _showMessageDialog->ShowPanel(StringConstants::ERROR_NOT_IMPLEMENTED(),
-                                  [this] { RequestFocus(QStringLiteral("signInButton")); });
+    if (_loadingDialog->IsActiveSelf()) return;  // a sign-in is already running
+    // Both fields show what is wrong with them before anything is sent.
+    const bool usernameValid = _usernameInputField->IsInputValid();
+    const bool passwordValid = _passwordInputField->IsInputValid();
+    if (!usernameValid || !passwordValid) return;
+    if (!_orbApiManager) _orbApiManager = std::make_unique<OrbApiManager>(this);
+    _loadingDialog->SetActive(true);
+    _orbApiManager->AuthorizeUser(_usernameInputField->Text(), _passwordInputField->Text());
 }
 
 void SignInPanel::OnRegisterClick() {
-    if (auto* navigation = AuthNavigation::Instance()) navigation->OpenCreateAccountPanel();
+    if (AppInputWrapper::IsTouchSupported()) {
+        QuibWebView::OpenInWebView(BuildSettings::RegisterUrl(), StringConstants::TITLE_REGISTER(), parent(), false);
+    } else if (auto* navigation = AuthNavigation::Instance()) {
+        navigation->OpenCreateAccountPanel();
+    }
+}
+
+void SignInPanel::UpdateInputErrorLanguage() {
+    Delay(kUpdateErrorLanguage, UPDATE_ERROR_LANGUAGE_DELAY, [this] {
+        _usernameInputField->UpdateErrorMessage();
+        _passwordInputField->UpdateErrorMessage();
+    });
+}
+
+void SignInPanel::ShowMessage(const QString& message) {
+    _showMessageDialog->ShowPanel(message, [this] { RequestFocus(QString::fromLatin1(SIGN_IN_BUTTON)); });
+}
+
+void SignInPanel::OnUserNotExists() {
+    _loadingDialog->SetActive(false);
+    ShowMessage(StringConstants::ERROR_INVALID_USERNAME_PASSWORD());
+}
+
+void SignInPanel::OnRequestError(const QString& message) {
+    _loadingDialog->SetActive(false);
+    ShowMessage(message);
+}
+
+void SignInPanel::OnSuccessLogin() {
+    _loadingDialog->SetActive(false);
+    SceneNavigation::OpenMainScene();
 }
 
 }  // namespace com::fendo::quib::tv

@@ -1,54 +1,78 @@
 #pragma once
 #include <QString>
+#include <memory>
 
 #include "screens/UiLayer.h"
+#include "session/OrbApiListener.h"
 
 namespace com::fendo::quib::tv {
 
+class OrbApiManager;
 class ShowMessageDialog;
+class ValidationInputField;
 
-// The sign-in screen: user name and password, sign in, register, and the
-// device address and app version for support. Back quits the app from here.
-// The sign-in chain and the field validation are filled in by the sign-in
-// screens' work; this screen holds the form and leads to its neighbours.
-class SignInPanel : public UiLayer {
+// The sign-in screen: user name and password (validated while typing), sign
+// in, register, and the device address and app version for support. Back
+// quits the app from here. Sign-in runs the sign-in chain; a success opens
+// the main group, a failure shows its message in the message dialog.
+class SignInPanel : public UiLayer, public OrbApiListener {
     Q_OBJECT
-    Q_PROPERTY(QString username READ Username WRITE SetUsername NOTIFY usernameChanged)
-    Q_PROPERTY(QString password READ Password WRITE SetPassword NOTIFY passwordChanged)
-    Q_PROPERTY(QString macAddressText READ MacAddressText CONSTANT)
-    Q_PROPERTY(QString appVersionText READ AppVersionText CONSTANT)
+    Q_PROPERTY(QObject* usernameField READ UsernameFieldObject CONSTANT)
+    Q_PROPERTY(QObject* passwordField READ PasswordFieldObject CONSTANT)
+    Q_PROPERTY(QString macAddressText READ MacAddressText NOTIFY supportTextChanged)
+    Q_PROPERTY(QString appVersionText READ AppVersionText NOTIFY supportTextChanged)
     Q_PROPERTY(QObject* showMessageDialog READ ShowMessageDialogObject CONSTANT)
+    Q_PROPERTY(QObject* loadingDialog READ LoadingDialogObject CONSTANT)
 
 public:
     static constexpr const char* FIRST_FIELD = "usernameField";
+    static constexpr const char* SIGN_IN_BUTTON = "signInButton";
+    static constexpr const char* REGISTER_BUTTON = "registerButton";
+    // Delay between a language change and the error lines following it.
+    static constexpr double UPDATE_ERROR_LANGUAGE_DELAY = 0.05;
 
     explicit SignInPanel(QObject* parent = nullptr);
+    ~SignInPanel() override;
 
-    QString Username() const { return _username; }
-    void SetUsername(const QString& value);
-    QString Password() const { return _password; }
-    void SetPassword(const QString& value);
-    QString MacAddressText() const;
-    QString AppVersionText() const;
+    ValidationInputField* UsernameField() const { return _usernameInputField; }
+    ValidationInputField* PasswordField() const { return _passwordInputField; }
+    QString MacAddressText() const { return _macAddressText; }
+    QString AppVersionText() const { return _appVersionText; }
+    ShowMessageDialog* GetShowMessageDialog() const { return _showMessageDialog; }
+    UiLayer* LoadingDialog() const { return _loadingDialog; }
 
     Q_INVOKABLE void OnSignInClick();
     Q_INVOKABLE void OnRegisterClick();
-    ShowMessageDialog* GetShowMessageDialog() const { return _showMessageDialog; }
+    // Bound to the interface language: the error lines follow 0.05 s later.
+    Q_INVOKABLE void UpdateInputErrorLanguage();
+
+    void OnUserNotExists() override;
+    void OnSuccessLogin() override;
+    void OnRequestError(const QString& message) override;
 
 Q_SIGNALS:
-    void usernameChanged();
-    void passwordChanged();
+    void supportTextChanged();
 
 protected:
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
+    QObject* UsernameFieldObject() const;
+    QObject* PasswordFieldObject() const;
     QObject* ShowMessageDialogObject() const;
+    QObject* LoadingDialogObject() const;
+    void ShowMessage(const QString& message);
 
-    QString _username;
-    QString _password;
+    ValidationInputField* _usernameInputField;
+    ValidationInputField* _passwordInputField;
     ShowMessageDialog* _showMessageDialog;
+    UiLayer* _loadingDialog;
+    std::unique_ptr<OrbApiManager> _orbApiManager;
+    QString _macAddressText;
+    QString _appVersionText;
 };
 
 }  // namespace com::fendo::quib::tv

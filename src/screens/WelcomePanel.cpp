@@ -5,39 +5,77 @@
 #include "screens/ScreenInput.h"
 #include "screens/ShowMessageDialog.h"
 #include "screens/StringConstants.h"
+#include "session/OrbApiManager.h"
+#include "session/SceneNavigation.h"
+#include "storage/AppPrefs.h"
 
 namespace com::fendo::quib::tv {
 
 WelcomePanel::WelcomePanel(QObject* parent)
-    : UiLayer(parent), _showMessageDialog(new ShowMessageDialog(this)) {
+    : UiLayer(parent), _showMessageDialog(new ShowMessageDialog(this)), _loadingDialog(new UiLayer(this)) {
     setObjectName(QStringLiteral("WelcomePanel"));
+    _loadingDialog->setObjectName(QStringLiteral("WelcomeLoadingDialog"));
+    _loadingDialog->SetActive(false);
     SetActive(false);
 }
 
+WelcomePanel::~WelcomePanel() = default;
+
 QObject* WelcomePanel::ShowMessageDialogObject() const { return _showMessageDialog; }
+QObject* WelcomePanel::LoadingDialogObject() const { return _loadingDialog; }
 
 void WelcomePanel::ShowPanel() { SetActive(true); }
 
 bool WelcomePanel::IsDialogVisible() const {
     AppManager* app = AppManager::Instance();
-    return _showMessageDialog->IsActiveInHierarchy() || (app && app->IsLoadingOverlayVisible());
+    return _showMessageDialog->IsActiveInHierarchy() || _loadingDialog->IsActiveInHierarchy() ||
+           (app && app->IsLoadingOverlayVisible());
 }
 
-void WelcomePanel::OnEnable() { RequestFocusAtEndOfFrame(QString::fromLatin1(FIRST_CONTROL)); }
+void WelcomePanel::Start() { _orbApiManager = std::make_unique<OrbApiManager>(this); }
+
+void WelcomePanel::OnEnable() {
+    _headerFontSize = HEADER_FONT_SIZE;
+    _headerText = StringConstants::WELCOME_TITLE();
+    _iosDescriptionVisible = false;
+    _androidDescriptionVisible = true;
+    Q_EMIT headerChanged();
+    RequestFocusAtEndOfFrame(QString::fromLatin1(FIRST_CONTROL));
+}
 
 void WelcomePanel::Update() {
     if (!IsDialogVisible() && ScreenInput::Back()) OnBackClick();
 }
 
-// Signs in with the stored credentials (filled in with the sign-in work).
+void WelcomePanel::OnDestroy() {
+    if (_orbApiManager) _orbApiManager->AbortRequests();
+}
+
 void WelcomePanel::OnContinueClick() {
-    _showMessageDialog->ShowPanel(StringConstants::ERROR_NOT_IMPLEMENTED(), [] {
-        if (auto* navigation = AuthNavigation::Instance()) navigation->OpenSignInPanel();
-    });
+    if (_loadingDialog->IsActiveSelf()) return;  // a sign-in is already running
+    if (!_orbApiManager) _orbApiManager = std::make_unique<OrbApiManager>(this);
+    _loadingDialog->SetActive(true);
+    _orbApiManager->AuthorizeUser(AppPrefs::GetUsername(), AppPrefs::GetPassword());
 }
 
 void WelcomePanel::OnBackClick() {
     if (auto* navigation = AuthNavigation::Instance()) navigation->OpenSignInPanel();
+}
+
+void WelcomePanel::ShowErrorAndReturn(const QString& message) {
+    _loadingDialog->SetActive(false);
+    _showMessageDialog->ShowPanel(message, [] {
+        if (auto* navigation = AuthNavigation::Instance()) navigation->OpenSignInPanel();
+    });
+}
+
+void WelcomePanel::OnUserNotExists() { ShowErrorAndReturn(StringConstants::ERROR_INVALID_USERNAME_PASSWORD()); }
+
+void WelcomePanel::OnRequestError(const QString& message) { ShowErrorAndReturn(message); }
+
+void WelcomePanel::OnSuccessLogin() {
+    _loadingDialog->SetActive(false);
+    SceneNavigation::OpenMainScene();
 }
 
 }  // namespace com::fendo::quib::tv

@@ -1,0 +1,17 @@
+import QtQuick
+import Quib
+
+// A blocking waiting layer: dimmed screen, a progress ring, no input behind it.
+LayerView {
+    id: view
+    anchors.fill: parent
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.dim
+    }
+    MouseArea { anchors.fill: parent }
+    Spinner {
+        anchors.centerIn: parent
+        size: 96
+    }
+}

@@ -1,0 +1,13 @@
+import QtQuick
+import Quib
+
+// The view of a ValidationInputField: its text, its name as placeholder and
+// its error line; typed text goes back to the field, which checks it.
+InputField {
+    id: view
+    property QtObject field: null
+    placeholder: field ? field.fieldName : ""
+    text: field ? field.text : ""
+    errorText: field && field.errorVisible ? field.errorText : ""
+    onEdited: (t) => { if (view.field) view.field.text = t }
+}
