@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Quib
 import Quib.Shell
 
@@ -6,6 +7,16 @@ import Quib.Shell
 // button on its lower left.
 LayerView {
     id: view
+    readonly property QtObject dataManager: logic ? logic.dataManager : null
+
+    // The logo rule follows the shape of the window.
+    Binding {
+        target: view.logic
+        when: view.logic !== null && view.Window.window !== null
+        property: "screenSize"
+        value: Qt.size(view.Window.width, view.Window.height)
+    }
+
     Text {
         x: Theme.safeX
         y: Theme.safeY
@@ -14,6 +25,25 @@ LayerView {
         font.family: Theme.fontFamily
         font.pixelSize: Theme.title
         font.weight: Font.DemiBold
+    }
+    Rectangle {
+        objectName: "serviceLogo"
+        visible: view.logic ? view.logic.logoVisible : false
+        anchors.horizontalCenter: preview.horizontalCenter
+        anchors.bottom: preview.top
+        anchors.bottomMargin: Theme.space3
+        width: 96; height: 96; radius: 24
+        color: Theme.surface
+        border.width: 3
+        border.color: Theme.accent
+        Text {
+            anchors.centerIn: parent
+            text: "Q"
+            color: Theme.accent
+            font.family: Theme.fontFamily
+            font.pixelSize: 56
+            font.weight: Font.Bold
+        }
     }
     Text {
         anchors.right: parent.right
@@ -33,15 +63,39 @@ LayerView {
         width: 1120
         height: 630
         radius: Theme.radius
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: "#1B2230" }
-            GradientStop { position: 1.0; color: "#0B0E13" }
-        }
+        color: "#000000"
         clip: true
+        VideoSurface {
+            id: surface
+            objectName: "previewSurface"
+            anchors.fill: parent
+            player: view.logic && view.shown ? view.logic.mediaPlayer : null
+        }
         BodyText {
             anchors.centerIn: parent
+            visible: !surface.hasPicture && !(view.logic && view.logic.loadingIconVisible)
             secondary: true
             text: qsTranslate("Ui", "Live preview")
+        }
+        Spinner {
+            objectName: "previewLoadingIcon"
+            anchors.centerIn: parent
+            size: 80
+            visible: view.logic ? view.logic.loadingIconVisible : false
+        }
+        Text {
+            objectName: "previewErrorText"
+            anchors.top: parent.top
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.topMargin: Theme.space4
+            width: parent.width - 2 * Theme.space6
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            visible: text !== ""
+            text: view.dataManager ? view.dataManager.homePanelErrorText : ""
+            color: Theme.error
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.body
         }
         Rectangle {
             anchors.left: parent.left
@@ -65,5 +119,7 @@ LayerView {
             onClicked: if (view.logic) view.logic.OnWatchNowClick()
         }
     }
+    LoadingLayerView { logic: view.logic ? view.logic.loadingIconDialog : null }
+    DataLoadingDialogView { logic: view.logic ? view.logic.dataLoadingDialog : null }
     MessageDialogView { logic: view.logic ? view.logic.showMessageDialog : null }
 }

@@ -1,37 +1,109 @@
 #pragma once
+#include <QPointer>
+#include <QSizeF>
+
+#include "platform/RequestHandle.h"
+#include "platform/VideoPlayer.h"
 #include "screens/UiLayer.h"
 
 namespace com::fendo::quib::tv {
 
+class DataLoadingDialog;
 class ShowMessageDialog;
 
-// The home screen of the main group: the live preview behind the watch-now
-// button. OK (or the button) opens the player, Left (or the menu button) the
-// settings menu; Back quits from here (allowed one frame after it shows).
-// The preview and the data loading are filled in by the home screen's work.
+// The home screen of the main group: the live preview of the active channel
+// (the player shared with the player screen and the guide) behind the
+// watch-now button. Its first appearance starts the loading of line-up and
+// guide; a return with stale data loads them again. OK (or the button) opens
+// the player, Left (or the menu button) the settings menu; Back quits from
+// here, allowed one frame after the screen shows. While one of its dialogs
+// or the loading overlay is shown, the screen takes no keys.
 class HomePanel : public UiLayer {
     Q_OBJECT
     Q_PROPERTY(QObject* showMessageDialog READ ShowMessageDialogObject CONSTANT)
+    Q_PROPERTY(QObject* dataLoadingDialog READ DataLoadingDialogObject CONSTANT)
+    Q_PROPERTY(QObject* loadingIconDialog READ LoadingIconDialogObject CONSTANT)
+    Q_PROPERTY(QObject* mediaPlayer READ MediaPlayerObject NOTIFY mediaPlayerChanged)
+    Q_PROPERTY(QObject* dataManager READ DataManagerObject NOTIFY mediaPlayerChanged)
+    Q_PROPERTY(bool loadingIconVisible READ IsLoadingIconVisible NOTIFY loadingIconVisibleChanged)
+    Q_PROPERTY(bool logoVisible READ IsLogoVisible NOTIFY logoVisibleChanged)
+    Q_PROPERTY(QSizeF screenSize READ ScreenSize WRITE SetScreenSize NOTIFY logoVisibleChanged)
 
 public:
     static constexpr const char* WATCH_NOW_BUTTON = "watchNowButton";
+    // The service logo shows on portrait-like screens: width / height below this.
+    static constexpr double LOGO_MAX_ASPECT = 0.94;
 
     explicit HomePanel(QObject* parent = nullptr);
+    ~HomePanel() override;
 
     Q_INVOKABLE void ShowPanel();
     Q_INVOKABLE void OnWatchNowClick();
     Q_INVOKABLE void OpenMenuOnTouch();
+    // Stops the preview and hides the screen `delay` seconds later.
+    Q_INVOKABLE void CloseWithDelay(double delay);
+    // The data manager finished loading line-up and guide.
+    void OnDataLoadCallback();
     bool IsDialogVisible() const;
 
+    // The screen's rectangle (the logo rule follows it).
+    QSizeF ScreenSize() const { return _screenSize; }
+    void SetScreenSize(const QSizeF& size);
+    static bool IsLogoVisibleFor(double width, double height);
+
+    bool IsLoadingIconVisible() const { return _loadingIconVisible; }
+    bool IsLogoVisible() const { return _logoVisible; }
+    bool IsPanelStarted() const { return _isPanelStarted; }
+    bool IsPlayerStarted() const { return _isPlayerStarted; }
+    ShowMessageDialog* GetShowMessageDialog() const { return _showMessageDialog; }
+    DataLoadingDialog* GetDataLoadingDialog() const { return _dataLoadingDialog; }
+    UiLayer* GetUpdateAppDialog() const { return _updateAppDialog; }
+    UiLayer* GetLoadingIconDialog() const { return _loadingIconDialog; }
+    // The preview's player (the shared one unless set before set-up).
+    VideoPlayer* MediaPlayer() const { return _mediaPlayer; }
+    void SetMediaPlayer(VideoPlayer* player);
+
+Q_SIGNALS:
+    void mediaPlayerChanged();
+    void loadingIconVisibleChanged();
+    void logoVisibleChanged();
+
 protected:
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
 private:
     QObject* ShowMessageDialogObject() const;
+    QObject* DataLoadingDialogObject() const;
+    QObject* LoadingIconDialogObject() const;
+    QObject* MediaPlayerObject() const;
+    QObject* DataManagerObject() const;
+    void LoadActiveChannelUrl();
+    void SetSourcePath(const QString& url);
+    void OnPreviewFirstFrame();
+    void CloseMedia();
+    void ReloadData();
+    void SetLoadingIconVisible(bool visible);
+    void UpdateLogo();
+    VideoPlayer* Player();
+    static bool IsCastConnected();
 
     ShowMessageDialog* _showMessageDialog;
+    DataLoadingDialog* _dataLoadingDialog;
+    UiLayer* _updateAppDialog;
+    UiLayer* _loadingIconDialog;
+    QPointer<VideoPlayer> _mediaPlayer;
+    RequestHandlePtr _loadChannelUrlRequest;
+    bool _isPanelStarted = false;
+    bool _isPlayerStarted = false;
+    // The preview opened media and waits for its first picture (the shared
+    // player's first frames of other screens are not the preview's).
+    bool _awaitingFirstFrame = false;
+    bool _loadingIconVisible = false;
+    bool _logoVisible = false;
+    QSizeF _screenSize;
 };
 
 }  // namespace com::fendo::quib::tv

@@ -10,6 +10,7 @@
 #include "screens/MainNavigation.h"
 #include "screens/SettingListPanel.h"
 #include "screens/SettingParametersPanel.h"
+#include "session/QuibApiManager.h"
 #include "session/SceneNavigation.h"
 
 namespace com::fendo::quib::tv {
@@ -24,6 +25,7 @@ UiLayer* NamedLayer(const char* name, QObject* parent) {
 
 MainScene::MainScene(QObject* parent)
     : SceneGroup(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN), parent), _navigation(new MainNavigation(this)) {
+    new QuibApiManager(this);  // the group's data manager; the home screen hands it its dialogs
     MainNavigation::Screens screens;
     screens.applicationGroup = this;
     screens.homePanel = new HomePanel(this);
