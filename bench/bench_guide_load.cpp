@@ -1,8 +1,12 @@
-// Guide load: an "epgall" answer of 1000 channels x 14 days (~420k
-// programmes) from the response body in memory to committed rows, the app's
-// way (guide reader + DbHelper's guide writer) beside a baseline (simdjson
-// On-Demand straight into a bare prepared insert on the same table layout and
-// journal settings), plus the guide grid's window query.
+// Guide load: the stand-in service's "epgall" answer of 1000 channels x 14
+// days (~406k programmes, ~130 MB) from the response body in memory to
+// committed rows, the app's way (the client's envelope check, the streamed
+// walk of EpgAllBody, DbHelper's guide writer on a worker thread while the
+// main thread keeps paging the grid) beside a baseline (simdjson On-Demand
+// straight into a bare prepared insert, one thread, on the same table layout,
+// index and journal settings), plus the guide grid's window query. Both
+// replace a stored guide; journal checkpoints run after the measured time
+// for both.
 //
 // Reproduce (from the repository root):
 //
@@ -11,10 +15,10 @@
 // Options: --channels N (1000), --days N (14), --runs N (3), --dir DIR
 // (a temporary folder; the database files go there).
 //
-// Figures: wall time of each store (median of the runs, each replacing a
-// stored guide as the app does), peak RSS growth during each store (VmHWM
-// after resetting it through /proc/self/clear_refs), and the time of one 2-hour
-// window query for 10 channels through DbHelper.
+// Figures: wall time of each store (median of the runs), peak RSS growth
+// during each store (VmHWM after resetting it through /proc/self/clear_refs),
+// the longest main-thread grid page during the app's stores, and the time of
+// one 2-hour window query for 10 channels through DbHelper.
 #include <sqlite3.h>
 
 #include <QCoreApplication>
