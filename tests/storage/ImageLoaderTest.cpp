@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -273,6 +275,22 @@ TEST_F(ImageLoaderTest, ProviderServesTheElementsPicture) {
         element.SetImage(QImage(2, 2, QImage::Format_ARGB32));
     }
     EXPECT_TRUE(provider.requestImage(source.path().mid(1), nullptr, {}).isNull());  // element gone
+}
+
+// What a view does: an Image bound to the element's source.
+TEST_F(ImageLoaderTest, QmlImageShowsTheElement) {
+    QQmlEngine engine;
+    PictureImageProvider::Register(engine);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nImage { cache: false }", QUrl());
+    std::unique_ptr<QObject> image(component.create());
+    ASSERT_TRUE(image) << component.errorString().toStdString();
+    PictureElement element;
+    ASSERT_TRUE(ImageLoader::SetImageTexture(&element, Png(12, 7, Qt::cyan)));
+    image->setProperty("source", element.Source());
+    ASSERT_TRUE(test::WaitUntil([&] { return image->property("status").toInt() == 1; }));  // Image.Ready
+    EXPECT_EQ(image->property("implicitWidth").toReal(), 12.0);
+    EXPECT_EQ(image->property("implicitHeight").toReal(), 7.0);
 }
 
 TEST(TextureScalerTest, ScalesToTheExactSize) {
