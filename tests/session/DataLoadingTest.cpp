@@ -1,4 +1,7 @@
 
+#include <QGuiApplication>
+#include <QThread>
+
 #include "SessionFixture.h"
 #include "device/AppManager.h"
 #include "engine/FrameLoop.h"
@@ -57,7 +60,15 @@ protected:
         _messageDialog->SetActive(false);
         _manager->SetDataLoadingDialog(_loadingDialog);
         _manager->SetShowMessageDialog(_messageDialog);
-        QObject::connect(_manager, &QuibApiManager::OnDataLoadCallback, [this] { ++_loaded; });
+        QObject::connect(_manager, &QuibApiManager::OnDataLoadCallback, [this] {
+            ++_loaded;
+            // What the screens see when they hear of the data.
+            _atNotification = QStringLiteral("main thread %1, dialog %2, guide stamp %3, toasts %4")
+                                  .arg(QThread::currentThread() == qApp->thread())
+                                  .arg(_loadingDialog->IsActiveSelf() ? "shown" : "hidden")
+                                  .arg(ChannelPrefs::GetEpgUpdate() == DateUtils::GetCurrentLocalTicks() ? "now" : "old")
+                                  .arg(Toasts().join("|"));
+        });
         QObject::connect(_loadingDialog, &DataLoadingDialog::messageChanged,
                          [this] { _dialogMessages << _loadingDialog->Message(); });
         _time.Frame();
@@ -88,6 +99,7 @@ protected:
     ShowMessageDialog* _messageDialog = nullptr;
     int _loaded = 0;
     QStringList _dialogMessages;
+    QString _atNotification;
 };
 
 TEST_F(DataLoadingTest, FreshnessBoundaries) {
@@ -150,6 +162,7 @@ TEST_F(DataLoadingTest, FirstLoadStoresFilteredLineUpAndGuide) {
     EXPECT_EQ(_dialogMessages, QStringList({StringConstants::DOWNLOAD_CHANNELS(),
                                             StringConstants::DOWNLOAD_CHANNELS_SCHEDULE()}));
     EXPECT_FALSE(_loadingDialog->IsActiveSelf());
+    EXPECT_EQ(_atNotification, "main thread 1, dialog hidden, guide stamp now, toasts ");
 
     auto& db = DbHelper::GetInstance();
     QList<int> groups;
@@ -294,6 +307,7 @@ TEST_F(DataLoadingTest, EmptyGuideIsStoredAndAnnounced) {
     EXPECT_EQ(_loaded, 1);
     EXPECT_EQ(DbHelper::GetInstance().GetEpgCount(), 0);
     EXPECT_EQ(Toasts(), QStringList{"EPG is not available"});
+    EXPECT_EQ(_atNotification, "main thread 1, dialog hidden, guide stamp now, toasts EPG is not available");
     EXPECT_EQ(ChannelPrefs::GetEpgUpdate(), DateUtils::GetCurrentLocalTicks());
 }
 

@@ -1,0 +1,180 @@
+// Data load end to end: the data manager's LoadChannelList against the
+// stand-in service over loopback HTTP with a large line-up and guide
+// (default 1000 channels x 14 days), from the request to the data-loaded
+// notification, while the main thread keeps a 1 ms timer running. Reports
+// the wall time of the load and the longest gap between two timer ticks
+// (what the main thread was blocked at worst), plus the gap percentiles.
+//
+// Reproduce (from the repository root):
+//
+//     BUILD_DIR=build/bench JOBS=4 scripts/build --target bench_data_load && build/bench/bench/bench_data_load
+//
+// Options: --channels N (1000), --days N (14), --runs N (3).
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <standin/StandIn.h>
+#include <string>
+#include <vector>
+
+#include "engine/AppPaths.h"
+#include "engine/BuildSettings.h"
+#include "session/OrbApiListener.h"
+#include "session/OrbApiManager.h"
+#include "screens/DataLoadingDialog.h"
+#include "session/QuibApiManager.h"
+#include "storage/AppPrefs.h"
+#include "storage/ChannelPrefs.h"
+#include "storage/DbHelper.h"
+
+using namespace com::fendo::quib::tv;
+
+namespace {
+
+bool Spin(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+struct Listener : OrbApiListener {
+    int calls = 0;
+    bool ok = false;
+    void OnUserNotExists() override { ++calls; }
+    void OnSuccessLogin() override { ++calls, ok = true; }
+    void OnRequestError(const QString& m) override {
+        ++calls;
+        std::fprintf(stderr, "sign-in failed: %s\n", qPrintable(m));
+    }
+};
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1)))];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int channels = 1000, days = 14, runs = 3;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--channels") channels = std::atoi(argv[++i]);
+        else if (a == "--days") days = std::atoi(argv[++i]);
+        else if (a == "--runs") runs = std::max(1, std::atoi(argv[++i]));
+    }
+    QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/bench_data_XXXXXX"));
+    AppPaths::SetRoot(tmp.path());
+    DbHelper::SetMessageHandler([](const QString&) {});
+
+    quib_standin::Options options;
+    options.httpsPort = -1;
+    options.channels = channels;
+    options.days = days;
+    quib_standin::StandIn standin(options);
+    if (!standin.Start()) {
+        std::fprintf(stderr, "stand-in: %s\n", standin.LastError().c_str());
+        return 1;
+    }
+    for (const auto& [key, value] : standin.ClientSettings(false))
+        BuildSettings::Set(QString::fromStdString(key), QString::fromStdString(value));
+    standin.AddUser("bench", "bench-pass");
+
+    Listener listener;
+    {
+        OrbApiManager chain(&listener);
+        chain.AuthorizeUser(QStringLiteral("bench"), QStringLiteral("bench-pass"));
+        Spin([&] { return listener.calls > 0; }, 20000);
+    }
+    if (!listener.ok) return 1;
+    const std::string epg = standin.EpgAllJson();
+    std::printf("line-up %d channels, guide %d days: %.1f MB\n", channels, days, epg.size() / 1e6);
+
+    auto* manager = new QuibApiManager();
+    auto* dialog = new DataLoadingDialog(manager);
+    manager->SetDataLoadingDialog(dialog);
+    int loaded = 0;
+    QObject::connect(manager, &QuibApiManager::OnDataLoadCallback, [&] { ++loaded; });
+
+    std::vector<double> walls, worst;
+    const int pauseMs = qEnvironmentVariableIntValue("BENCH_PAUSE_MS");
+    for (int run = 0; run < runs; ++run) {
+        if (run > 0 && pauseMs > 0) Spin([] { return false; }, pauseMs);
+        if (run > 0 && qEnvironmentVariableIsSet("BENCH_CHECKPOINT")) {
+            sqlite3* db = nullptr;
+            sqlite3_open(QFile::encodeName(DbHelper::DatabasePath()).constData(), &db);
+            int log = -1, done = -1;
+            QElapsedTimer t;
+            t.start();
+            const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+            std::printf("  checkpoint rc %d: %d of %d frames, %lld ms\n", rc, done, log, t.elapsed());
+            sqlite3_close(db);
+        }
+        ChannelPrefs::SetChannelUpdate(0);
+        ChannelPrefs::SetEpgUpdate(0);
+        std::vector<double> gaps;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = clock.nsecsElapsed();
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        double worstAt = 0, worstGap = 0;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            gaps.push_back((now - last) / 1e6);
+            if (gaps.back() > worstGap) worstGap = gaps.back(), worstAt = last / 1e6;
+            last = now;
+        });
+        if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
+            QObject::connect(dialog, &DataLoadingDialog::messageChanged, [&] {
+                std::printf("  %8.1f ms %s\n", clock.nsecsElapsed() / 1e6, qPrintable(dialog->Message()));
+            });
+            QObject::connect(dialog, &DataLoadingDialog::activeChanged, [&] {
+                std::printf("  %8.1f ms dialog %s\n", clock.nsecsElapsed() / 1e6, dialog->IsActiveSelf() ? "shown" : "hidden");
+            });
+        }
+        tick.start(1);
+        const int before = loaded;
+        QElapsedTimer wall;
+        wall.start();
+        manager->AbortRequests();
+        manager->LoadChannelList();
+        // The load itself is one call on the main thread: count it as a gap too.
+        gaps.push_back((clock.nsecsElapsed() - last) / 1e6);
+        last = clock.nsecsElapsed();
+        if (!Spin([&] { return loaded > before; }, 300000)) {
+            std::fprintf(stderr, "run %d: no notification\n", run);
+            return 1;
+        }
+        tick.stop();
+        if (qEnvironmentVariableIsSet("BENCH_TRACE")) std::printf("  longest gap %.1f ms from %.1f ms\n", worstGap, worstAt);
+        QObject::disconnect(dialog, nullptr, nullptr, nullptr);
+        walls.push_back(wall.elapsed() / 1e3);
+        worst.push_back(*std::max_element(gaps.begin(), gaps.end()));
+        std::printf("run %d: %.2f s to the notification, %d programmes; main-thread gaps: longest %.1f ms, p99 %.1f ms, "
+                    "p50 %.2f ms\n",
+                    run, walls.back(), DbHelper::GetInstance().GetEpgCount(), worst.back(), Percentile(gaps, 0.99),
+                    Percentile(gaps, 0.5));
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(worst.begin(), worst.end());
+    std::printf("median: %.2f s load, %.1f ms longest main-thread gap\n", walls[walls.size() / 2],
+                worst[worst.size() / 2]);
+    manager->Destroy();
+    QCoreApplication::processEvents();
+    DbHelper::ReleaseInstance();
+    return 0;
+}
