@@ -227,10 +227,7 @@ void DbHelper::ShowMessage(const QString& message) {
 }
 
 DbHelper::DbHelper() {
-    if (!Open()) {
-        MoveAside(QStringLiteral("not a readable database"));
-        if (!Open()) Log::Error(kTag, QStringLiteral("Cannot create the database %1").arg(DatabasePath()));
-    }
+    EnsureReadable();
     WarmEpgStats();
 }
 
@@ -244,6 +241,7 @@ void DbHelper::Close() {
 }
 
 bool DbHelper::Open() {
+    _broken = false;
     const QString path = DatabasePath();
     if (!QFileInfo::exists(path)) {
         // A database shipped with the app is the starting content.
@@ -278,8 +276,12 @@ bool DbHelper::Open() {
 }
 
 bool DbHelper::CreateTables() {
-    for (const char* sql : DbSchema::CREATE_STATEMENTS)
-        if (!Exec(sql)) return false;
+    for (const char* sql : DbSchema::CREATE_STATEMENTS) {
+        if (Exec(sql)) continue;
+        // Another object of the same name: a file that is not ours.
+        if ((sqlite3_errcode(_db) & 0xff) == SQLITE_ERROR) _broken = true;
+        return false;
+    }
     // Every column the queries read must be there: a file with foreign
     // tables of the same names is as unreadable as a damaged one.
     for (const char* sql : DbSchema::CHECK_STATEMENTS) {
@@ -288,6 +290,7 @@ bool DbHelper::CreateTables() {
         sqlite3_finalize(st);
         if (rc != SQLITE_OK) {
             Log::Warning(kTag, QStringLiteral("Unexpected table layout: %1").arg(QString::fromUtf8(sqlite3_errmsg(_db))));
+            _broken = true;
             return false;
         }
     }
@@ -357,11 +360,22 @@ void DbHelper::RestoreSalvagedFavorites() {
 
 void DbHelper::EnsureReadable() {
     if (!_broken && _db) return;
-    if (_broken) MoveAside(QStringLiteral("became unreadable"));
-    if (!Open()) {
-        MoveAside(QStringLiteral("not a readable database"));
-        Open();
+    if (_broken && _db) MoveAside(QStringLiteral("became unreadable"));
+    if (Open()) {
+        _openFailureLogged = false;
+        return;
     }
+    // Only a file that is not a readable database of ours is moved aside;
+    // one that cannot be opened or written now (permissions, a full disk)
+    // stays for the next attempt.
+    if (_broken) {
+        MoveAside(QStringLiteral("not a readable database"));
+        if (Open()) return;
+    }
+    if (!_openFailureLogged)
+        Log::Error(kTag, QStringLiteral("Cannot open the database %1; it is tried again on the next use").arg(DatabasePath()));
+    _openFailureLogged = true;
+    _broken = false;
 }
 
 bool DbHelper::NoteError(int rc, const char* what) {

@@ -177,6 +177,7 @@ private:
 
     sqlite3* _db = nullptr;
     bool _broken = false;  // the file turned out unreadable: reopen before the next call
+    bool _openFailureLogged = false;
     std::unordered_map<const char*, sqlite3_stmt*> _statements;
     std::vector<qint64> _salvagedFavorites;  // read from a file being moved aside
 };
