@@ -111,6 +111,7 @@ void RawExec(const char* sql) {
 void RemoveDatabaseFiles() {
     QDir dir(AppPaths::DataDir());
     for (const QString& f : dir.entryList({QStringLiteral("QuibDatabase.db*")}, QDir::Files)) dir.remove(f);
+    QDir(DbHelper::DatabasePath()).removeRecursively();
 }
 
 class DbHelperTest : public ::testing::Test {
@@ -443,6 +444,22 @@ TEST_F(DbHelperTest, UnreadableFileIsMovedAside) {
             QDir(AppPaths::DataDir()).entryList({QStringLiteral("QuibDatabase.db.unreadable-*")}, QDir::Files);
         EXPECT_FALSE(aside.isEmpty());
     }
+}
+
+// A database that cannot be opened for now (here: a folder in its place) is
+// left alone; the app runs without data and opens it once it can.
+TEST_F(DbHelperTest, UnopenableDatabaseIsLeftAloneAndRetried) {
+    ASSERT_TRUE(QDir().mkpath(DbHelper::DatabasePath()));
+    test::LogCapture log;
+    EXPECT_TRUE(Db().GetAllChannels().empty());
+    EXPECT_FALSE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1)})}));
+    EXPECT_TRUE(QFileInfo(DbHelper::DatabasePath()).isDir());
+    EXPECT_TRUE(QDir(AppPaths::DataDir()).entryList({QStringLiteral("*unreadable*")}).isEmpty());
+    EXPECT_EQ(log.Count(QStringLiteral("Cannot open the database")), 1);
+
+    ASSERT_TRUE(QDir(DbHelper::DatabasePath()).removeRecursively());
+    EXPECT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1)})}));
+    EXPECT_EQ(Db().GetChannelsCount(), 1);
 }
 
 // Damage found while the app runs: the file is replaced at the next call,
