@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtWebView
 import Quib
 
@@ -81,5 +82,11 @@ FocusScope {
         target: layer.page
         function onGoBackRequested() { web.goBack() }
     }
-    Component.onCompleted: web.forceActiveFocus()
+    // The control that had the focus before the page gets it back afterwards.
+    property Item previousFocus: null
+    Component.onCompleted: {
+        previousFocus = Window.activeFocusItem
+        web.forceActiveFocus()
+    }
+    Component.onDestruction: if (previousFocus) previousFocus.forceActiveFocus()
 }
