@@ -10,25 +10,24 @@
 //     BUILD_DIR=build/bench JOBS=4 scripts/build --target bench_data_load && build/bench/bench/bench_data_load
 //
 // Options: --channels N (1000), --days N (14), --runs N (3).
-#include <sqlite3.h>
-
 #include <QCoreApplication>
-#include <QFile>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <sqlite3.h>
 #include <standin/StandIn.h>
 #include <string>
 #include <vector>
 
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
+#include "screens/DataLoadingDialog.h"
 #include "session/OrbApiListener.h"
 #include "session/OrbApiManager.h"
-#include "screens/DataLoadingDialog.h"
 #include "session/QuibApiManager.h"
 #include "storage/AppPrefs.h"
 #include "storage/ChannelPrefs.h"
@@ -72,9 +71,12 @@ int main(int argc, char** argv) {
     int channels = 1000, days = 14, runs = 3;
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--channels") channels = std::atoi(argv[++i]);
-        else if (a == "--days") days = std::atoi(argv[++i]);
-        else if (a == "--runs") runs = std::max(1, std::atoi(argv[++i]));
+        if (a == "--channels")
+            channels = std::atoi(argv[++i]);
+        else if (a == "--days")
+            days = std::atoi(argv[++i]);
+        else if (a == "--runs")
+            runs = std::max(1, std::atoi(argv[++i]));
     }
     QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/bench_data_XXXXXX"));
     AppPaths::SetRoot(tmp.path());
@@ -143,7 +145,8 @@ int main(int argc, char** argv) {
                 std::printf("  %8.1f ms %s\n", clock.nsecsElapsed() / 1e6, qPrintable(dialog->Message()));
             });
             QObject::connect(dialog, &DataLoadingDialog::activeChanged, [&] {
-                std::printf("  %8.1f ms dialog %s\n", clock.nsecsElapsed() / 1e6, dialog->IsActiveSelf() ? "shown" : "hidden");
+                std::printf("  %8.1f ms dialog %s\n", clock.nsecsElapsed() / 1e6,
+                            dialog->IsActiveSelf() ? "shown" : "hidden");
             });
         }
         tick.start(1);
@@ -160,14 +163,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         tick.stop();
-        if (qEnvironmentVariableIsSet("BENCH_TRACE")) std::printf("  longest gap %.1f ms from %.1f ms\n", worstGap, worstAt);
+        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+            std::printf("  longest gap %.1f ms from %.1f ms\n", worstGap, worstAt);
         QObject::disconnect(dialog, nullptr, nullptr, nullptr);
         walls.push_back(wall.elapsed() / 1e3);
         worst.push_back(*std::max_element(gaps.begin(), gaps.end()));
-        std::printf("run %d: %.2f s to the notification, %d programmes; main-thread gaps: longest %.1f ms, p99 %.1f ms, "
-                    "p50 %.2f ms\n",
-                    run, walls.back(), DbHelper::GetInstance().GetEpgCount(), worst.back(), Percentile(gaps, 0.99),
-                    Percentile(gaps, 0.5));
+        std::printf(
+            "run %d: %.2f s to the notification, %d programmes; main-thread gaps: longest %.1f ms, p99 %.1f ms, "
+            "p50 %.2f ms\n",
+            run, walls.back(), DbHelper::GetInstance().GetEpgCount(), worst.back(), Percentile(gaps, 0.99),
+            Percentile(gaps, 0.5));
     }
     std::sort(walls.begin(), walls.end());
     std::sort(worst.begin(), worst.end());

@@ -54,8 +54,7 @@ void OrbApiManager::AuthorizeUser(const QString& username, const QString& passwo
 // Step 1: the account service knows this user with this password.
 void OrbApiManager::CheckUser(const QString& username, const QString& password) {
     _checkUserRequest = QuibOrbAPI::CheckIfUserExists(
-        username, password,
-        Guarded([this, username, password](const QuibOrbResponse& response, const QVariantList&) {
+        username, password, Guarded([this, username, password](const QuibOrbResponse& response, const QVariantList&) {
             if (!IsOk(response)) {
                 _orbApiListener->OnUserNotExists();
                 return;
@@ -68,41 +67,46 @@ void OrbApiManager::CheckUser(const QString& username, const QString& password) 
             AppPrefs::SetPassword(password);
             ReadSlotOne();
         }),
-        Guarded([this](int, const QString& message, const QVariantList&) { _orbApiListener->OnRequestError(message); }));
+        Guarded(
+            [this](int, const QString& message, const QVariantList&) { _orbApiListener->OnRequestError(message); }));
 }
 
 // Step 2: slot one empty, this device, or another device.
 void OrbApiManager::ReadSlotOne() {
-    _getMacOneRequest = QuibOrbAPI::GetMacmobileOne(
-        AppPrefs::GetUsername(), AppPrefs::GetPassword(),
-        Guarded([this](const QuibOrbResponse& response, const QVariantList&) {
-            if (!IsOk(response)) {
-                _orbApiListener->OnRequestError(response.Error);
-                return;
-            }
-            if (response.Message.isEmpty()) {
-                WriteSlotOne();
-            } else if (response.Message == AuthUtils::GetMacAddress()) {
-                Login(false);
-            } else {
-                ReadSlotTwo();
-            }
-        }),
-        Guarded([this](int, const QString& message, const QVariantList&) { _orbApiListener->OnRequestError(message); }));
+    _getMacOneRequest =
+        QuibOrbAPI::GetMacmobileOne(AppPrefs::GetUsername(), AppPrefs::GetPassword(),
+                                    Guarded([this](const QuibOrbResponse& response, const QVariantList&) {
+                                        if (!IsOk(response)) {
+                                            _orbApiListener->OnRequestError(response.Error);
+                                            return;
+                                        }
+                                        if (response.Message.isEmpty()) {
+                                            WriteSlotOne();
+                                        } else if (response.Message == AuthUtils::GetMacAddress()) {
+                                            Login(false);
+                                        } else {
+                                            ReadSlotTwo();
+                                        }
+                                    }),
+                                    Guarded([this](int, const QString& message, const QVariantList&) {
+                                        _orbApiListener->OnRequestError(message);
+                                    }));
 }
 
 // Step 3: take slot one.
 void OrbApiManager::WriteSlotOne() {
-    _setMacOneRequest = QuibOrbAPI::SetMacmobileOne(
-        AppPrefs::GetUsername(), AppPrefs::GetPassword(), AuthUtils::GetMacAddress(),
-        Guarded([this](const QuibOrbResponse& response, const QVariantList&) {
-            if (!IsOk(response)) {
-                _orbApiListener->OnRequestError(response.Error);
-                return;
-            }
-            Login(false);
-        }),
-        Guarded([this](int, const QString& message, const QVariantList&) { _orbApiListener->OnRequestError(message); }));
+    _setMacOneRequest =
+        QuibOrbAPI::SetMacmobileOne(AppPrefs::GetUsername(), AppPrefs::GetPassword(), AuthUtils::GetMacAddress(),
+                                    Guarded([this](const QuibOrbResponse& response, const QVariantList&) {
+                                        if (!IsOk(response)) {
+                                            _orbApiListener->OnRequestError(response.Error);
+                                            return;
+                                        }
+                                        Login(false);
+                                    }),
+                                    Guarded([this](int, const QString& message, const QVariantList&) {
+                                        _orbApiListener->OnRequestError(message);
+                                    }));
 }
 
 // Step 4: slot two free (empty or the placeholder), this device, or another device.
@@ -122,34 +126,36 @@ void OrbApiManager::ReadSlotTwo() {
                 _orbApiListener->OnRequestError(StringConstants::ERROR_LOGOUT_SECOND_DEVICE());
             }
         }),
-        Guarded([this](int, const QString& message, const QVariantList&) { _orbApiListener->OnRequestError(message); }));
+        Guarded(
+            [this](int, const QString& message, const QVariantList&) { _orbApiListener->OnRequestError(message); }));
 }
 
 // Step 5: take slot two.
 void OrbApiManager::WriteSlotTwo() {
-    _setMacTwoRequest = QuibOrbAPI::SetMacmobileTwo(
-        AppPrefs::GetUsername(), AppPrefs::GetPassword(), AuthUtils::GetMacAddress(),
-        Guarded([this](const QuibOrbResponse& response, const QVariantList&) {
-            if (!IsOk(response)) {
-                _orbApiListener->OnRequestError(response.Error);
-                return;
-            }
-            Login(true);
-        }),
-        Guarded([this](int, const QString& message, const QVariantList&) { _orbApiListener->OnRequestError(message); }));
+    _setMacTwoRequest =
+        QuibOrbAPI::SetMacmobileTwo(AppPrefs::GetUsername(), AppPrefs::GetPassword(), AuthUtils::GetMacAddress(),
+                                    Guarded([this](const QuibOrbResponse& response, const QVariantList&) {
+                                        if (!IsOk(response)) {
+                                            _orbApiListener->OnRequestError(response.Error);
+                                            return;
+                                        }
+                                        Login(true);
+                                    }),
+                                    Guarded([this](int, const QString& message, const QVariantList&) {
+                                        _orbApiListener->OnRequestError(message);
+                                    }));
 }
 
 // Step 6: the middleware login with the stored credentials.
 void OrbApiManager::Login(bool isSlotTwo) {
-    _loginRequest = QuibAPI::PostLogin(
-        AuthUtils::GetLoginRequestBody(),
-        Guarded([this, isSlotTwo](const LoginResponse& response) {
-            AppPrefs::SetMacmobileTwoAuthorized(isSlotTwo);
-            SaveUserInfo(response.Data);
-            Log::Info(kTag, QStringLiteral("Signed in"));
-            _orbApiListener->OnSuccessLogin();
-        }),
-        Guarded([this](int, const QString& message) { _orbApiListener->OnRequestError(message); }));
+    _loginRequest =
+        QuibAPI::PostLogin(AuthUtils::GetLoginRequestBody(), Guarded([this, isSlotTwo](const LoginResponse& response) {
+                               AppPrefs::SetMacmobileTwoAuthorized(isSlotTwo);
+                               SaveUserInfo(response.Data);
+                               Log::Info(kTag, QStringLiteral("Signed in"));
+                               _orbApiListener->OnSuccessLogin();
+                           }),
+                           Guarded([this](int, const QString& message) { _orbApiListener->OnRequestError(message); }));
 }
 
 void OrbApiManager::SaveUserInfo(const LoginDTO& loginDto) {

@@ -128,7 +128,8 @@ void QuibApiManager::LoadChannelList() {
     }
     ShowLoadingDialog(StringConstants::DOWNLOAD_CHANNELS());
     _loadChannelListRequest = QuibAPI::GetChannelList(
-        Guard(_alive, [this](const ChannelListResponse& response) { HandleLoadChannelsResponse(response.TvGroupList); }),
+        Guard(_alive,
+              [this](const ChannelListResponse& response) { HandleLoadChannelsResponse(response.TvGroupList); }),
         Guard(_alive, [this](int code, const QString& message) {
             HideLoadingDialog();
             HandleLoadError(code, message);
@@ -191,12 +192,12 @@ void QuibApiManager::LoadAllChannelEpg() {
     // The guide can be hundreds of MB: the client checks the body on a worker
     // thread, and the store walks it into the database on another one, so
     // the frame loop keeps running while it loads.
-    _loadEpgRequest = QuibAPI::GetEpgAllBody(
-        Guard(_alive, [this](const EpgAllBody& body) { HandleLoadEpgResponse(body); }),
-        Guard(_alive, [this](int code, const QString& message) {
-            HandleLoadError(code, message);
-            HideLoadingDialog();
-        }));
+    _loadEpgRequest =
+        QuibAPI::GetEpgAllBody(Guard(_alive, [this](const EpgAllBody& body) { HandleLoadEpgResponse(body); }),
+                               Guard(_alive, [this](int code, const QString& message) {
+                                   HandleLoadError(code, message);
+                                   HideLoadingDialog();
+                               }));
     if (_loadEpgRequest) {
         _loadEpgRequest->SetConnectTimeout(EPG_CONNECT_TIMEOUT_MS);
         std::weak_ptr<bool> alive = _alive;

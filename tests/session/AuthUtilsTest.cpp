@@ -69,8 +69,7 @@ TEST(AuthUtils, TokenAndStoredAddress) {
 }
 
 TEST(AuthUtils, ClientVersion) {
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\S+ \(build \d+\)$)"))
-                    .match(AuthUtils::GetClientVersion())
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral(R"(^\S+ \(build \d+\)$)")).match(AuthUtils::GetClientVersion()).hasMatch())
         << AuthUtils::GetClientVersion().toStdString();
 }

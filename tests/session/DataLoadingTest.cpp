@@ -63,11 +63,12 @@ protected:
         QObject::connect(_manager, &QuibApiManager::OnDataLoadCallback, [this] {
             ++_loaded;
             // What the screens see when they hear of the data.
-            _atNotification = QStringLiteral("main thread %1, dialog %2, guide stamp %3, toasts %4")
-                                  .arg(QThread::currentThread() == qApp->thread())
-                                  .arg(_loadingDialog->IsActiveSelf() ? "shown" : "hidden")
-                                  .arg(ChannelPrefs::GetEpgUpdate() == DateUtils::GetCurrentLocalTicks() ? "now" : "old")
-                                  .arg(Toasts().join("|"));
+            _atNotification =
+                QStringLiteral("main thread %1, dialog %2, guide stamp %3, toasts %4")
+                    .arg(QThread::currentThread() == qApp->thread())
+                    .arg(_loadingDialog->IsActiveSelf() ? "shown" : "hidden")
+                    .arg(ChannelPrefs::GetEpgUpdate() == DateUtils::GetCurrentLocalTicks() ? "now" : "old")
+                    .arg(Toasts().join("|"));
         });
         QObject::connect(_loadingDialog, &DataLoadingDialog::messageChanged,
                          [this] { _dialogMessages << _loadingDialog->Message(); });
@@ -152,15 +153,15 @@ TEST_F(DataLoadingTest, FreshnessBoundaries) {
 TEST_F(DataLoadingTest, FirstLoadStoresFilteredLineUpAndGuide) {
     ASSERT_TRUE(SignIn());
     Service().ClearRequests();
-    Service().InjectFault("channel_list", LineUp({GroupJson(45, 1, {4501, 4502}), GroupJson(3, 2, {}),
-                                                  GroupJson(58, 3, {5801}), GroupJson(9, 5, {901, 902}),
-                                                  GroupJson(4, 4, {401})}));
+    Service().InjectFault("channel_list",
+                          LineUp({GroupJson(45, 1, {4501, 4502}), GroupJson(3, 2, {}), GroupJson(58, 3, {5801}),
+                                  GroupJson(9, 5, {901, 902}), GroupJson(4, 4, {401})}));
     Load();
     EXPECT_EQ(_loaded, 1);
     EXPECT_EQ(Service().RequestCount("channel_list"), 1);
     EXPECT_EQ(Service().RequestCount("epgall"), 1);
-    EXPECT_EQ(_dialogMessages, QStringList({StringConstants::DOWNLOAD_CHANNELS(),
-                                            StringConstants::DOWNLOAD_CHANNELS_SCHEDULE()}));
+    EXPECT_EQ(_dialogMessages,
+              QStringList({StringConstants::DOWNLOAD_CHANNELS(), StringConstants::DOWNLOAD_CHANNELS_SCHEDULE()}));
     EXPECT_FALSE(_loadingDialog->IsActiveSelf());
     EXPECT_EQ(_atNotification, "main thread 1, dialog hidden, guide stamp now, toasts ");
 

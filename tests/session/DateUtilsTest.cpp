@@ -20,8 +20,7 @@ TEST(DateUtils, LocalTicksCountFromYearOne) {
     // 0001-01-01 00:00 local is tick 0; 2000-01-01 00:00 local is the known
     // tick count 630822816000000000.
     EXPECT_EQ(DateUtils::ToLocalTicks(QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::LocalTime)), 0);
-    EXPECT_EQ(DateUtils::ToLocalTicks(QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::LocalTime)),
-              630822816000000000LL);
+    EXPECT_EQ(DateUtils::ToLocalTicks(QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::LocalTime)), 630822816000000000LL);
     const QDateTime t(QDate(2026, 12, 23), QTime(14, 30, 15, 250), Qt::LocalTime);
     EXPECT_EQ(DateUtils::FromLocalTicks(DateUtils::ToLocalTicks(t)), t);
 }

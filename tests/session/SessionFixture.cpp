@@ -4,9 +4,9 @@
 
 #include "device/AppManager.h"
 #include "engine/BuildSettings.h"
-#include "platform/Utils.h"
 #include "engine/FrameLoop.h"
 #include "platform/SettingsStore.h"
+#include "platform/Utils.h"
 #include "session/AuthUtils.h"
 #include "session/OrbApiListener.h"
 #include "session/OrbApiManager.h"

@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "standin/StandIn.h"
 #include "TestEnv.h"
+#include "standin/StandIn.h"
 
 namespace com::fendo::quib::tv::test {
 

@@ -48,7 +48,7 @@ protected:
 
 struct SlotCase {
     const char* name;
-    std::string slot1, slot2;       // before; kThis = this device's address
+    std::string slot1, slot2;  // before; kThis = this device's address
     const char* outcome;
     std::string slot1After, slot2After;
     bool slotTwoFlag;

@@ -111,7 +111,8 @@ TEST_F(StreamAddressTest, ErrorLabelsShowEachFailureForOneSecond) {
     EXPECT_EQ(Labels(), All("Down"));
     _time.Run(0.5);
     Service().InjectFault("channel_url", quib_standin::Fault::Delay(200));
-    _manager->LoadChannelUrlById(_channel, [](const QString&) {}, [](int, const QString&) {});
+    _manager->LoadChannelUrlById(
+        _channel, [](const QString&) {}, [](int, const QString&) {});
     EXPECT_EQ(Labels(), All(QString()));
 }
 
