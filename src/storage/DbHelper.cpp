@@ -802,7 +802,10 @@ qint64 DbHelper::GetEpgMaximalEnd() {
 
 int DbHelper::GetEpgCount() {
     EnsureReadable();
-    return int(CurrentEpgStats(true).count);
+    const EpgStats s = CurrentEpgStats(false);
+    if (s.known) return int(s.count);
+    // Figures not read yet (start-up): counting alone is far cheaper.
+    return int(QueryInt(DbSchema::COUNT_EPG, {}, 0));
 }
 
 void DbHelper::ScheduleCheckpoint(const QString& path) {

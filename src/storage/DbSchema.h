@@ -75,6 +75,7 @@ public:
     static constexpr const char* SELECT_EPG_PERIOD =
         "SELECT " QUIB_EPG_COLUMNS " FROM \"EpgModel\" WHERE \"ChannelId\" = ?1 AND \"Begin\" >= ?4 AND \"End\" > ?2 "
         "AND \"Begin\" < ?3 ORDER BY \"Begin\" ASC, rowid ASC";
+    static constexpr const char* COUNT_EPG = "SELECT count(*) FROM \"EpgModel\"";
     static constexpr const char* SELECT_EPG_STATS =
         "SELECT count(*), min(\"Begin\"), max(\"End\"), max(\"End\" - \"Begin\") FROM \"EpgModel\"";
 
