@@ -28,6 +28,9 @@
 #include "screens/UniToastMessage.h"
 #include "screens/ViewRegistry.h"
 #include "session/SceneNavigation.h"
+#include "storage/ChannelPrefs.h"
+#include "storage/DateUtils.h"
+#include "storage/DbHelper.h"
 
 using namespace com::fendo::quib::tv;
 
@@ -42,6 +45,7 @@ protected:
         input->SetQuitHandler([this] { ++quits; });
         AppInputWrapper::SetAllowExitToHome(false);
         AppInputWrapper::SetTouchSupported(false);
+        StoreFreshData();
         shell = std::make_unique<AppShell>();
         engine = std::make_unique<QQmlApplicationEngine>();
         RegisterViewTypes(*engine);
@@ -63,6 +67,19 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // A fresh line-up and guide: home opens without a loading dialog that
+    // would take the keys.
+    static void StoreFreshData() {
+        DbHelper& db = DbHelper::GetInstance();
+        db.ClearDatabase();
+        ASSERT_TRUE(db.SaveLineUp({GroupModel{7, 1, "G", ""}}, {ChannelModel{11, 110, 1, "C", "", "", false, true, 7, 1}}));
+        auto writer = db.BeginEpgStore();
+        writer->Add(110, "Show", "", 1000, 2000, 1000);
+        ASSERT_TRUE(writer->Commit());
+        ChannelPrefs::SetActiveChannelId(11);
+        ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
+        ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
+    }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) time.Frame();
     }
