@@ -375,6 +375,26 @@ TEST_F(DbHelperTest, BackgroundStoreLeavesTheMainThreadReading) {
     EXPECT_EQ(Db().GetEpgCount(), 1000);
 }
 
+// Sign-out while a guide is being stored: the store is cancelled, the wipe
+// goes through and the old guide does not come back.
+TEST_F(DbHelperTest, WipeCancelsARunningGuideStore) {
+    ASSERT_TRUE(Db().SaveEpgAllDtos(std::vector<ChanGuide>{Guide(1, {P(10, 20)})}));
+    std::atomic<bool> inside{false};
+    bool reported = false;
+    auto job = Db().StoreEpgInBackground(
+        [&](EpgWriter& w) {
+            for (qint64 i = 0; w.Add(2, "t", "d", i, i + 1, 1); ++i) inside = true;  // until cancelled
+            return true;
+        },
+        [&](const EpgStoreJob::Result&) { reported = true; });
+    ASSERT_TRUE(test::WaitUntil([&] { return inside.load(); }));
+    Db().ClearDatabase();
+    ASSERT_TRUE(test::WaitUntil([&] { return job->IsFinished(); }));
+    EXPECT_FALSE(reported);
+    EXPECT_EQ(Db().GetEpgCount(), 0);
+    EXPECT_TRUE(Db().GetEpgsByChannelId(1).empty());
+}
+
 TEST_F(DbHelperTest, ClearDatabaseKeepsFavouriteIdsAndFeedMedia) {
     ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1), C(7, 2)})}));
     MakeFavorites({7});
