@@ -1,5 +1,6 @@
 #include "SessionFixture.h"
 
+#include <QFile>
 #include <QTcpServer>
 
 #include "device/AppManager.h"
@@ -87,7 +88,9 @@ void SessionFixture::SetUp() {
     ChannelPrefs::SetChannelUpdate(0);
     ChannelPrefs::SetEpgUpdate(0);
     ChannelPrefs::SetCurrentChannelUrl(QString());
-    DbHelper::GetInstance().ClearDatabase();
+    // A fresh database file: favourites survive a wipe, tests start without any.
+    DbHelper::ReleaseInstance();
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(DbHelper::DatabasePath() + suffix);
     DateUtils::ResetNowSource();
 
     SceneNavigation::Reset();
