@@ -13,7 +13,9 @@
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "screens/AppShell.h"
+#include "platform/Utils.h"
 #include "storage/AppPrefs.h"
+#include "storage/DbHelper.h"
 #include "screens/Localization.h"
 #include "screens/SplashScene.h"
 #include "screens/ViewRegistry.h"
@@ -62,6 +64,8 @@ int main(int argc, char* argv[]) {
     BuildSettings::Init(args);
     // Credentials are read once here, before any frame runs.
     AppPrefs::Load();
+    // Database failures the viewer must see (e.g. "EPG is not available") become toasts.
+    DbHelper::SetMessageHandler([](const QString& message) { Utils::ShowMessage(message); });
     Localization::Instance().Init();
 
     AppShell shell;
