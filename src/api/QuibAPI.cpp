@@ -11,17 +11,13 @@ namespace {
 // Runs `work` on a worker thread, then `deliver` on the main thread unless
 // the request was aborted meanwhile. Call inside the client's completion.
 void Detach(const RequestHandlePtr& handle, std::function<void()> work, std::function<void()> deliver) {
+    // The request lives on without its owner keeping the handle: holding it
+    // is only needed to abort.
     handle->KeepOpen();
-    std::weak_ptr<RequestHandle> weak = handle;
-    QThreadPool::globalInstance()->start([weak, work = std::move(work), deliver = std::move(deliver)]() mutable {
-        {
-            auto h = weak.lock();
-            if (!h || h->IsAborted()) return;
-        }
-        work();
-        QMetaObject::invokeMethod(&HttpClient::Instance(), [weak, deliver = std::move(deliver)] {
-            auto h = weak.lock();
-            if (h && h->Finish()) deliver();
+    QThreadPool::globalInstance()->start([handle, work = std::move(work), deliver = std::move(deliver)]() mutable {
+        if (!handle->IsAborted()) work();
+        QMetaObject::invokeMethod(&HttpClient::Instance(), [handle, deliver = std::move(deliver)] {
+            if (handle->Finish()) deliver();
         }, Qt::QueuedConnection);
     });
 }

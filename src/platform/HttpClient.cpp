@@ -213,6 +213,11 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
         QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
         conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
         const QList<QSslCertificate> extra = TrustedExtraCas();
+        if (extra != _lastTrusted) {
+            // Cached connections keep the trust they were opened with.
+            _lastTrusted = extra;
+            _manager->clearConnectionCache();
+        }
         if (!extra.isEmpty()) {
             static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
             conf.setCaCertificates(system + extra);
@@ -284,10 +289,11 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
         if (!q || q->handle->IsDone()) return;
         if (q->handle->_progress) q->handle->_progress(received, total > 0 ? total : -1);
     });
-    connect(reply, &QNetworkReply::finished, this, [this, weak, reply] {
-        auto q = weak.lock();
+    // The connection keeps the request alive while it is on the wire; an
+    // abort disconnects it.
+    connect(reply, &QNetworkReply::finished, this, [this, q = p, reply] {
         reply->deleteLater();
-        if (!q || q->reply != reply) return;
+        if (q->reply != reply) return;
         q->reply = nullptr;
         if (!q->failure.isEmpty()) {
             Fail(q, q->failure);
@@ -333,11 +339,10 @@ void HttpClient::Complete(const std::shared_ptr<Pending>& p, HttpResponse respon
     // Pictures are decoded on a worker; the handle stays abortable meanwhile.
     const qint64 maxPixels = p->handle->MaxImagePixels();
     auto shared = std::make_shared<HttpResponse>(std::move(response));
-    std::weak_ptr<Pending> weak = p;
-    QThreadPool::globalInstance()->start([shared, maxPixels, weak] {
-        {
-            auto q = weak.lock();
-            if (!q || q->handle->IsAborted()) return;
+    QThreadPool::globalInstance()->start([shared, maxPixels, q = p] {
+        if (q->handle->IsAborted()) {
+            QMetaObject::invokeMethod(&Instance(), [q] { Instance().Deliver(q, HttpResponse()); }, Qt::QueuedConnection);
+            return;
         }
         QBuffer buffer(&shared->body);
         buffer.open(QIODevice::ReadOnly);
@@ -349,10 +354,8 @@ void HttpClient::Complete(const std::shared_ptr<Pending>& p, HttpResponse respon
             shared->image = reader.read();
             if (shared->image.isNull()) shared->error = reader.errorString();
         }
-        QMetaObject::invokeMethod(&Instance(), [shared, weak] {
-            auto q = weak.lock();
-            if (q) Instance().Deliver(q, std::move(*shared));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&Instance(), [shared, q] { Instance().Deliver(q, std::move(*shared)); },
+                                  Qt::QueuedConnection);
     });
 }
 

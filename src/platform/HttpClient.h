@@ -80,6 +80,7 @@ private:
     QList<QSslCertificate> _runtimeCas;
     QString _bundlePath;
     QList<QSslCertificate> _bundleCas;
+    QList<QSslCertificate> _lastTrusted;
     int _pending = 0;
 };
 
