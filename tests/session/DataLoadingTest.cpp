@@ -312,23 +312,40 @@ TEST_F(DataLoadingTest, EmptyGuideIsStoredAndAnnounced) {
     EXPECT_EQ(ChannelPrefs::GetEpgUpdate(), DateUtils::GetCurrentLocalTicks());
 }
 
-TEST_F(DataLoadingTest, ExpiredTokenOnTheGuideSignsInAgainAndReloads) {
+TEST_F(DataLoadingTest, ExpiredTokenSignsInSilentlyAndReloads) {
     ASSERT_TRUE(SignIn());
     Load();
-    ChannelPrefs::SetEpgUpdate(0);
-    const QString oldToken = AppPrefs::GetToken();
-    Service().ExpireTokens();
-    Service().ClearRequests();
-    _loaded = 0;
-    Load();
-    EXPECT_EQ(_loaded, 1);
-    EXPECT_EQ(Service().RequestCount("check_if_exists"), 1);
-    EXPECT_EQ(Service().RequestCount("login"), 1);
-    EXPECT_EQ(Service().RequestCount("epgall"), 2);
-    EXPECT_EQ(Service().RequestCount("channel_list"), 0) << "the line-up is still fresh";
-    EXPECT_NE(AppPrefs::GetToken(), oldToken);
-    EXPECT_FALSE(_messageDialog->IsActiveSelf());
-    EXPECT_TRUE(_scenes.isEmpty());
+    struct Case {
+        const char* name;
+        bool staleLineUp;
+        int lineUpRequests, guideRequests;  // after the 401: the rejected one and the retry
+        bool http200;                       // the rejection as an envelope code in an HTTP 200 answer
+    };
+    const Case cases[] = {
+        {"guide rejected, line-up still fresh", false, 0, 2, false},
+        {"line-up rejected", true, 2, 1, false},
+        {"line-up rejected in the envelope", true, 2, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelPrefs::SetEpgUpdate(0);
+        if (c.staleLineUp) ChannelPrefs::SetChannelUpdate(0);
+        Service().SetUnauthorizedAsHttp200(c.http200);
+        const QString oldToken = AppPrefs::GetToken();
+        Service().ExpireTokens();
+        Service().ClearRequests();
+        _loaded = 0;
+        Load();
+        EXPECT_EQ(_loaded, 1);
+        EXPECT_EQ(Service().RequestCount("check_if_exists"), 1);
+        EXPECT_EQ(Service().RequestCount("login"), 1);
+        EXPECT_EQ(Service().RequestCount("channel_list"), c.lineUpRequests);
+        EXPECT_EQ(Service().RequestCount("epgall"), c.guideRequests);
+        EXPECT_NE(AppPrefs::GetToken(), oldToken);
+        EXPECT_FALSE(_messageDialog->IsActiveSelf());
+        EXPECT_TRUE(_scenes.isEmpty());
+    }
+    Service().SetUnauthorizedAsHttp200(false);
 }
 
 TEST_F(DataLoadingTest, ExpiredTokenWithAWrongStoredPasswordEndsAtSignIn) {

@@ -74,6 +74,7 @@ void SessionFixture::SetUp() {
     for (const auto& [key, value] : _standin->ClientSettings(false))
         BuildSettings::Set(QString::fromStdString(key), QString::fromStdString(value));
     _standin->ClearFaults();
+    _standin->SetUnauthorizedAsHttp200(false);
     _standin->ClearRequests();
     _standin->RemoveAccount(User().toStdString());
     _standin->AddUser(User().toStdString(), Password().toStdString());
