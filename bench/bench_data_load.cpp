@@ -10,6 +10,11 @@
 //     BUILD_DIR=build/bench JOBS=4 scripts/build --target bench_data_load && build/bench/bench/bench_data_load
 //
 // Options: --channels N (1000), --days N (14), --runs N (3).
+// Environment: BENCH_TRACE=1 prints the loading dialog's steps and where the
+// longest gap fell; BENCH_PAUSE_MS=N waits N ms between runs;
+// BENCH_CHECKPOINT=1 checkpoints the database's journal from a connection of
+// its own before each later run (shows what a pending checkpoint costs the
+// main thread).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -118,6 +123,10 @@ int main(int argc, char** argv) {
         if (run > 0 && qEnvironmentVariableIsSet("BENCH_CHECKPOINT")) {
             sqlite3* db = nullptr;
             sqlite3_open(QFile::encodeName(DbHelper::DatabasePath()).constData(), &db);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+            if (sqlite3_step(st) == SQLITE_ROW) std::printf("  journal mode %s\n", sqlite3_column_text(st, 0));
+            sqlite3_finalize(st);
             int log = -1, done = -1;
             QElapsedTimer t;
             t.start();
