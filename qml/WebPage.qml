@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import QtWebView
 import Quib
+import Quib.Shell
 
 // One in-app web page (QuibWebView): a page layer over the screens with a
 // toolbar (title, back) and the platform web view below it. The layer shows
@@ -54,13 +55,23 @@ FocusScope {
         }
     }
 
-    WebView {
-        id: web
-        objectName: "webView"
+    Item {
+        id: pageArea
         anchors.top: toolbar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+    }
+    WebView {
+        id: web
+        objectName: "webView"
+        // The desktop web view sizes its page in window pixels, inside this
+        // already scaled layout: give it the area divided by the scale.
+        readonly property real layoutScale: Shell.canvas && Shell.canvas.scaleFactor > 0 ? Shell.canvas.scaleFactor : 1
+        x: pageArea.x
+        y: pageArea.y
+        width: pageArea.width / layoutScale
+        height: pageArea.height / layoutScale
         opacity: layer.page ? layer.page.pageOpacity : 1
         url: layer.page ? layer.page.url : ""
         focus: true
@@ -76,6 +87,7 @@ FocusScope {
             }
         }
         onCanGoBackChanged: if (layer.page) layer.page.canGoBack = canGoBack
+        Component.onCompleted: WebViewTrust.Attach(web)
     }
 
     Connections {

@@ -6,6 +6,7 @@
 #include "platform/VideoPlayers.h"
 #include "screens/AppShell.h"
 #include "screens/WebPageInput.h"
+#include "screens/WebViewTrust.h"
 
 #include "storage/PictureImageProvider.h"
 
@@ -18,6 +19,7 @@ void RegisterViewTypes(QQmlEngine& engine) {
     VideoPlayers::RegisterQmlTypes();  // VideoSurface, VideoPlayers.shared / .stills
     PictureImageProvider::Register(engine);  // logos and posters (image://quibpicture/...)
     (void)WebPageInput::Instance();  // Back goes to an open web page first
+    qmlRegisterSingletonInstance<WebViewTrust>("Quib", 1, 0, "WebViewTrust", &WebViewTrust::Instance());
 }
 
 }  // namespace com::fendo::quib::tv
