@@ -1,5 +1,6 @@
 
 #include <QGuiApplication>
+#include <QMap>
 #include <QThread>
 
 #include "SessionFixture.h"
@@ -385,13 +386,17 @@ TEST_F(DataLoadingTest, ReauthorisationFailureShowsItsText) {
 
 TEST_F(DataLoadingTest, DownloadProgressReachesTheDialog) {
     ASSERT_TRUE(SignIn());
-    QList<double> received;
+    // The last progress each download showed, by the dialog's message.
+    QMap<QString, QString> last;
     QObject::connect(_loadingDialog, &DataLoadingDialog::progressChanged, [&] {
-        if (_loadingDialog->HasProgress()) received << _loadingDialog->Fraction();
+        if (_loadingDialog->HasProgress())
+            last[_loadingDialog->Message()] =
+                QStringLiteral("%1 %2").arg(_loadingDialog->IsTotalKnown()).arg(_loadingDialog->Fraction());
     });
     Load();
     ASSERT_EQ(_loaded, 1);
-    EXPECT_FALSE(received.isEmpty());
+    EXPECT_EQ(last.value(StringConstants::DOWNLOAD_CHANNELS()), "1 1");
+    EXPECT_EQ(last.value(StringConstants::DOWNLOAD_CHANNELS_SCHEDULE()), "1 1");
 }
 
 }  // namespace
