@@ -43,12 +43,23 @@ public:
         if (v.type() != Type::boolean) TypeError("expected a boolean");
         return v.get_bool();
     }
-    // Text as UTF-8: a string (unescaped, valid until the parser is reused),
+    // Text as UTF-8: a string (unescaped; valid while the input and the
+    // parser live),
     // a boolean as "True"/"False", a number as its JSON text, null as "".
     static std::string_view TextView(Value& v) {
         switch (v.type()) {
-        case Type::string:
+        case Type::string: {
+            // Text without escapes is used in place (no copy into the
+            // parser's string buffer); only escaped text is unescaped.
+            std::string_view raw = v.raw_json_token();
+            while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\n' || raw.back() == '\r' || raw.back() == '\t'))
+                raw.remove_suffix(1);
+            if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') {
+                const std::string_view inner = raw.substr(1, raw.size() - 2);
+                if (inner.find('\\') == std::string_view::npos) return inner;
+            }
             return v.get_string();
+        }
         case Type::boolean:
             return v.get_bool() ? std::string_view("True") : std::string_view("False");
         case Type::number: {

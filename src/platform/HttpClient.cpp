@@ -22,6 +22,8 @@ namespace {
 // Decoders may not allocate more than this for one picture (MB); the
 // per-request pixel cap is checked before decoding as well.
 constexpr int kImageAllocationLimitMb = 256;
+// Spare capacity kept after a body (see readyRead).
+constexpr qsizetype kSpareBytes = 64;
 
 QPointer<HttpClient>& InstancePointer() {
     static QPointer<HttpClient> instance;
@@ -282,7 +284,12 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
             endOurselves(QStringLiteral("Body exceeds the limit of %1 bytes").arg(q->handle->MaxBodyBytes()));
             return;
         }
-        q->response.body.append(reply->readAll());
+        // Grow geometrically and keep a little spare room at the end, so that
+        // JSON readers that need padding after the text can use the bytes in place.
+        QByteArray& body = q->response.body;
+        const qsizetype needed = body.size() + available + kSpareBytes;
+        if (body.capacity() < needed) body.reserve(qMax(needed, body.capacity() * 3 / 2));
+        body.append(reply->readAll());
     });
     connect(reply, &QNetworkReply::downloadProgress, reply, [weak](qint64 received, qint64 total) {
         auto q = weak.lock();
