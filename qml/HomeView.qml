@@ -74,6 +74,7 @@ LayerView {
         BodyText {
             anchors.centerIn: parent
             visible: !surface.hasPicture && !(view.logic && view.logic.loadingIconVisible)
+                     && !(view.logic && view.logic.mediaPlayer && view.logic.mediaPlayer.firstFrameShown)
             secondary: true
             text: qsTranslate("Ui", "Live preview")
         }

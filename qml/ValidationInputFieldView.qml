@@ -6,6 +6,8 @@ import Quib
 InputField {
     id: view
     property QtObject field: null
+    // The error line's room is kept, so the form does not move when it shows.
+    implicitHeight: Theme.fieldHeight + Theme.space1 + Math.ceil(Theme.caption * 1.25)
     placeholder: field ? field.fieldName : ""
     text: field ? field.text : ""
     errorText: field && field.errorVisible ? field.errorText : ""
