@@ -171,6 +171,8 @@ const MappingCase kMappingCases[] = {
     {"mw_wrong_type", Frame::Middleware, Custom(200, R"({"code":200,"response":{"url":["u"]}})"), false, 500, "Not available for now"},
     {"mw_int32_overflow", Frame::Middleware, Custom(200, R"({"code":4294967496,"response":{"url":"u"}})"), false, 500, "Not available for now"},
     {"mw_http_201_envelope_ok", Frame::Middleware, Custom(201, R"({"code":200,"response":{"url":"u"}})"), true, 0, ""},
+    // The HTTP stack sends a GET again once when the connection drops before
+    // any answer, so the drop is repeated.
     {"mw_dropped", Frame::Middleware, Fault::Drop(-1), false, 408, "Server connection error"},
     // Account-service frame ("check_if_exists")
     {"orb_ok", Frame::Account, std::nullopt, true, 0, "True"},
@@ -461,6 +463,17 @@ TEST_P(ServiceClientTest, TimeOutsAndBodyCapEndWithoutResponse) {
     EXPECT_EQ(slow.message, QStringLiteral("Server connection error"));
     EXPECT_TRUE(h->ErrorString().contains(QStringLiteral("time-out")));
 
+    // Whole-request time-out.
+    _standin->InjectFault("check_if_exists", Fault::Delay(1500));
+    Report whole;
+    auto w = QuibOrbAPI::CheckIfUserExists(QStringLiteral("demo"), QStringLiteral("demo1234"), OrbSuccess(whole),
+                                           OrbError(whole));
+    w->SetConnectTimeout(0);
+    w->SetTimeout(200);
+    Settle(whole);
+    EXPECT_EQ(whole.code, 408);
+    EXPECT_EQ(whole.message, QStringLiteral("Server connection error"));
+
     // A body over the cap fails the request instead of being buffered.
     Report big;
     auto g = QuibAPI::GetEpgAllBody([&](const EpgAllBody&) { ++big.successes; }, MwError<EpgAllBody>(big));
@@ -523,6 +536,23 @@ TEST(HttpsTrust, UntrustedCertificateFailsAndAddedCaIsTrusted) {
     EXPECT_EQ(untrusted.successes, 0);
     EXPECT_EQ(untrusted.code, 408);
     EXPECT_EQ(standin.RequestCount("appinfo"), 0);
+
+    // The failure is logged without the credentials of the address.
+    {
+        test::LogCapture log;
+        Report orb;
+        QuibOrbAPI::CheckIfUserExists(QStringLiteral("demo"), QStringLiteral("s3cr3t-pw"),
+                                      [&](const QuibOrbResponse&, const QVariantList&) { ++orb.successes; },
+                                      [&](int code, const QString&, const QVariantList&) {
+                                          ++orb.errors;
+                                          orb.code = code;
+                                      });
+        ASSERT_TRUE(WaitUntil([&] { return orb.Calls() > 0; }, 10000));
+        EXPECT_EQ(orb.code, 408);
+        EXPECT_TRUE(log.Contains(QStringLiteral("TLS verification failed")));
+        EXPECT_FALSE(log.Contains(QStringLiteral("s3cr3t-pw")));
+        EXPECT_FALSE(log.Contains(QString::fromStdString(standin.ApiKey())));
+    }
 
     ASSERT_TRUE(HttpClient::AddCaFile(QString::fromStdString(standin.CaFile())));
     EXPECT_EQ(fetch().successes, 1);
