@@ -154,6 +154,7 @@ QVector<TvGroupDTO> QuibApiManager::CheckGroups(const QVector<TvGroupDTO>& group
 }
 
 void QuibApiManager::HandleLoadChannelsResponse(const QVector<TvGroupDTO>& groups) {
+    _signInsInRow = 0;
     HideLoadingDialog();
     const QVector<TvGroupDTO> filtered = CheckGroups(groups);
     if (!DbHelper::GetInstance().SaveGroupsWithChannels(filtered)) {
@@ -172,9 +173,21 @@ void QuibApiManager::HandleLoadChannelsResponse(const QVector<TvGroupDTO>& group
 void QuibApiManager::HandleLoadError(int code, const QString& message) {
     if (code == 404) {
         Utils::ShowMessage(message);
-    } else if (code == 401) {
-        AuthorizeUser();
+    } else if (code == 401 && !HandleUnauthorized(message)) {
+        Utils::ShowMessage(message);
     }
+}
+
+bool QuibApiManager::HandleUnauthorized(const QString& message) {
+    if (_signInsInRow >= MAX_SIGN_INS_IN_A_ROW) {
+        Log::Warning(
+            kTag,
+            QStringLiteral("The middleware keeps rejecting fresh sessions (%1); not signing in again").arg(message));
+        return false;
+    }
+    ++_signInsInRow;
+    AuthorizeUser();
+    return true;
 }
 
 int QuibApiManager::GetActiveChannel(int defaultValue) {
@@ -208,6 +221,7 @@ void QuibApiManager::LoadAllChannelEpg() {
 }
 
 void QuibApiManager::HandleLoadEpgResponse(const EpgAllBody& body) {
+    _signInsInRow = 0;
     if (_epgStoreJob) _epgStoreJob->Cancel();
     _epgStoreJob = DbHelper::GetInstance().StoreEpgInBackground(
         [body](EpgWriter& writer) {
@@ -275,15 +289,14 @@ RequestHandlePtr QuibApiManager::LoadChannelUrlById(int id, LoadChannelUrlSucces
     _getChannelUrlRequest = QuibAPI::GetChannelUrl(
         std::abs(id), isLog,
         Guard(_alive,
-              [onSuccess = std::move(loadChannelUrlSuccess)](const ChannelUrlResponse& response) {
+              [this, onSuccess = std::move(loadChannelUrlSuccess)](const ChannelUrlResponse& response) {
+                  _signInsInRow = 0;
                   ChannelPrefs::SetCurrentChannelUrl(response.ChannelUrl);
                   if (onSuccess) onSuccess(response.ChannelUrl);
               }),
         Guard(_alive, [this, onError = std::move(loadChannelUrlError)](int code, const QString& message) {
-            if (code == 401) {
-                AuthorizeUser();
-                return;
-            }
+            // The caller hears of the new session through OnDataLoadCallback.
+            if (code == 401 && HandleUnauthorized(message)) return;
             SetUrlLoadErrorMessage(message);
             if (onError) onError(code, message);
         }));

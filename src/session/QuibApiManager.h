@@ -40,6 +40,10 @@ public:
     static constexpr int ADULT_CHANNEL_ID = 45;
     // How long a stream-address failure stays in the error labels.
     static constexpr double ERROR_MESSAGE_DURATION = 1.0;
+    // Sign-ins after a rejected token without any accepted middleware answer
+    // in between; a further rejection ends the load instead of signing in
+    // again (a service that rejects every fresh token is not asked forever).
+    static constexpr int MAX_SIGN_INS_IN_A_ROW = 2;
     // Connect time-out of the guide download.
     static constexpr int EPG_CONNECT_TIMEOUT_MS = 2 * 60 * 1000;
 
@@ -105,6 +109,8 @@ private:
     void HandleLoadChannelsResponse(const QVector<TvGroupDTO>& groups);
     void HandleLoadEpgResponse(const EpgAllBody& body);
     void HandleLoadError(int code, const QString& message);
+    // A 401: signs in again, unless that already happened too often in a row (then false).
+    bool HandleUnauthorized(const QString& message);
     void HandleEpgStored(bool ok, qint64 count);
     void ShowLoadingDialog(const QString& message);
     void HideLoadingDialog();
@@ -127,6 +133,7 @@ private:
     std::unique_ptr<OrbApiManager> _orbApiManager;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     bool _loading = false;
+    int _signInsInRow = 0;
 };
 
 }  // namespace com::fendo::quib::tv

@@ -349,6 +349,32 @@ TEST_F(DataLoadingTest, ExpiredTokenSignsInSilentlyAndReloads) {
     Service().SetUnauthorizedAsHttp200(false);
 }
 
+TEST_F(DataLoadingTest, ServiceRejectingEveryFreshSessionIsNotAskedForever) {
+    ASSERT_TRUE(SignIn());
+    Load();
+    ChannelPrefs::SetEpgUpdate(0);
+    Service().InjectFault("epgall", quib_standin::Fault::Envelope(401, "Session refused", -1));
+    Service().ClearRequests();
+    Toasts().clear();
+    _loaded = 0;
+    _manager->AbortRequests();
+    _manager->LoadChannelList();
+    ASSERT_TRUE(WaitUntil([&] { return Toasts().contains("Session refused"); }, 15000));
+    WaitUntil([] { return false; }, 300);
+    EXPECT_EQ(Service().RequestCount("login"), QuibApiManager::MAX_SIGN_INS_IN_A_ROW);
+    EXPECT_EQ(Service().RequestCount("epgall"), QuibApiManager::MAX_SIGN_INS_IN_A_ROW + 1);
+    EXPECT_EQ(_loaded, 0);
+    EXPECT_FALSE(_loadingDialog->IsActiveSelf());
+    EXPECT_FALSE(_messageDialog->IsActiveSelf());
+    EXPECT_TRUE(AuthUtils::IsTokenExist()) << "the session and the data stay";
+    EXPECT_GT(DbHelper::GetInstance().GetEpgCount(), 0);
+
+    // Once the service accepts the session again, the next load works as before.
+    Service().ClearFaults();
+    Load();
+    EXPECT_EQ(_loaded, 1);
+}
+
 TEST_F(DataLoadingTest, ExpiredTokenWithAWrongStoredPasswordEndsAtSignIn) {
     ASSERT_TRUE(SignIn());
     Load();
