@@ -123,7 +123,9 @@ RequestHandlePtr HttpClient::GetImage(const QUrl& url, Completion completion, co
     r.url = url;
     r.bodyKind = HttpResponse::BodyKind::Image;
     r.logTag = logTag;
-    return Send(std::move(r), std::move(completion));
+    RequestHandlePtr handle = Send(std::move(r), std::move(completion));
+    handle->SetMaxBodyBytes(RequestHandle::DEFAULT_MAX_IMAGE_BYTES);
+    return handle;
 }
 
 RequestHandlePtr HttpClient::Send(Request request, Completion completion) {
@@ -271,6 +273,14 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
         auto q = weak.lock();
         if (!q) return;
         if (auto* t = reply->findChild<QTimer*>(QStringLiteral("connectTimer"))) t->stop();
+        if (q->handle->StallTimeout() > 0 && !reply->findChild<QTimer*>(QStringLiteral("stallTimer"))) {
+            auto* stall = new QTimer(reply);
+            stall->setSingleShot(true);
+            stall->setObjectName(QStringLiteral("stallTimer"));
+            QObject::connect(stall, &QTimer::timeout, reply,
+                             [endOurselves] { endOurselves(QStringLiteral("Transfer stalled (time-out)")); });
+            stall->start(q->handle->StallTimeout());
+        }
         bool ok = false;
         const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
         if (ok && length > q->handle->MaxBodyBytes())
@@ -279,6 +289,7 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
     connect(reply, &QNetworkReply::readyRead, reply, [weak, reply, endOurselves] {
         auto q = weak.lock();
         if (!q || !q->failure.isEmpty()) return;
+        if (auto* stall = reply->findChild<QTimer*>(QStringLiteral("stallTimer"))) stall->start();
         const qint64 available = reply->bytesAvailable();
         if (q->response.body.size() + available > q->handle->MaxBodyBytes()) {
             endOurselves(QStringLiteral("Body exceeds the limit of %1 bytes").arg(q->handle->MaxBodyBytes()));

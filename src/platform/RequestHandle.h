@@ -31,8 +31,11 @@ public:
 
     // Defaults for handles created from now on (milliseconds; 0 = none).
     static constexpr int DEFAULT_CONNECT_TIMEOUT_MS = 30 * 1000;   // until the answer's headers arrive
-    static constexpr int DEFAULT_TIMEOUT_MS = 10 * 60 * 1000;      // the whole request
+    static constexpr int DEFAULT_TIMEOUT_MS = 30 * 60 * 1000;      // the whole request
+    static constexpr int DEFAULT_STALL_TIMEOUT_MS = 60 * 1000;     // no body bytes for this long
     static constexpr qint64 DEFAULT_MAX_BODY_BYTES = 512LL * 1024 * 1024;
+    static constexpr qint64 DEFAULT_MAX_IMAGE_BYTES = 32LL * 1024 * 1024;  // HttpClient::GetImage
+    static constexpr qint64 DEFAULT_MAX_FEED_BYTES = 16LL * 1024 * 1024;   // suggested for feeds
     static constexpr qint64 DEFAULT_MAX_IMAGE_PIXELS = 40LL * 1000 * 1000;
 
     explicit RequestHandle(QUrl url) : _url(std::move(url)) {}
@@ -63,6 +66,9 @@ public:
     // Time for the whole request, body included. 0 = none.
     void SetTimeout(int ms) { _timeoutMs = ms; }
     int Timeout() const { return _timeoutMs; }
+    // Time without body bytes once the headers are in. 0 = none.
+    void SetStallTimeout(int ms) { _stallTimeoutMs = ms; }
+    int StallTimeout() const { return _stallTimeoutMs; }
     // Largest body accepted; a larger one (announced or received) ends the
     // request as a failure without a response.
     void SetMaxBodyBytes(qint64 bytes) { _maxBodyBytes = bytes; }
@@ -94,6 +100,7 @@ private:
     QUrl _url;
     int _connectTimeoutMs = DEFAULT_CONNECT_TIMEOUT_MS;
     int _timeoutMs = DEFAULT_TIMEOUT_MS;
+    int _stallTimeoutMs = DEFAULT_STALL_TIMEOUT_MS;
     qint64 _maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
     qint64 _maxImagePixels = DEFAULT_MAX_IMAGE_PIXELS;
     ProgressHandler _progress;
