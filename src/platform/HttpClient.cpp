@@ -285,6 +285,8 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
         const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
         if (ok && length > q->handle->MaxBodyBytes())
             endOurselves(QStringLiteral("Body of %1 bytes exceeds the limit of %2").arg(length).arg(q->handle->MaxBodyBytes()));
+        else if (ok && length > 0 && q->response.body.isEmpty())
+            q->response.body.reserve(qsizetype(length) + kSpareBytes);  // one allocation for the whole body
     });
     connect(reply, &QNetworkReply::readyRead, reply, [weak, reply, endOurselves] {
         auto q = weak.lock();

@@ -278,6 +278,30 @@ TEST_P(ServiceClientTest, AbortedRequestsNeverCallBack) {
     EXPECT_EQ(_standin->RequestCount("channel_list"), 0);
 }
 
+TEST_P(ServiceClientTest, AccountArgsComeBackUnchanged) {
+    const QVariantList args{42, QStringLiteral("tag")};
+    QVariantList seen;
+    int calls = 0;
+    auto error = [&](int, const QString&, const QVariantList& a) {
+        ++calls;
+        seen = a;
+    };
+    // A POST the service does not take: an HTTP failure.
+    QuibOrbAPI::SendPostRequest(QuibOrbConstants::CHECK_IF_EXISTS(), QStringLiteral("{}"), nullptr, error, args);
+    ASSERT_TRUE(WaitUntil([&] { return calls == 1; }, 10000));
+    EXPECT_EQ(seen, args);
+    auto req = _standin->LastRequest("check_if_exists");
+    ASSERT_TRUE(req);
+    EXPECT_EQ(req->method, "POST");
+    EXPECT_NE(req->Header("Content-Type").find("application/json"), std::string::npos);
+    // No connection at all.
+    _standin->InjectFault("light_rest", Fault::Drop(-1));
+    seen.clear();
+    QuibOrbAPI::SendPostRequest(QuibOrbConstants::CHECK_IF_EXISTS(), QStringLiteral("{}"), nullptr, error, args);
+    ASSERT_TRUE(WaitUntil([&] { return calls == 2; }, 10000));
+    EXPECT_EQ(seen, args);
+}
+
 TEST_P(ServiceClientTest, GuideBodyAbortedWhileBeingCheckedNeverCallsBack) {
     Report r;
     RequestHandlePtr handle = QuibAPI::GetEpgAllBody([&](const EpgAllBody&) { ++r.successes; }, MwError<EpgAllBody>(r));
