@@ -39,10 +39,12 @@ QList<QSslCertificate> ReadCertificates(const QString& path) {
     return certs;
 }
 
-// Errors that still come with a complete HTTP answer (4xx / 5xx statuses).
-bool IsHttpStatusError(QNetworkReply::NetworkError error) {
+// With an HTTP status, every error but a network-layer one (connection
+// closed or reset mid-body, time-out, ...) still comes with the whole answer
+// (4xx and 5xx statuses are reported as content, protocol or server errors).
+bool IsCompleteAnswer(QNetworkReply::NetworkError error) {
     const int e = int(error);
-    return e == 0 || (e >= 201 && e <= 299) || (e >= 401 && e <= 499);
+    return !(e >= 1 && e <= 99);
 }
 }  // namespace
 
@@ -307,7 +309,9 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
     connect(reply, &QNetworkReply::downloadProgress, reply, [weak](qint64 received, qint64 total) {
         auto q = weak.lock();
         if (!q || q->handle->IsDone()) return;
-        if (q->handle->_progress) q->handle->_progress(received, total > 0 ? total : -1);
+        // A copy: the handler may abort the request, which drops the handler.
+        const RequestHandle::ProgressHandler progress = q->handle->_progress;
+        if (progress) progress(received, total > 0 ? total : -1);
     });
     // The connection keeps the request alive while it is on the wire; an
     // abort disconnects it.
@@ -320,7 +324,7 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
             return;
         }
         const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!statusAttr.isValid() || !IsHttpStatusError(reply->error())) {
+        if (!statusAttr.isValid() || !IsCompleteAnswer(reply->error())) {
             Fail(q, reply->errorString());
             return;
         }
