@@ -16,9 +16,9 @@ void Detach(const RequestHandlePtr& handle, std::function<void()> work, std::fun
     handle->KeepOpen();
     QThreadPool::globalInstance()->start([handle, work = std::move(work), deliver = std::move(deliver)]() mutable {
         if (!handle->IsAborted()) work();
-        QMetaObject::invokeMethod(&HttpClient::Instance(), [handle, deliver = std::move(deliver)] {
+        HttpClient::PostToMainThread([handle, deliver = std::move(deliver)] {
             if (handle->Finish()) deliver();
-        }, Qt::QueuedConnection);
+        });
     });
 }
 }  // namespace

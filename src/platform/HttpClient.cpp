@@ -166,6 +166,12 @@ RequestHandlePtr HttpClient::Send(Request request, Completion completion) {
 
 int HttpClient::PendingCount() { return Instance()._pending; }
 
+void HttpClient::PostToMainThread(std::function<void()> fn) {
+    QPointer<HttpClient> instance = InstancePointer();
+    if (!instance) return;
+    QMetaObject::invokeMethod(instance.data(), std::move(fn), Qt::QueuedConnection);
+}
+
 bool HttpClient::AddCaFile(const QString& path) {
     const QList<QSslCertificate> certs = ReadCertificates(path);
     if (certs.isEmpty()) {
@@ -365,7 +371,7 @@ void HttpClient::Complete(const std::shared_ptr<Pending>& p, HttpResponse respon
     auto shared = std::make_shared<HttpResponse>(std::move(response));
     QThreadPool::globalInstance()->start([shared, maxPixels, q = p] {
         if (q->handle->IsAborted()) {
-            QMetaObject::invokeMethod(&Instance(), [q] { Instance().Deliver(q, HttpResponse()); }, Qt::QueuedConnection);
+            PostToMainThread([q] { Instance().Deliver(q, HttpResponse()); });
             return;
         }
         QBuffer buffer(&shared->body);
@@ -378,8 +384,7 @@ void HttpClient::Complete(const std::shared_ptr<Pending>& p, HttpResponse respon
             shared->image = reader.read();
             if (shared->image.isNull()) shared->error = reader.errorString();
         }
-        QMetaObject::invokeMethod(&Instance(), [shared, q] { Instance().Deliver(q, std::move(*shared)); },
-                                  Qt::QueuedConnection);
+        PostToMainThread([shared, q] { Instance().Deliver(q, std::move(*shared)); });
     });
 }
 

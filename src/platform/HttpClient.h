@@ -61,6 +61,10 @@ public:
     static void AddCaCertificates(const QList<QSslCertificate>& certificates);
     static void ClearExtraCas();  // the ones added at run time; the build's bundle stays
 
+    // Runs `fn` on the main thread from the event loop (callable from any
+    // thread; dropped once the client is gone at shutdown).
+    static void PostToMainThread(std::function<void()> fn);
+
     // Requests started and not yet done (tests).
     static int PendingCount();
 
