@@ -588,3 +588,26 @@ TEST(HttpsTrust, UntrustedCertificateFailsAndAddedCaIsTrusted) {
     EXPECT_EQ(fetch().successes, 1);
     BuildSettings::Reset();
 }
+
+// Even a request that cannot start answers later, never inside the send call.
+TEST(HttpClientCalls, FailuresBeforeTheWireStillCallBackLater) {
+    struct Row {
+        const char* url;
+    };
+    const Row rows[] = {{"ftp://127.0.0.1/x"}, {"not an address"}, {"http://127.0.0.1:1/closed-port"}};
+    for (const Row& row : rows) {
+        int calls = 0;
+        bool received = true;
+        auto handle = HttpClient::Get(QUrl(QString::fromLatin1(row.url)), {}, [&](const RequestHandlePtr&, HttpResponse& r) {
+            ++calls;
+            received = r.received;
+        });
+        EXPECT_EQ(calls, 0) << row.url;
+        EXPECT_TRUE(WaitUntil([&] { return calls > 0; }, 10000)) << row.url;
+        WaitUntil([] { return false; }, 20);
+        EXPECT_EQ(calls, 1) << row.url;
+        EXPECT_FALSE(received) << row.url;
+        EXPECT_FALSE(handle->ErrorString().isEmpty()) << row.url;
+        EXPECT_EQ(handle->GetState(), RequestHandle::State::Finished);
+    }
+}
