@@ -19,7 +19,9 @@ void RegisterViewTypes(QQmlEngine& engine) {
     VideoPlayers::RegisterQmlTypes();  // VideoSurface, VideoPlayers.shared / .stills
     PictureImageProvider::Register(engine);  // logos and posters (image://quibpicture/...)
     (void)WebPageInput::Instance();  // Back goes to an open web page first
-    qmlRegisterSingletonInstance<WebViewTrust>("Quib", 1, 0, "WebViewTrust", &WebViewTrust::Instance());
+    static const bool trustRegistered =  // once per process: the module is sealed after its first import
+        qmlRegisterSingletonInstance<WebViewTrust>("Quib", 1, 0, "WebViewTrust", &WebViewTrust::Instance()) >= 0;
+    (void)trustRegistered;
 }
 
 }  // namespace com::fendo::quib::tv

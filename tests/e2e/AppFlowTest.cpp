@@ -235,6 +235,21 @@ TEST_F(AppFlow, StartWithoutSessionOpensSignInAfterTheDisplayTime) {
     EXPECT_TRUE(_standin->Requests().empty()) << "without a session nothing is asked of the services";
 }
 
+TEST_F(AppFlow, StoredSessionSignsInAgainAndOpensHomeAfterTheDisplayTime) {
+    AppPrefs::SetUsername(QStringLiteral("demo"));
+    AppPrefs::SetPassword(QStringLiteral("demo1234"));
+    AppPrefs::SetToken(QStringLiteral("stale-token"));
+    const double start = FrameLoop::Instance().Time();
+    OpenScene(SplashScene::SCENE_NAME);
+    ASSERT_TRUE(RunUntil([&] { return SceneName() == SceneNavigation::SCENE_NAME_MAIN; }, 15000));
+    EXPECT_GE(FrameLoop::Instance().Time() - start, 2.0) << "the start-up screen stays its minimal time";
+    EXPECT_EQ(_standin->RequestCount("check_if_exists"), 1) << "the services check the device at each start";
+    EXPECT_EQ(_standin->RequestCount("login"), 1);
+    EXPECT_NE(AppPrefs::GetToken(), "stale-token");
+    Frames(3);
+    EXPECT_TRUE(Visible("watchNowButton"));
+}
+
 TEST_F(AppFlow, InvalidFieldsShowTheirErrorsAndSendNothing) {
     OpenScene(SceneNavigation::SCENE_NAME_AUTH);
     ASSERT_TRUE(SignIn());
