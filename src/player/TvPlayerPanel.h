@@ -1,24 +1,168 @@
 #pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtGlobal>
+#include <vector>
+
+#include "platform/RequestHandle.h"
+#include "platform/VideoPlayer.h"
 #include "screens/UiLayer.h"
+#include "storage/ChannelModel.h"
 
 namespace com::fendo::quib::tv {
 
-// The full-screen player of the main group. Back (or the back button)
-// returns to the home arrangement; Menu or Right opens the guide without its
-// group dialog. Video, zapping and the overlays come with the player's work.
+class InputChannelPosition;
+class PictureElement;
+class TvPlayerEpgManager;
+
+// The full-screen live-TV screen. It owns the zapping order (every channel
+// row, favourite copies first, then the groups in their order) and the
+// position of the playing channel in it. Up and Down (and the remote's
+// channel keys) move through that order without wrapping at its ends; each
+// change stores the active channel, refills the footer (number, logo, name,
+// now and next) for four seconds, closes the open media and asks for the new
+// channel's stream address, aborting the previous request so that a late
+// answer never plays. Typed digits select a channel by its number; OK
+// toggles the footer; Back returns home; Menu, Right, Right Control or the
+// red key open the guide when there is guide data.
+//
+// Entering the screen resumes the shared player's stream; a new stream is
+// opened only on a channel change, after a data reload, or when nothing is
+// open at all.
 class TvPlayerPanel : public UiLayer {
     Q_OBJECT
+    Q_PROPERTY(QString positionText READ PositionText NOTIFY footerChanged)
+    Q_PROPERTY(QString channelNameText READ ChannelNameText NOTIFY footerChanged)
+    Q_PROPERTY(QObject* logoImage READ LogoImageObject CONSTANT)
+    Q_PROPERTY(QObject* epgManager READ EpgManagerObject CONSTANT)
+    Q_PROPERTY(QObject* inputChannelPosition READ InputChannelPositionObject CONSTANT)
+    Q_PROPERTY(bool footerVisible READ IsFooterVisible NOTIFY footerVisibleChanged)
+    Q_PROPERTY(bool loadingIconVisible READ IsLoadingIconVisible NOTIFY loadingIconVisibleChanged)
+    // Share of the programme now on that has passed, 0..1; -1 when none runs.
+    Q_PROPERTY(double nowProgress READ NowProgress NOTIFY nowProgressChanged)
+    Q_PROPERTY(QObject* mediaPlayer READ MediaPlayerObject NOTIFY mediaPlayerChanged)
+    Q_PROPERTY(QObject* dataManager READ DataManagerObject NOTIFY mediaPlayerChanged)
+
 public:
     static constexpr const char* VIDEO_SURFACE = "videoSurface";  // focused: OK reaches no button
+    // How long the footer stays after a channel change, seconds.
+    static constexpr double SHOW_FOOTER_TIME = 4.0;
+    // How long an outside tap cannot close a just-opened channel list, seconds.
+    static constexpr double OPEN_CHANNELS_LIST_DELAY = 1.0;
 
     explicit TvPlayerPanel(QObject* parent = nullptr);
+    ~TvPlayerPanel() override;
 
+    // ---- Channel changes ----
+    // Plays the channel with that row id unless it is the active one already.
+    void OnChannelSelect(int channelId);
+    // Keep the zapping order in step with the channel list's favourite edits.
+    void AddFavoriteChannel(int position, const ChannelModel& channelModel);
+    void RemoveFavoriteChannel(int id);
+    // Index of the first entry with that id; 0 when there is none.
+    int FindChannelPositionById(int channelId) const;
+    Q_INVOKABLE void NextChannel();
+    Q_INVOKABLE void PreviousChannel();
+    // Aborts the stream-address request if it is still pending.
+    void AbortRequest();
+
+    // ---- Footer ----
+    // Refills the footer from the playing channel and shows it for SHOW_FOOTER_TIME.
+    void UpdateFooter();
+    // OK: toggles the footer, which then stays until OK again or a channel change.
+    Q_INVOKABLE void ShowHideFooter();
+    Q_INVOKABLE void OpenChannelListMenu();
+
+    // ---- Touch and buttons ----
+    Q_INVOKABLE void OnSwipeUp();
+    Q_INVOKABLE void OnSwipeDown();
+    Q_INVOKABLE void OnSwipeRight();
+    Q_INVOKABLE void OnBackButtonClick();
+    Q_INVOKABLE void OnTvGuideClick();
+    Q_INVOKABLE void OnHideChannelListClick();
     Q_INVOKABLE void OnBackClick();
     Q_INVOKABLE void OpenTvGuide();
 
+    // ---- State ----
+    const std::vector<ChannelModel>& ChannelList() const { return _channelList; }
+    int ActiveChannelPosition() const { return _activeChannelPosition; }
+    qint64 CurrentChannelsUpdateTime() const { return _currentChannelsUpdateTime; }
+    bool IsPanelStarted() const { return _isStarted; }
+    bool IsChannelListOpen() const;
+    bool IsAllowedToCloseChannelMenu() const { return _allowToCloseChannelMenu; }
+    QString PositionText() const { return _positionText; }
+    QString ChannelNameText() const { return _channelNameText; }
+    PictureElement* LogoImage() const { return _logoImage; }
+    TvPlayerEpgManager* EpgManager() const { return _tvPlayerEpgManager; }
+    InputChannelPosition* ChannelPositionInput() const { return _inputChannelPosition; }
+    bool IsFooterVisible() const { return _footerVisible; }
+    bool IsLoadingIconVisible() const { return _loadingIconVisible; }
+    double NowProgress() const { return _nowProgress; }
+    // The screen's player (the shared one unless set before set-up).
+    VideoPlayer* MediaPlayer() const { return _mediaPlayer; }
+    void SetMediaPlayer(VideoPlayer* player);
+    // The data manager finished loading line-up and guide.
+    void OnDataLoadCallback();
+
+Q_SIGNALS:
+    void footerChanged();
+    void footerVisibleChanged();
+    void loadingIconVisibleChanged();
+    void nowProgressChanged();
+    void mediaPlayerChanged();
+
 protected:
+    void Start() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
+
+private:
+    QObject* LogoImageObject() const;
+    QObject* EpgManagerObject() const;
+    QObject* InputChannelPositionObject() const;
+    QObject* MediaPlayerObject() const;
+    QObject* DataManagerObject() const;
+    VideoPlayer* Player();
+    static bool IsCastConnected();
+
+    void ReadChannelList();
+    int IndexOfChannel(int channelId) const;
+    void UpdateChannel();
+    void LoadActiveChannelUrl(const ChannelModel& channel);
+    void SetSourcePath(const QString& url);
+    void OnFirstFrameReady();
+    void OnPlaybackError(const QString& message);
+    void ResumePlayback();
+    void CloseMedia();
+    void OpenTvGuideIfAvailable();
+    void SetFooterVisible(bool visible);
+    void SetLoadingIconVisible(bool visible);
+    void SetFooterTexts(const QString& position, const QString& name);
+    void RefreshProgress();
+
+    QPointer<VideoPlayer> _mediaPlayer;
+    TvPlayerEpgManager* _tvPlayerEpgManager;
+    InputChannelPosition* _inputChannelPosition;
+    PictureElement* _logoImage;
+    QString _positionText;
+    QString _channelNameText;
+    bool _footerVisible = false;
+    bool _loadingIconVisible = false;
+    double _nowProgress = -1;
+    double _showFooterTime = SHOW_FOOTER_TIME;
+    RequestHandlePtr _loadChannelUrlRequest;
+    RequestHandlePtr _loadLogoRequest;
+    // Counts stream-address requests: an answer for an older one is dropped.
+    quint64 _urlRequestSerial = 0;
+    bool _allowToCloseChannelMenu = true;
+    std::vector<ChannelModel> _channelList;
+    bool _isStarted = false;
+    int _activeChannelPosition = 0;
+    qint64 _currentChannelsUpdateTime = 0;
+    // Media opened by this screen waits for its first picture.
+    bool _awaitingFirstFrame = false;
 };
 
 }  // namespace com::fendo::quib::tv

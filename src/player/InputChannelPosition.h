@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+#include "engine/Component.h"
+
+namespace com::fendo::quib::tv {
+
+// Channel numbers typed with the remote's digits: the digits collect in a
+// small field; 1.5 s after the last one the channel with that number is
+// looked up and its id goes to the owner's callback. The field empties
+// either way; an unknown or unreadable number selects nothing.
+class InputChannelPosition : public Component {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ Text NOTIFY textChanged)
+
+public:
+    using OnChannelSelect = std::function<void(int channelId)>;
+
+    // Time without a new digit after which the number counts.
+    static constexpr double SELECT_DELAY = 1.5;
+    // The field's capacity: every 32-bit channel number fits.
+    static constexpr int MAX_LENGTH = 10;
+
+    explicit InputChannelPosition(QObject* parent = nullptr);
+
+    // Appends the digits of `key` (the frame's typed number) and restarts the wait.
+    void HandlePressedNumber(const QString& key);
+    // The same for on-screen digit buttons.
+    Q_INVOKABLE void OnNumberKeyPressed(const QString& key);
+    void AddListener(OnChannelSelect callback);
+
+    QString Text() const { return _channelPosition; }
+    bool IsPending() const { return IsRoutineRunning(kSelect()); }
+
+Q_SIGNALS:
+    void textChanged();
+
+protected:
+    void OnDisable() override;
+
+private:
+    static QString kSelect();
+    void SelectChannel();
+    void SetText(const QString& text);
+
+    OnChannelSelect _onChannelSelectCallback;
+    QString _channelPosition;
+};
+
+}  // namespace com::fendo::quib::tv
