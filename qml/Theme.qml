@@ -53,6 +53,12 @@ QtObject {
     readonly property int parametersWidth: 720
     readonly property int accountInfoWidth: 880
     readonly property int footerHeight: 220
+    readonly property int playerLogoWidth: 160
+    readonly property int playerLogoHeight: 90
+    readonly property int playerProgressHeight: 6
+    readonly property int playerNumberWidth: 180
+    readonly property int channelEntryHeight: 140
+    readonly property int channelEntrySize: 96
     readonly property int guideUpperBand: 360
     readonly property int guideChannelColumn: 240
     readonly property int tickerHeight: 72
