@@ -80,6 +80,7 @@ FocusScope {
             if (request.status === WebView.LoadStartedStatus) {
                 layer.page.OnPageStarted()
             } else if (request.status === WebView.LoadSucceededStatus) {
+                web.applyZoom()
                 layer.page.OnPageFinished(200)
             } else if (request.status === WebView.LoadFailedStatus) {
                 // The web view shows its own error page: let it be seen.
@@ -87,7 +88,19 @@ FocusScope {
             }
         }
         onCanGoBackChanged: if (layer.page) layer.page.canGoBack = canGoBack
-        Component.onCompleted: WebViewTrust.Attach(web)
+        // Pages are read from a distance: larger than a desktop browser's
+        // 100 %, following the window's size like the rest of the layout.
+        readonly property real pageZoom: 1.5 * layoutScale
+        function applyZoom() {
+            for (let i = 0; i < children.length; ++i)
+                if (children[i].zoomFactor !== undefined) children[i].zoomFactor = pageZoom
+        }
+        onChildrenChanged: applyZoom()
+        onPageZoomChanged: applyZoom()
+        Component.onCompleted: {
+            WebViewTrust.Attach(web)
+            applyZoom()
+        }
     }
 
     Connections {
