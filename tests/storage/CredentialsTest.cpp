@@ -51,8 +51,8 @@ protected:
 
 // Needs the unlocked test keyring of scripts/test (a session bus with the Secret Service).
 TEST_F(CredentialsTest, RoundTripThroughTheKeyringAndAcrossReload) {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        GTEST_SKIP() << "no session bus (run through scripts/test)";
+    if (qEnvironmentVariableIsEmpty("QUIB_TEST_KEYRING"))
+        GTEST_SKIP() << "no test keyring (run through scripts/test)";
     test::LogCapture log;
     const QString password = QStringLiteral("p4ss-\u00e9-%1").arg(QCoreApplication::applicationPid());
     AppPrefs::SetUsername(QStringLiteral("viewer@example.com"));
@@ -113,6 +113,7 @@ ChildRun RunChildWithBus(const QString& busAddress) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    env.insert(QStringLiteral("QUIB_TEST_KEYRING"), QStringLiteral("1"));  // this bus is the test's own
     env.remove(QStringLiteral("DISPLAY"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
