@@ -12,12 +12,21 @@ LayerView {
         ScreenTitle { text: qsTranslate("Ui", "Create an account") }
         BodyText { width: parent.width; secondary: true; text: qsTranslate("Ui", "Create your account on the service's web site, then come back and continue.") }
         BodyText {
+            id: address
             objectName: "registerAddress"
+            readonly property string url: view.logic ? view.logic.registerUrl : ""
+            property OpenHyperlinks links: OpenHyperlinks {}
+            function escaped(t) {
+                return t.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;")
+            }
             width: parent.width
-            visible: text !== ""
-            text: view.logic ? view.logic.registerUrl : ""
+            visible: url !== ""
+            textFormat: Text.StyledText
+            // A click or tap opens the address in the system browser.
+            text: "<a href=\"" + escaped(url) + "\">" + escaped(url) + "</a>"
+            linkColor: Theme.accent
             font.pixelSize: Theme.subtitle
-            color: Theme.accent
+            onLinkActivated: (link) => links.OnPointerClick(link)
         }
         FocusButton {
             id: cont

@@ -18,7 +18,7 @@ LayerView {
             width: parent.width
             secondary: true
             visible: view.logic ? view.logic.iosDescriptionVisible : false
-            text: qsTranslate("Ui", "Sign in on this device with the account you just made.")
+            text: qsTranslate("Ui", "Sign in with the account you just made in the app.")
         }
         BodyText {
             width: parent.width

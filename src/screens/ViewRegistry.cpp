@@ -5,6 +5,7 @@
 #include "input/InputViewTypes.h"
 #include "platform/VideoPlayers.h"
 #include "screens/AppShell.h"
+#include "screens/QuibWebView.h"
 #include "screens/WebPageInput.h"
 #include "screens/WebViewTrust.h"
 
@@ -19,9 +20,12 @@ void RegisterViewTypes(QQmlEngine& engine) {
     VideoPlayers::RegisterQmlTypes();  // VideoSurface, VideoPlayers.shared / .stills
     PictureImageProvider::Register(engine);  // logos and posters (image://quibpicture/...)
     (void)WebPageInput::Instance();  // Back goes to an open web page first
-    static const bool trustRegistered =  // once per process: the module is sealed after its first import
-        qmlRegisterSingletonInstance<WebViewTrust>("Quib", 1, 0, "WebViewTrust", &WebViewTrust::Instance()) >= 0;
-    (void)trustRegistered;
+    static const bool webTypesRegistered = [] {  // once per process: the module is sealed after its first import
+        qmlRegisterSingletonInstance<WebViewTrust>("Quib", 1, 0, "WebViewTrust", &WebViewTrust::Instance());
+        qmlRegisterType<OpenHyperlinks>("Quib", 1, 0, "OpenHyperlinks");  // links in text open in the browser
+        return true;
+    }();
+    (void)webTypesRegistered;
 }
 
 }  // namespace com::fendo::quib::tv
