@@ -24,8 +24,8 @@ const QString kUpdateErrorLanguage = QStringLiteral("update-error-language");
 
 SignInPanel::SignInPanel(QObject* parent)
     : UiLayer(parent),
-      _usernameInputField(
-          new ValidationInputField(ValidationInputFieldType::UsernameOrEmail, QT_TRANSLATE_NOOP("Ui", "Username"), this)),
+      _usernameInputField(new ValidationInputField(ValidationInputFieldType::UsernameOrEmail,
+                                                   QT_TRANSLATE_NOOP("Ui", "Username"), this)),
       _passwordInputField(
           new ValidationInputField(ValidationInputFieldType::Standart, QT_TRANSLATE_NOOP("Ui", "Password"), this)),
       _showMessageDialog(new ShowMessageDialog(this)),

@@ -34,8 +34,8 @@ public Q_SLOTS:
             e.acceptCertificate();
             return;
         }
-        Log::Warning(kTag, QStringLiteral("Web page refused: certificate of %1 not trusted (%2)")
-                               .arg(host, e.description()));
+        Log::Warning(kTag,
+                     QStringLiteral("Web page refused: certificate of %1 not trusted (%2)").arg(host, e.description()));
         e.rejectCertificate();
     }
 };

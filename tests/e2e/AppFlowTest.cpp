@@ -143,12 +143,18 @@ protected:
     void Type(const QString& text) {
         for (const QChar c : text) {
             int key = Qt::Key_unknown;
-            if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) key = Qt::Key_A + (c.unicode() - 'a');
-            else if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) key = Qt::Key_A + (c.unicode() - 'A');
-            else if (c.isDigit()) key = Qt::Key_0 + (c.unicode() - '0');
-            else if (c == QLatin1Char(' ')) key = Qt::Key_Space;
-            else if (c == QLatin1Char('@')) key = Qt::Key_At;
-            else if (c == QLatin1Char('.')) key = Qt::Key_Period;
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                key = Qt::Key_A + (c.unicode() - 'a');
+            else if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                key = Qt::Key_A + (c.unicode() - 'A');
+            else if (c.isDigit())
+                key = Qt::Key_0 + (c.unicode() - '0');
+            else if (c == QLatin1Char(' '))
+                key = Qt::Key_Space;
+            else if (c == QLatin1Char('@'))
+                key = Qt::Key_At;
+            else if (c == QLatin1Char('.'))
+                key = Qt::Key_Period;
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
             QCoreApplication::sendEvent(window, &press);
             QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));

@@ -165,9 +165,7 @@ struct KeysFixture : ::testing::Test {
         Frames(2);
     }
     void Back() { Key(Qt::Key_Escape); }
-    QString Toast() const {
-        return canvas.ToastMessage()->IsActiveSelf() ? canvas.ToastMessage()->Text() : QString();
-    }
+    QString Toast() const { return canvas.ToastMessage()->IsActiveSelf() ? canvas.ToastMessage()->Text() : QString(); }
 
     test::InputFixture fixture;
     SystemCanvas canvas;
@@ -183,8 +181,8 @@ TEST_F(AuthGroupTest, WelcomeAndCreateAccountReturnOnBackUnlessSomethingIsShown)
     AuthNavigation* nav = scene->Navigation();
     for (const bool welcome : {true, false}) {
         SCOPED_TRACE(welcome ? "welcome" : "create account");
-        UiLayer* loading = welcome ? scene->GetWelcomePanel()->LoadingDialog()
-                                   : scene->GetCreateAccountPanel()->LoadingDialog();
+        UiLayer* loading =
+            welcome ? scene->GetWelcomePanel()->LoadingDialog() : scene->GetCreateAccountPanel()->LoadingDialog();
         ShowMessageDialog* message = welcome ? scene->GetWelcomePanel()->GetShowMessageDialog()
                                              : scene->GetCreateAccountPanel()->GetShowMessageDialog();
         const QString name = welcome ? QStringLiteral("Welcome") : QStringLiteral("CreateAccount");
@@ -277,7 +275,8 @@ struct HomeTest : KeysFixture {
     static void StoreData(qint64 stamp) {
         DbHelper& db = DbHelper::GetInstance();
         db.ClearDatabase();
-        ASSERT_TRUE(db.SaveLineUp({GroupModel{7, 1, "G", ""}}, {ChannelModel{11, 110, 1, "C", "", "", false, true, 7, 1}}));
+        ASSERT_TRUE(
+            db.SaveLineUp({GroupModel{7, 1, "G", ""}}, {ChannelModel{11, 110, 1, "C", "", "", false, true, 7, 1}}));
         auto writer = db.BeginEpgStore();
         writer->Add(110, "Show", "", 1000, 2000, 1000);
         ASSERT_TRUE(writer->Commit());
