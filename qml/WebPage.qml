@@ -91,9 +91,19 @@ FocusScope {
         // Pages are read from a distance: larger than a desktop browser's
         // 100 %, following the window's size like the rest of the layout.
         readonly property real pageZoom: 1.5 * layoutScale
+        // The engine view below the item: zoom, and its request to close
+        // (a page calling window.close()) closes the page layer.
+        property var hooked: []
         function applyZoom() {
-            for (let i = 0; i < children.length; ++i)
-                if (children[i].zoomFactor !== undefined) children[i].zoomFactor = pageZoom
+            for (let i = 0; i < children.length; ++i) {
+                const engine = children[i]
+                if (engine.zoomFactor === undefined) continue
+                engine.zoomFactor = pageZoom
+                if (engine.windowCloseRequested !== undefined && hooked.indexOf(engine) < 0) {
+                    hooked.push(engine)
+                    engine.windowCloseRequested.connect(() => { if (layer.page) layer.page.OnCloseRequested() })
+                }
+            }
         }
         onChildrenChanged: applyZoom()
         onPageZoomChanged: applyZoom()
