@@ -1,58 +1,220 @@
 import QtQuick
 import Quib
 
-// The player: full-bleed video with the footer band on a bottom scrim.
+// The player: full-bleed video, the footer band on a bottom scrim (number,
+// logo, name, now and next with the progress of the programme on now), the
+// loading ring centred, the error text top centre and the typed channel
+// number top right.
 LayerView {
     id: view
+    readonly property QtObject dataManager: logic ? logic.dataManager : null
+    readonly property QtObject epg: logic ? logic.epgManager : null
+    readonly property QtObject entry: logic ? logic.inputChannelPosition : null
+    readonly property bool touchMode: AppInput ? AppInput.touchSupported : false
+
     Rectangle {
         objectName: "videoSurface"
         anchors.fill: parent
         focus: true
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: "#10151D" }
-            GradientStop { position: 1.0; color: "#05070A" }
+        color: "#000000"
+        VideoSurface {
+            anchors.fill: parent
+            player: view.logic && view.shown ? view.logic.mediaPlayer : null
         }
-        TapHandler { onTapped: footer.visible = !footer.visible }
+        // Touch: vertical swipes zap, a swipe to the right opens the channel list, a tap toggles the footer.
+        MouseArea {
+            anchors.fill: parent
+            enabled: view.touchMode
+            property point pressPoint
+            onPressed: (mouse) => pressPoint = Qt.point(mouse.x, mouse.y)
+            onReleased: (mouse) => {
+                if (!view.logic) return
+                const dx = mouse.x - pressPoint.x
+                const dy = mouse.y - pressPoint.y
+                const swipe = 120
+                if (Math.abs(dy) > swipe && Math.abs(dy) > Math.abs(dx)) {
+                    if (dy < 0) view.logic.OnSwipeUp(); else view.logic.OnSwipeDown()
+                } else if (dx > swipe) {
+                    view.logic.OnSwipeRight()
+                } else if (Math.abs(dx) < 24 && Math.abs(dy) < 24) {
+                    view.logic.ShowHideFooter()
+                }
+            }
+        }
     }
+
+    Spinner {
+        objectName: "loadingIcon"
+        anchors.centerIn: parent
+        size: 96
+        visible: view.logic ? view.logic.loadingIconVisible : false
+    }
+
+    Text {
+        objectName: "errorText"
+        anchors.top: parent.top
+        anchors.topMargin: Theme.safeY
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: parent.width - 2 * Theme.safeX
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        visible: text !== ""
+        text: view.dataManager ? view.dataManager.tvPlayerPanelErrorText : ""
+        color: Theme.error
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.subtitle
+        style: Text.Outline
+        styleColor: Qt.rgba(0, 0, 0, 0.6)
+    }
+
     Rectangle {
+        objectName: "channelEntry"
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.safeX
+        y: Theme.safeY
+        width: Math.max(entryText.implicitWidth + 2 * Theme.space4, 200)
+        height: Theme.channelEntryHeight
+        radius: Theme.radius
+        color: Theme.scrim
+        visible: view.entry ? view.entry.text !== "" : false
+        Text {
+            id: entryText
+            anchors.centerIn: parent
+            text: view.entry ? view.entry.text : ""
+            color: Theme.textPrimary
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.channelEntrySize
+            font.weight: Font.DemiBold
+        }
+    }
+
+    Item {
         id: footer
+        objectName: "footer"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: Theme.footerHeight + Theme.safeY
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: "transparent" }
-            GradientStop { position: 0.35; color: Theme.scrim }
-            GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.8) }
+        opacity: view.logic && view.logic.footerVisible ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: Theme.fadeMs; easing.type: Easing.OutCubic } }
+
+        Rectangle {
+            anchors.fill: parent
+            anchors.topMargin: -Theme.space8
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: "transparent" }
+                GradientStop { position: 0.4; color: Theme.scrim }
+                GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.8) }
+            }
         }
+
         Row {
             x: Theme.safeX
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: Theme.safeY + Theme.space3
+            anchors.bottomMargin: Theme.safeY
+            height: Theme.footerHeight - Theme.space3
             spacing: Theme.space4
+
             Text {
+                objectName: "positionText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: "\u2014"
+                width: Theme.playerNumberWidth
+                horizontalAlignment: Text.AlignRight
+                text: view.logic ? view.logic.positionText : ""
                 color: Theme.textPrimary
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.display
                 font.weight: Font.DemiBold
             }
-            Rectangle { width: 160; height: 90; radius: 8; color: Theme.raised; anchors.verticalCenter: parent.verticalCenter }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Theme.playerLogoWidth
+                height: Theme.playerLogoHeight
+                radius: Theme.radius
+                color: Theme.raised
+                Image {
+                    objectName: "logoImage"
+                    anchors.fill: parent
+                    anchors.margins: Theme.space1
+                    fillMode: Image.PreserveAspectFit
+                    asynchronous: false
+                    cache: false
+                    source: view.logic && view.logic.logoImage ? view.logic.logoImage.source : ""
+                }
+            }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
+                width: footer.width - 2 * Theme.safeX - Theme.playerNumberWidth - Theme.playerLogoWidth - 2 * Theme.space4
                 spacing: Theme.space1
-                BodyText { text: qsTranslate("Ui", "No channel playing"); font.pixelSize: Theme.subtitle }
-                BodyText { secondary: true; text: qsTranslate("Ui", "Back: home \u00b7 Menu or \u2192: guide") }
+                Text {
+                    objectName: "channelNameText"
+                    width: parent.width
+                    elide: Text.ElideRight
+                    text: view.logic ? view.logic.channelNameText : ""
+                    color: Theme.textPrimary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.subtitle
+                    font.weight: Font.DemiBold
+                }
+                Rectangle {
+                    objectName: "nowProgress"
+                    width: Math.min(parent.width, 720)
+                    height: Theme.playerProgressHeight
+                    radius: height / 2
+                    color: Qt.rgba(1, 1, 1, 0.18)
+                    opacity: view.logic && view.logic.nowProgress >= 0 ? 1 : 0
+                    Rectangle {
+                        width: parent.width * (view.logic ? Math.max(0, Math.min(1, view.logic.nowProgress)) : 0)
+                        height: parent.height
+                        radius: parent.radius
+                        color: Theme.accent
+                    }
+                }
+                EpgLine { objectName: "epgNow"; item: view.epg ? view.epg.now : null; width: parent.width }
+                EpgLine { objectName: "epgNext"; item: view.epg ? view.epg.next : null; width: parent.width; secondary: true }
             }
         }
     }
-    FocusButton {
-        objectName: "backButton"
-        visible: AppInput ? AppInput.touchSupported : false
+
+    // Touch controls.
+    Row {
         x: Theme.safeX
         y: Theme.safeY
-        text: qsTranslate("Ui", "Back")
-        onClicked: if (view.logic) view.logic.OnBackClick()
+        spacing: Theme.space2
+        visible: view.touchMode
+        FocusButton {
+            objectName: "backButton"
+            text: qsTranslate("Ui", "Back")
+            onClicked: if (view.logic) view.logic.OnBackButtonClick()
+        }
+        FocusButton {
+            objectName: "tvGuideButton"
+            text: qsTranslate("Ui", "TV guide")
+            onClicked: if (view.logic) view.logic.OnTvGuideClick()
+        }
+    }
+
+    component EpgLine: Row {
+        property QtObject item: null
+        property bool secondary: false
+        spacing: Theme.space2
+        visible: item ? (item.time !== "" || item.name !== "") : false
+        Text {
+            text: parent.item ? parent.item.time : ""
+            width: 96
+            color: parent.secondary ? Theme.textSecondary : Theme.accent
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.body
+            font.weight: Font.DemiBold
+        }
+        Text {
+            width: parent.width - 96 - Theme.space2
+            elide: Text.ElideRight
+            text: parent.item ? parent.item.name : ""
+            color: parent.secondary ? Theme.textSecondary : Theme.textPrimary
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.body
+        }
     }
 }
