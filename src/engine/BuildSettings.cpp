@@ -58,7 +58,7 @@ void BuildSettings::Init(const QStringList& arguments) {
     if (!file.isEmpty()) LoadFile(file);
     for (qsizetype k = 0; k + 1 < arguments.size(); ++k) {
         if (arguments.at(k) != QStringLiteral("--set")) continue;
-        const QString pair = arguments.at(k + 1);
+        const QString& pair = arguments.at(k + 1);
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
         if (eq <= 0 || !Values().contains(pair.left(eq))) {
             Log::Warning(QStringLiteral("Ignoring --set %1").arg(pair.left(eq)));

@@ -1,6 +1,7 @@
 #include "engine/FrameLoop.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Component.h"
 
@@ -76,7 +77,8 @@ void FrameLoop::Step() {
         Component* c = _components[i];
         if (c && c->_enabled) c->RunRoutines();
     }
-    for (size_t i = 0; i < _components.size(); ++i) {
+    // By index: end-of-frame actions may create components (the vector grows).
+    for (size_t i = 0; i < _components.size(); ++i) {  // NOLINT(modernize-loop-convert)
         Component* c = _components[i];
         if (c && !c->_endOfFrame.empty()) {
             auto actions = std::move(c->_endOfFrame);
@@ -100,9 +102,9 @@ void FrameLoop::Step() {
 
 void FrameLoop::RunFor(double seconds, double frame) {
     auto* manual = dynamic_cast<ManualClock*>(_clock.get());
-    Q_ASSERT(manual);
-    const int frames = static_cast<int>(seconds / frame + 0.5);
-    for (int i = 0; i < frames; ++i) {
+    if (!manual || frame <= 0) return;  // only a manual clock can be advanced
+    const long frames = std::lround(seconds / frame);
+    for (long i = 0; i < frames; ++i) {
         manual->Advance(frame);
         Step();
     }

@@ -48,7 +48,7 @@ QString Localization::FindLanguage(const QString& name) const {
     const qsizetype cut = base.indexOf(QRegularExpression(QStringLiteral("[-_]")));
     if (cut > 0) base = base.left(cut);
     for (const auto& l : kLanguages) {
-        const QString code = QString::fromLatin1(l.code);
+        QString code = QString::fromLatin1(l.code);
         if (base == code || trimmed.compare(QString::fromUtf8(l.name), Qt::CaseInsensitive) == 0) return code;
     }
     return {};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <cmath>
 #include <functional>
 
 #include "InputTestSupport.h"
@@ -18,7 +19,7 @@ namespace {
 std::vector<double> TrueFrames(InputFixture& f, const std::function<bool()>& action, double seconds) {
     std::vector<double> times;
     const double start = FrameLoop::Instance().UnscaledTime();
-    const int frames = static_cast<int>(seconds * 60 + 0.5);
+    const int frames = static_cast<int>(std::lround(seconds * 60));
     for (int i = 0; i < frames; ++i) {
         if (i > 0) f.Frame();
         if (action()) times.push_back(FrameLoop::Instance().UnscaledTime() - start);
@@ -146,10 +147,11 @@ TEST(AppInputWrapper, DisabledInputGatesActionsButNotBackSubmitAndNumbers) {
         SCOPED_TRACE(c.name);
         InputFixture f;
         for (bool enabled : {true, false}) {
-            if (enabled)
+            if (enabled) {
                 f.input->EnableInput();
-            else
+            } else {
                 f.input->DisableInput();
+            }
             f.Tap(c.qtKey, c.text);
             f.Frame();
             EXPECT_EQ(c.read(*f.input), enabled || !c.gated) << (enabled ? "enabled" : "disabled");

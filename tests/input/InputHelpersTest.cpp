@@ -399,9 +399,10 @@ TEST(VerticalScrollToSelection, ScrollOffsetTable) {
         {900, 400, 100, 300, -300},  // far below
         {600, 400, 100, 300, 0},     // bottom edge exactly at the window's bottom
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(VerticalScrollToSelection::GetScrollOffset(c.top, c.scroll, c.h, c.window), c.offset)
             << c.top << " " << c.scroll;
+    }
 }
 
 TEST(VerticalScrollToSelection, StepsTowardsTheSelectedRowEachFrame) {
