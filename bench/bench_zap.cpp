@@ -8,8 +8,11 @@
 //
 // Options: --zaps N (20 per case), --opengl (draw through the OpenGL
 // surface on the X display in $DISPLAY instead of the software surface on
-// the offscreen platform), --sweep (also our player with single libmpv
-// start-up options changed, 720p only).
+// the offscreen platform), --sweep / --sweep-only (also our player with
+// single libmpv start-up options changed, 720p only), --plain-get (the
+// "channel_url" request as a plain QNetworkAccessManager GET instead of the
+// API client), --no-close (open without closing first), --no-surface (to
+// "ready" only, no window).
 //
 // Cases, each alternating between two live channels of the same size:
 //  - app: the app's road: close the shared player's media, the middleware's
@@ -21,12 +24,25 @@
 //    HTTPS, kept alive), libmpv loadfile, until libmpv's software renderer
 //    has drawn the first picture of the new file. "bare tuned" uses the
 //    app's start-up options, "bare defaults" libmpv's defaults.
-// Figures: median and 90th percentile in milliseconds.
+// Figures: median and 90th percentile in milliseconds ("url": the answer of
+// "channel_url" arrived).
+//
+// Measured (15 cores, loopback, 20 zaps, software surface), shown median/p90:
+// app 52/76 ms at 720p and 64/85 ms at 1080p; bare with the app's options
+// 43/80 and 52/85; bare with libmpv's defaults 232/242 and 238/248. The
+// read-ahead limit (cache-secs=3) carries most of the gain: with libmpv's
+// default read-ahead the first picture waits ~150 ms more for the live
+// window. OpenGL surface under Xvfb (llvmpipe): 63/96 and 84/110 ms.
 #include <httplib.h>
 #include <mpv/client.h>
 #include <mpv/render.h>
 
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -43,6 +59,7 @@
 #include "api/QuibAPI.h"
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
+#include "platform/HttpClient.h"
 #include "platform/MpvVideoPlayer.h"
 #include "platform/VideoSurface.h"
 #include "standin/StandIn.h"
@@ -85,14 +102,38 @@ void Print(const char* name, const char* what, const Stats& s, int failures) {
 // ---- the app's road ---------------------------------------------------------------------------------------
 
 struct AppResult {
-    Stats ready, shown;
+    Stats url, ready, shown;
     int failures = 0;
 };
+
+// --plain-get: the "channel_url" request as one QNetworkAccessManager GET
+// of the same address instead of the API client (same TLS trust).
+struct PlainGet {
+    QNetworkAccessManager manager;
+    QString base, token;
+    QList<QSslCertificate> cas;
+    void Get(int id, std::function<void(QString)> done) {
+        QNetworkRequest req(QUrl(base + QStringLiteral("channel_url?token=%1&subsystem=%2&cid=%3&log=0")
+                                          .arg(token).arg(quib_standin::kSubsystem).arg(id)));
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.setCaCertificates(conf.caCertificates() + cas);
+        req.setSslConfiguration(conf);
+        QNetworkReply* reply = manager.get(req);
+        QObject::connect(reply, &QNetworkReply::finished, [reply, done] {
+            reply->deleteLater();
+            const auto doc = QJsonDocument::fromJson(reply->readAll());
+            done(doc.object().value(QStringLiteral("response")).toObject().value(QStringLiteral("url")).toString());
+        });
+    }
+};
+PlainGet* g_plain = nullptr;
+bool g_noClose = false;
+bool g_noSurface = false;
 
 AppResult RunApp(MpvVideoPlayer& player, QQuickWindow& window, const int channels[2], int zaps) {
     AppResult r;
     bool ready = false, shown = false, failed = false;
-    Clock::time_point t0, tReady, tShown;
+    Clock::time_point t0, tUrl, tReady, tShown;
     auto c1 = QObject::connect(&player, &VideoPlayer::firstFrameReady, [&] { ready = true; tReady = Clock::now(); });
     auto c2 = QObject::connect(&player, &MpvVideoPlayer::firstFramePresented, [&] { shown = true; tShown = Clock::now(); });
     auto c3 = QObject::connect(&player, &VideoPlayer::playbackError, [&](const QString& m) {
@@ -104,16 +145,26 @@ AppResult RunApp(MpvVideoPlayer& player, QQuickWindow& window, const int channel
         ready = shown = failed = false;
         const int id = channels[(i + 2) % 2];
         t0 = Clock::now();
-        player.Close();
-        request = QuibAPI::GetChannelUrl(
-            id, false, [&](const ChannelUrlResponse& res) { player.Open(res.ChannelUrl, true); },
+        if (!g_noClose) player.Close();
+        if (g_plain) {
+            g_plain->Get(id, [&](const QString& url) {
+                tUrl = Clock::now();
+                if (url.isEmpty()) failed = true;
+                else player.Open(url, true);
+            });
+        } else request = QuibAPI::GetChannelUrl(
+            id, false, [&](const ChannelUrlResponse& res) {
+                tUrl = Clock::now();
+                player.Open(res.ChannelUrl, true);
+            },
             [&](int code, const QString& m) {
                 std::fprintf(stderr, "channel_url failed: %d %s\n", code, qPrintable(m));
                 failed = true;
             });
-        const bool ok = Spin([&] { return shown || failed; }, 10000) && shown;
+        const bool ok = Spin([&] { return (g_noSurface ? ready : shown) || failed; }, 10000) && (shown || g_noSurface);
         if (i >= 0) {
             if (ok) {
+                r.url.Add(Ms(t0, tUrl));
                 r.ready.Add(Ms(t0, tReady));
                 r.shown.Add(Ms(t0, tShown));
             } else {
@@ -148,6 +199,7 @@ public:
         if (tuned) {
             mpv_set_option_string(_h, "demuxer-lavf-probe-info", "nostreams");
             mpv_set_option_string(_h, "vd-lavc-threads", "1");
+            mpv_set_option_string(_h, "cache-secs", "3");
         }
         mpv_initialize(_h);
         char api[] = MPV_RENDER_API_TYPE_SW;
@@ -183,13 +235,20 @@ public:
             for (int i = 0; i < result.u.list->num; ++i)
                 if (!strcmp(result.u.list->keys[i], "playlist_entry_id")) entry = result.u.list->values[i].u.int64;
         mpv_free_node_contents(&result);
-        bool started = false;
+        // The new file's pictures follow its playback restart (a picture
+        // drawn before that may still be the previous channel's).
+        bool started = false, restarted = false;
         const auto end = t0 + std::chrono::seconds(10);
         while (Clock::now() < end) {
-            for (mpv_event* e = mpv_wait_event(_h, 0); e->event_id != MPV_EVENT_NONE; e = mpv_wait_event(_h, 0))
+            for (mpv_event* e = mpv_wait_event(_h, 0); e->event_id != MPV_EVENT_NONE; e = mpv_wait_event(_h, 0)) {
                 if (e->event_id == MPV_EVENT_START_FILE &&
                     static_cast<mpv_event_start_file*>(e->data)->playlist_entry_id == entry)
                     started = true;
+                if (e->event_id == MPV_EVENT_PLAYBACK_RESTART && started && !restarted) {
+                    restarted = true;
+                    lastReady = Ms(t0, Clock::now());
+                }
+            }
             bool update = false;
             {
                 std::unique_lock lock(_mu);
@@ -209,10 +268,12 @@ public:
                                     {MPV_RENDER_PARAM_SW_STRIDE, &stride},     {MPV_RENDER_PARAM_SW_POINTER, ptr},
                                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block}, {MPV_RENDER_PARAM_INVALID, nullptr}};
             mpv_render_context_render(_rc, p);
-            if (started) return Ms(t0, Clock::now());
+            if (restarted) return Ms(t0, Clock::now());
         }
         return -1;
     }
+
+    double lastReady = -1;
 
     void Watch(int ms) {  // keep drawing for a while between zaps
         const auto end = Clock::now() + std::chrono::milliseconds(ms);
@@ -257,13 +318,17 @@ private:
     std::vector<char> _buffer;
 };
 
-Stats RunBare(Bare& bare, const int channels[2], int zaps, int& failures) {
+Stats RunBare(Bare& bare, const int channels[2], int zaps, int& failures, Stats& ready) {
     Stats s;
     for (int i = -1; i < zaps; ++i) {
         const double ms = bare.Zap(channels[(i + 2) % 2]);
         if (i >= 0) {
-            if (ms >= 0) s.Add(ms);
-            else ++failures;
+            if (ms >= 0) {
+                s.Add(ms);
+                ready.Add(bare.lastReady);
+            } else {
+                ++failures;
+            }
         }
         bare.Watch(400);
     }
@@ -274,11 +339,15 @@ Stats RunBare(Bare& bare, const int channels[2], int zaps, int& failures) {
 
 int main(int argc, char** argv) {
     int zaps = 20;
-    bool opengl = false, sweep = false;
+    bool opengl = false, sweep = false, sweepOnly = false, plainGet = false, noSurface = false;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--zaps") && i + 1 < argc) zaps = std::max(1, atoi(argv[++i]));
         else if (!strcmp(argv[i], "--opengl")) opengl = true;
         else if (!strcmp(argv[i], "--sweep")) sweep = true;
+        else if (!strcmp(argv[i], "--sweep-only")) sweep = sweepOnly = true;
+        else if (!strcmp(argv[i], "--plain-get")) plainGet = true;
+        else if (!strcmp(argv[i], "--no-close")) g_noClose = true;
+        else if (!strcmp(argv[i], "--no-surface")) noSurface = g_noSurface = true;
     }
     if (opengl) qputenv("QT_QPA_PLATFORM", "xcb");
     else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -308,12 +377,37 @@ int main(int argc, char** argv) {
     login.Region = 2;
     QString token;
     bool answered = false;
-    RequestHandlePtr loginRequest = QuibAPI::PostLogin(login, [&](const LoginResponse& r) { token = r.Data.Token; answered = true; },
+    PlainGet plain;
+    if (plainGet) {
+        // Sign in with a plain POST too.
+        plain.base = QString::fromStdString(standin.MiddlewareBase(true));
+        plain.cas = QSslCertificate::fromPath(QString::fromStdString(standin.CaFile()));
+        QNetworkRequest req(QUrl(plain.base + QStringLiteral("login")));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.setCaCertificates(conf.caCertificates() + plain.cas);
+        req.setSslConfiguration(conf);
+        QNetworkReply* reply = plain.manager.post(req, login.toJsonBytes());
+        QObject::connect(reply, &QNetworkReply::finished, [&, reply] {
+            reply->deleteLater();
+            const auto doc = QJsonDocument::fromJson(reply->readAll());
+            const QJsonObject r = doc.object().value(QStringLiteral("response")).toObject();
+            token = r.value(QStringLiteral("data")).toObject().value(QStringLiteral("token")).toString();
+            if (token.isEmpty()) token = r.value(QStringLiteral("token")).toString();
+            answered = true;
+        });
+        Spin([&] { return answered; }, 10000);
+        plain.token = token;
+        g_plain = &plain;
+    }
+    RequestHandlePtr loginRequest;
+    if (!plainGet) loginRequest = QuibAPI::PostLogin(login, [&](const LoginResponse& r) { token = r.Data.Token; answered = true; },
                        [&](int code, const QString& m) {
                            std::fprintf(stderr, "login failed: %d %s\n", code, qPrintable(m));
                            answered = true;
                        });
-    Spin([&] { return answered; }, 10000);
+    if (!plainGet) Spin([&] { return answered; }, 10000);
+    if (!answered) std::fprintf(stderr, "login requests seen: %d, pending %d, state %d\n", standin.RequestCount("login"), HttpClient::PendingCount(), loginRequest ? int(loginRequest->GetState()) : -1);
     if (token.isEmpty()) {
         std::fprintf(stderr, "no session token%s\n", answered ? "" : " (no answer)");
         return 1;
@@ -335,23 +429,29 @@ int main(int argc, char** argv) {
         int channels[2];
     } cases[] = {{"720p HLS", {1001, 1002}}, {"1080p HLS", {1006, 1012}}};
 
-    std::printf("Zap time, %d zaps per case, %s surface, %d cores\n", zaps, opengl ? "OpenGL" : "software",
-                QThread::idealThreadCount());
+    std::printf("Zap time, %d zaps per case, %s surface, %d cores, channel_url through %s\n", zaps,
+                opengl ? "OpenGL" : "software", QThread::idealThreadCount(),
+                plainGet ? "a plain QNetworkAccessManager GET" : "QuibAPI");
     for (const auto& c : cases) {
+        if (sweepOnly) break;
         std::printf("%s (channels %d, %d)\n", c.name, c.channels[0], c.channels[1]);
         {
             MpvVideoPlayer player(options);
-            surface->SetPlayer(&player);
+            if (!noSurface) surface->SetPlayer(&player);
             const AppResult r = RunApp(player, window, c.channels, zaps);
             surface->SetPlayer(nullptr);
+            Print("app (API client + player + surface)", "url", r.url, r.failures);
             Print("app (API client + player + surface)", "ready", r.ready, r.failures);
             Print("app (API client + player + surface)", "shown", r.shown, r.failures);
         }
         for (bool tuned : {true, false}) {
             Bare bare(tuned, standin, token.toStdString());
             int failures = 0;
-            const Stats s = RunBare(bare, c.channels, zaps, failures);
-            Print(tuned ? "bare libmpv, app's options" : "bare libmpv, libmpv defaults", "shown", s, failures);
+            Stats ready;
+            const Stats s = RunBare(bare, c.channels, zaps, failures, ready);
+            const char* name = tuned ? "bare libmpv, app's options" : "bare libmpv, libmpv defaults";
+            Print(name, "ready", ready, failures);
+            Print(name, "shown", s, failures);
         }
     }
     if (sweep) {
@@ -362,7 +462,11 @@ int main(int argc, char** argv) {
             {{QStringLiteral("vd-lavc-threads"), QStringLiteral("0")}},
             {{QStringLiteral("demuxer-lavf-probe-info"), QStringLiteral("auto")}, {QStringLiteral("vd-lavc-threads"), QStringLiteral("0")}},
             {{QStringLiteral("cache"), QStringLiteral("no")}},
-            {{QStringLiteral("demuxer-lavf-analyzeduration"), QStringLiteral("0.1")}},
+            {{QStringLiteral("cache-secs"), QStringLiteral("1")}},
+            {{QStringLiteral("cache-secs"), QStringLiteral("5")}},
+            {{QStringLiteral("cache-secs"), QStringLiteral("1000")}},
+            {{QStringLiteral("zimg-threads"), QStringLiteral("0")}},
+            {{QStringLiteral("sws-allow-zimg"), QStringLiteral("no")}},
         };
         for (const auto& extra : variants) {
             auto o = options;

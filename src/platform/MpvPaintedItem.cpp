@@ -20,11 +20,21 @@ MpvPaintedItem::MpvPaintedItem(MpvVideoPlayer* player, QQuickItem* parent) : QQu
 
 void MpvPaintedItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (_player && newGeometry.size() != oldGeometry.size()) {
-        const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-        _player->SetSurfaceBound((newGeometry.size() * dpr).toSize());
-    }
+    if (newGeometry.size() != oldGeometry.size()) ReportBound();
     update();
+}
+
+void MpvPaintedItem::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged || change == ItemSceneChange) ReportBound();
+}
+
+// The shown surface decides the size pictures are drawn at (one screen
+// shows the shared player at a time).
+void MpvPaintedItem::ReportBound() {
+    if (!_player || !isVisible() || width() <= 0 || height() <= 0) return;
+    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    _player->SetSurfaceBound((size() * dpr).toSize());
 }
 
 // Runs while the main thread waits (scene graph sync), so the player may be read.

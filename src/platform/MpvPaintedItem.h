@@ -18,8 +18,10 @@ public:
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
+    void ReportBound();
     QPointer<MpvVideoPlayer> _player;
     quint64 _reported = 0;
 };

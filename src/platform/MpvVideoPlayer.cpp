@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QUrl>
 #include <chrono>
@@ -112,7 +113,10 @@ bool MpvVideoPlayer::IsLive(const EventState& st) {
 MpvVideoPlayer::Options MpvVideoPlayer::DefaultOptions(Output output) {
     Options o;
     o.output = output;
-    o.nullAudio = !qEnvironmentVariableIsEmpty("CI") || qEnvironmentVariableIntValue("QUIB_NULL_AUDIO") != 0;
+    // No audio device in CI, when asked (QUIB_NULL_AUDIO=1), or without a
+    // window system (offscreen runs have no viewer).
+    o.nullAudio = !qEnvironmentVariableIsEmpty("CI") || qEnvironmentVariableIntValue("QUIB_NULL_AUDIO") != 0 ||
+                  QGuiApplication::platformName() == QLatin1String("offscreen");
     return o;
 }
 
@@ -208,6 +212,10 @@ void MpvVideoPlayer::Configure() {
     // frame-threaded decoder holds pictures back before showing the first).
     set("demuxer-lavf-probe-info", QStringLiteral("nostreams"));
     set("vd-lavc-threads", QStringLiteral("1"));
+    // Read ahead a few seconds only: with a read-ahead target longer than a
+    // live playlist's window the first picture waits until the whole window
+    // has been fetched (about 150 ms more on loopback HLS).
+    set("cache-secs", QStringLiteral("3"));
     set("network-timeout", QString::number(_options.networkTimeoutSec));
     // HTTPS streams are verified like every other connection.
     set("tls-verify", QStringLiteral("yes"));
@@ -221,6 +229,10 @@ void MpvVideoPlayer::Configure() {
     } else {
         set("vo", QStringLiteral("libmpv"));
         set("sid", QStringLiteral("no"));
+        // The software renderer's scaler starts a thread pool for every new
+        // stream; one thread draws the first picture of a channel ~15 ms
+        // sooner (a 720p picture then takes 3-6 ms on the render thread).
+        if (_options.renderApi == RenderApi::Software) set("zimg-threads", QStringLiteral("1"));
         if (_options.nullAudio) set("ao", QStringLiteral("null"));
     }
     for (const auto& [name, value] : _options.extraOptions) set(name.toUtf8().constData(), value);
@@ -430,7 +442,12 @@ void MpvVideoPlayer::SetSurfaceBound(QSize size) {
 }
 
 void MpvVideoPlayer::ReportFramePresented(quint64 generation) {
-    if (!_open || _presented || generation != _generation || !_firstFrame) return;
+    if (!_open || _presented || generation != _generation) return;
+    if (!_firstFrame) {
+        // Drawn before the decoder's event arrived: reported right after it.
+        _presentedEarly = generation;
+        return;
+    }
     _presented = true;
     Q_EMIT firstFramePresented();
 }
@@ -449,6 +466,7 @@ void MpvVideoPlayer::OnFirstFrame(quint64 generation, QImage still) {
     }
     Q_EMIT firstFrameReadyChanged();
     Q_EMIT firstFrameReady();
+    if (_presentedEarly == generation && _open && generation == _generation) ReportFramePresented(generation);
 }
 
 void MpvVideoPlayer::OnEnded(quint64 generation, bool finished, const QString& message) {

@@ -40,7 +40,7 @@ public:
     struct Options {
         Output output = Output::Video;
         RenderApi renderApi = RenderApi::Software;
-        // No audio device (CI, tests, QUIB_NULL_AUDIO=1). Stills never decode audio.
+        // No audio device (CI, offscreen, QUIB_NULL_AUDIO=1). Stills never decode audio.
         bool nullAudio = false;
         // Playing without a new picture for this long reports a stall.
         int stallTimeoutMs = 8000;
@@ -129,6 +129,7 @@ private:
     bool _live = true;
     bool _stallReported = false;
     bool _presented = false;
+    quint64 _presentedEarly = 0;
     quint64 _generation = 0;
     QElapsedTimer _heldSince;
     QElapsedTimer _lastProgress;
