@@ -349,6 +349,29 @@ TEST_F(AppFlow, SignInReachesHomeWithDataAndALivePreview) {
     EXPECT_TRUE(Visible("previewSurface"));
     EXPECT_TRUE(Focused("watchNowButton"));
 
+    // The player screen takes the shared player: the first picture of a
+    // channel it zaps to is not the (hidden) preview's to stop.
+    MainNavigation::Instance()->OpenTvPlayerPanel();
+    Frames(2);
+    const quint64 generation = VideoPlayers::Shared()->Generation();
+    int heldAfterFirstFrame = 0;
+    const auto watch = QObject::connect(player, &VideoPlayer::playingChanged, [&] {
+        if (!player->IsPlaying() && player->IsFirstFrameReady()) ++heldAfterFirstFrame;
+    });
+    Key(Qt::Key_Up);
+    ASSERT_TRUE(RunUntil(
+        [&] { return VideoPlayers::Shared()->Generation() > generation && player->IsFirstFrameReady(); }, 10000))
+        << "the player screen did not zap";
+    RunUntil([] { return false; }, 100);
+    QObject::disconnect(watch);
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_EQ(heldAfterFirstFrame, 0) << "nothing held the zapped channel once it showed";
+    Key(Qt::Key_Escape);
+    ASSERT_EQ(MainNavigation::Instance()->CurrentArrangement(), "Home");
+    EXPECT_TRUE(player->IsPlaying()) << "the preview plays again on return";
+    EXPECT_EQ(quits, 0) << "the Back that returns home does not quit";
+    Frames(2);
+
     // Back quits from home, but not while the loading overlay is shown.
     AppManager::Instance()->ShowLoadingOverlay(true);
     Frames(2);
