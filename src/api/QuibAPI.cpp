@@ -91,6 +91,7 @@ RequestHandlePtr QuibAPI::GetEpgAllBody(QuibApiSuccess<EpgAllBody> onSuccess, Qu
             int status = 0;
             bool success = false;
             QString reason;
+            QByteArray bytes;
             EpgAllBody body;
             EpgAllBody::Summary summary;
         };
@@ -98,9 +99,19 @@ RequestHandlePtr QuibAPI::GetEpgAllBody(QuibApiSuccess<EpgAllBody> onSuccess, Qu
         work->status = response.status;
         work->success = response.IsSuccess();
         work->reason = response.reasonPhrase;
-        work->body = EpgAllBody(std::move(response.body));
+        work->bytes = std::move(response.body);
+        // The body is built on the worker (it may copy the bytes for the
+        // JSON reader's padding), and one that will not be handed out is
+        // freed there too: the main thread never touches the whole guide.
         Detach(
-            handle, [work] { work->summary = work->body.ScanAndCount(); },
+            handle,
+            [work] {
+                work->body = EpgAllBody(std::move(work->bytes));
+                work->bytes = QByteArray();
+                work->summary = work->body.ScanAndCount();
+                if (!work->success || work->summary.result != EpgAllBody::Result::Ok || work->summary.code != 200)
+                    work->body = EpgAllBody();
+            },
             [work, onSuccess, onError] {
                 const bool readable = work->summary.result == EpgAllBody::Result::Ok;
                 if (work->success) {
