@@ -12,6 +12,7 @@ public:
     bool GetKeyDown(int keyCode) const override { return Input() && Input()->RawKeyDown(keyCode); }
     bool GetKey(int keyCode) const override { return Input() && Input()->RawKey(keyCode); }
     QString InputString() const override { return Input() ? Input()->InputString() : QString(); }
+    bool IsInputEnabled() const override { return !Input() || Input()->IsInputEnabled(); }
     void DisableInput() override {
         if (Input()) Input()->DisableInput();
     }

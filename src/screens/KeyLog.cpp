@@ -18,7 +18,8 @@ void KeyLog::SetText(const QString& msg) {
 
 void KeyLog::Update() {
     const DiagnosticKeys& keys = DiagnosticKeys::Current();
-    if (!keys.AnyKeyDown()) return;
+    // Like every other screen, it takes no keys while the app is inert (console open).
+    if (!keys.IsInputEnabled() || !keys.AnyKeyDown()) return;
     for (int code = 0; code <= MAX_CODE; ++code) {
         if (keys.GetKeyDown(code)) {
             SetText(QStringLiteral("%1: %2").arg(code).arg(KeyCodes::Name(code)));

@@ -20,12 +20,20 @@ public:
     bool GetKeyDown(int code) const override { return down.count(code) > 0; }
     bool GetKey(int code) const override { return held.count(code) > 0; }
     QString InputString() const override { return typed; }
-    void DisableInput() override { ++disables; }
-    void EnableInput() override { ++enables; }
+    bool IsInputEnabled() const override { return enabled; }
+    void DisableInput() override {
+        ++disables;
+        enabled = false;
+    }
+    void EnableInput() override {
+        ++enables;
+        enabled = true;
+    }
 
     std::set<int> down, held;
     QString typed;
     int disables = 0, enables = 0;
+    bool enabled = true;
 };
 
 class Diagnostics : public ::testing::Test {
@@ -138,6 +146,18 @@ TEST_F(Diagnostics, KeyLogShowsTheFirstKeyDownWithItsName) {
     time.Frame();
     keys->down.clear();
     EXPECT_EQ(keyLog.Text(), "27: Escape");
+
+    // While the console has made the app inert, the key log takes no keys either.
+    ConsolePanel console;
+    time.Frame();
+    Press(KeyCodes::F1);  // seen while the app was still live
+    ASSERT_FALSE(keys->enabled);
+    EXPECT_EQ(keyLog.Text(), "282: F1");
+    Press(KeyCodes::A, "a");
+    EXPECT_EQ(keyLog.Text(), "282: F1");
+    Press(KeyCodes::F1);
+    Press(KeyCodes::A, "a");
+    EXPECT_EQ(keyLog.Text(), "97: A");
     settings.OnKeyLogClick();
     EXPECT_FALSE(keyLog.IsActiveSelf());
 }
