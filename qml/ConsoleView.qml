@@ -14,7 +14,9 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.margins: Theme.space4
+        anchors.leftMargin: Theme.safeX
+        anchors.rightMargin: Theme.safeX
+        anchors.topMargin: Theme.safeY
         height: Math.min(parent.height / 2, Math.max(160, consoleText.contentHeight + 2 * Theme.space3))
                 + (view.console ? view.console.backgroundHeightAdjust : 0)
         radius: Theme.radius
@@ -31,7 +33,7 @@ Item {
             height: contentHeight + (view.console ? view.console.textHeightAdjust : 0)
             text: (view.console ? view.console.consoleText : "") + (view.console && view.console.consoleState === 2 ? "\u2581" : "")
             color: Theme.textPrimary
-            font.family: "Noto Sans Mono"
+            font.family: Theme.monoFamily
             font.pixelSize: Theme.caption
             wrapMode: Text.WrapAnywhere
         }

@@ -19,8 +19,8 @@ Item {
         height: column.implicitHeight + 2 * Theme.space6
         radius: Theme.radius * 2
         color: Theme.surface
-        border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.06)
+        border.width: Theme.hairlineWidth
+        border.color: Theme.hairline
         Column {
             id: column
             anchors.fill: parent

@@ -15,8 +15,8 @@ LayerView {
         height: label.implicitHeight + 2 * Theme.space2
         radius: Theme.radius
         color: Theme.raised
-        border.width: 2
-        border.color: Theme.accent
+        border.width: Theme.hairlineWidth
+        border.color: Theme.hairline
         Text {
             id: label
             anchors.centerIn: parent

@@ -13,7 +13,7 @@ LayerView {
         x: view.expanded && view.shown ? 0 : -width
         Behavior on x { NumberAnimation { duration: Theme.slideMs; easing.type: Easing.OutCubic } }
         color: Theme.surface
-        Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: Qt.rgba(1, 1, 1, 0.06) }
+        Rectangle { anchors.right: parent.right; width: Theme.hairlineWidth; height: parent.height; color: Theme.hairline }
         Column {
             x: Theme.safeX
             y: Theme.safeY

@@ -26,6 +26,9 @@ QtObject {
     readonly property color textSecondary: "#A9B1BD"
     readonly property color textDisabled: "#5C6573"
     readonly property color error: "#FF5A5F"
+    // Edges of cards, pills and panels: a hairline, never the accent (that is the focus ring's).
+    readonly property color hairline: Qt.rgba(1, 1, 1, 0.07)
+    readonly property int hairlineWidth: 1
     readonly property color accent: Shell ? Shell.accentColor : "#FF7A1A"
     readonly property color consoleInteractable: Qt.rgba(0.09, 0.106, 0.133, 0.94)
     readonly property color consoleDisabled: Qt.rgba(0.09, 0.106, 0.133, 0.6)
@@ -33,6 +36,7 @@ QtObject {
     // Type
     readonly property string fontFamily: "Inter"
     readonly property string emojiFamily: "Noto Color Emoji"
+    readonly property string monoFamily: "DejaVu Sans Mono"
     readonly property int display: 64
     readonly property int title: 48
     readonly property int subtitle: 36

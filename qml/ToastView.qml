@@ -10,13 +10,14 @@ LayerView {
         objectName: "toastPill"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: Theme.safeY + Theme.space6
+        // Above the headline band, which runs along the bottom safe margin.
+        anchors.bottomMargin: Theme.safeY + Theme.tickerHeight + Theme.space3
         width: Math.min(message.implicitWidth + 2 * Theme.space6, parent.width - 2 * Theme.safeX)
         height: message.implicitHeight + 2 * Theme.space3
         radius: Math.min(height / 2, Theme.pillRadius)
         color: Theme.raised
-        border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.08)
+        border.width: Theme.hairlineWidth
+        border.color: Theme.hairline
         Text {
             id: message
             anchors.centerIn: parent
