@@ -19,6 +19,7 @@
 #include "platform/MpvFrameRelay.h"
 #include "platform/MpvGlContext.h"
 #include "platform/MpvSoftwareRenderer.h"
+#include "platform/MpvTeardown.h"
 
 namespace com::fendo::quib::tv {
 
@@ -169,15 +170,15 @@ MpvVideoPlayer::MpvVideoPlayer(const Options& options, QObject* parent)
 MpvVideoPlayer::~MpvVideoPlayer() {
     if (!_core) return;
     _watchdog.stop();
-    const char* stop[] = {"stop", nullptr};
-    mpv_command_async(_core->Handle(), 0, stop);
+    _outputWait.stop();
+    // The event thread reads this object: it ends here (at once).
     _quit = true;
     mpv_wakeup(_core->Handle());
     if (_eventThread.joinable()) _eventThread.join();
-    _software.reset();  // frees its render context before the core
-    // An OpenGL render context, if a surface still has one, keeps the core
-    // alive until the surface frees it on the render thread.
-    _core.reset();
+    // The rest takes long enough to be done elsewhere. An OpenGL render
+    // context, if a surface still has one, keeps the core alive until the
+    // surface frees it on the render thread.
+    MpvTeardown::Run(std::move(_software), std::move(_core));
 }
 
 void MpvVideoPlayer::Configure() {

@@ -5,6 +5,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 
+#include "platform/MpvTeardown.h"
 #include "platform/VideoSurface.h"
 
 namespace com::fendo::quib::tv {
@@ -84,6 +85,7 @@ void VideoPlayers::Shutdown() {
     Holder& h = H();
     h.shared.reset();
     h.stills.reset();
+    MpvTeardown::JoinAll();
 }
 
 VideoPlayers* VideoPlayers::Instance() {

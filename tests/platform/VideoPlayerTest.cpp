@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QFile>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -490,4 +492,50 @@ TEST(VideoOpenGl, FramebufferSurfaceDrawsUnderX) {
     const QString out = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+}
+
+// Ending a player never holds the main thread: freeing a render context
+// while video runs takes hundreds of milliseconds inside libmpv.
+TEST_F(VideoPlayerTest, DestroyingAPlayingPlayerDoesNotBlock) {
+    auto p = std::make_unique<MpvVideoPlayer>(TestOptions());
+    Spy first(p.get(), &VideoPlayer::firstFrameReady);
+    p->Open(M().Url("/long.ts"), true);
+    ASSERT_TRUE(test::WaitUntil([&] { return first.count() > 0; }, 5000));
+    QElapsedTimer t;
+    t.start();
+    p.reset();
+    EXPECT_LT(t.elapsed(), 100);
+    VideoPlayers::Shutdown();  // joins the teardown
+}
+
+// What a view writes: the registered surface bound to the shared player.
+TEST_F(VideoPlayerTest, ViewsShowTheSharedPlayerThroughTheRegisteredTypes) {
+    VideoPlayers::DefaultOptions(MpvVideoPlayer::Output::Video).nullAudio = true;
+    VideoPlayers::RegisterQmlTypes();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Quib\n"
+                      "Item { width: 640; height: 360\n"
+                      "  VideoSurface { objectName: \"video\"; anchors.fill: parent; player: VideoPlayers.shared }\n"
+                      "  VideoSurface { objectName: \"still\"; width: 160; height: 90; player: VideoPlayers.stills }\n"
+                      "}",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    QQuickWindow window;
+    window.resize(640, 360);
+    qobject_cast<QQuickItem*>(root.get())->setParentItem(window.contentItem());
+    window.show();
+    auto* video = root->findChild<VideoSurface*>(QStringLiteral("video"));
+    auto* still = root->findChild<VideoSurface*>(QStringLiteral("still"));
+    ASSERT_TRUE(video && still);
+    EXPECT_EQ(video->Player(), VideoPlayers::Shared());
+    EXPECT_EQ(video->RenderPath(), QStringLiteral("software"));
+    EXPECT_EQ(still->RenderPath(), QStringLiteral("stills"));
+    VideoPlayers::Shared()->Open(M().Url("/long.ts"), true);
+    VideoPlayers::Stills()->Open(M().Url("/clip.ts"), true);
+    EXPECT_TRUE(test::WaitUntil([&] { return video->HasPicture() && still->HasPicture(); }, 5000));
+    EXPECT_GT(LitShare(window.grabWindow()), 0.5);
+    root.reset();
+    VideoPlayers::Shutdown();
 }
