@@ -5,6 +5,7 @@
 #include "device/ResolutionHelper.h"
 #include "device/UiCanvas.h"
 #include "device/WindowDisplay.h"
+#include "engine/Log.h"
 
 using namespace com::fendo::quib::tv;
 
@@ -20,10 +21,10 @@ struct ScaleCase {
 TEST(CameraCanvasScaler, ScaleFactorForOutputSizeAndMode) {
     const QSizeF reference(1920, 1080);
     const ScaleCase cases[] = {
-        {1920, 1080, 0, 0.0, 1.0},       {1280, 720, 0, 0.0, 0.666667},  {1280, 720, 0, 1.0, 0.666667},
-        {1280, 720, 1, 0.0, 0.666667},   {1280, 720, 2, 0.0, 0.666667},  {2560, 1080, 0, 0.0, 1.333333},
-        {2560, 1080, 0, 1.0, 1.0},       {2560, 1080, 0, 0.5, 1.154701}, {2560, 1080, 1, 0.0, 1.0},
-        {2560, 1080, 2, 0.0, 1.333333},  {2560, 1080, 0, 7.0, 1.0},      {2560, 1080, 3, 0.0, 0.0},
+        {1920, 1080, 0, 0.0, 1.0},      {1280, 720, 0, 0.0, 0.666667},  {1280, 720, 0, 1.0, 0.666667},
+        {1280, 720, 1, 0.0, 0.666667},  {1280, 720, 2, 0.0, 0.666667},  {2560, 1080, 0, 0.0, 1.333333},
+        {2560, 1080, 0, 1.0, 1.0},      {2560, 1080, 0, 0.5, 1.154701}, {2560, 1080, 1, 0.0, 1.0},
+        {2560, 1080, 2, 0.0, 1.333333}, {2560, 1080, 0, 7.0, 1.0},      {2560, 1080, 3, 0.0, 0.0},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(CameraCanvasScaler::ScaleFor(QSizeF(c.w, c.h), reference, c.mode, c.blend), c.expected, 1e-5)
@@ -100,11 +101,17 @@ TEST(ResolutionHelper, RestoresSixteenByNineOnceTheUserStopsResizing) {
     time.Frame();
     EXPECT_EQ(window.resizes, 0) << "a 16:9 window is left alone";
 
+    test::LogCapture log;
     window.size = QSize(1000, 1000);  // dragged and released
-    time.Frame();                      // the size changed this frame: still watching
+    time.Frame();                     // the size changed this frame: still watching
     EXPECT_EQ(window.resizes, 0);
-    time.Frame();                      // stable: enforce
+    time.Frame();  // stable: enforce
     EXPECT_EQ(window.size, QSize(1000, 562)) << "562.5 rounds to the even 562";
+    if (Log::kVerbose) {  // informational lines exist in debug builds only
+        EXPECT_EQ(log.Count("Current screen size: (1000, 1000)"), 1);
+        EXPECT_EQ(log.Count("Last screen size: (1000, 1000)"), 1);
+        EXPECT_EQ(log.Count("Last fixed screen size: (1280, 720)"), 1);
+    }
     EXPECT_EQ(window.lastMode, WindowDisplay::FullScreenMode::Windowed);
     time.Run(0.5);
     EXPECT_EQ(window.resizes, 1) << "the fixed size is not looked at again";
