@@ -21,7 +21,8 @@ void CameraCanvasScaler::SetReferenceResolution(const QSizeF& value) {
     m_ReferenceResolution = QSizeF(AtLeastTiny(value.width()), AtLeastTiny(value.height()));
 }
 
-double CameraCanvasScaler::ScaleFor(const QSizeF& output, const QSizeF& reference, int mode, double matchWidthOrHeight) {
+double CameraCanvasScaler::ScaleFor(const QSizeF& output, const QSizeF& reference, int mode,
+                                    double matchWidthOrHeight) {
     const double rw = output.width() / reference.width();
     const double rh = output.height() / reference.height();
     switch (mode) {

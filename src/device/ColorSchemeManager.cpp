@@ -39,7 +39,8 @@ void ColorSchemeManager::Initialize() {
     }
     if (live.size() == 1) {
         _instance = live.front();
-        Log::Info("Singleton", QStringLiteral("[Singleton] Using _instance already created: ") + _instance->objectName());
+        Log::Info("Singleton",
+                  QStringLiteral("[Singleton] Using _instance already created: ") + _instance->objectName());
         return;
     }
     // Lives for the rest of the run, outside every screen group.

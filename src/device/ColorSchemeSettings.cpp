@@ -27,8 +27,8 @@ std::optional<ColorSchemeSettings> ColorSchemeSettings::FromJson(const QByteArra
 
 std::optional<ColorSchemeSettings> ColorSchemeSettings::LoadResource(const QString& name) {
     // The QML module's assets carry the record.
-    for (const QString& path : {QStringLiteral(":/qt/qml/Quib/assets/%1.json").arg(name),
-                                QStringLiteral(":/assets/%1.json").arg(name)}) {
+    for (const QString& path :
+         {QStringLiteral(":/qt/qml/Quib/assets/%1.json").arg(name), QStringLiteral(":/assets/%1.json").arg(name)}) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) return FromJson(file.readAll());
     }

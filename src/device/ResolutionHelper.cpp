@@ -43,7 +43,8 @@ void ResolutionHelper::Start() {
 
 void ResolutionHelper::Update() {
     const QSize current = _display->WindowSize();
-    if (current == _lastScreenSize && current != _lastFixedSize && !_isRatioBeingEnforced && !_display->IsFullScreen()) {
+    if (current == _lastScreenSize && current != _lastFixedSize && !_isRatioBeingEnforced &&
+        !_display->IsFullScreen()) {
         Log::Info("Display", QStringLiteral("Current screen size: %1").arg(SizeText(current)));
         Log::Info("Display", QStringLiteral("Last screen size: %1").arg(SizeText(_lastScreenSize)));
         Log::Info("Display", QStringLiteral("Last fixed screen size: %1").arg(SizeText(_lastFixedSize)));
@@ -70,7 +71,8 @@ void ResolutionHelper::Resize() {
     const int h = std::max(size.height(), MinHeight);
     const QSize adjusted = AdjustedSize(size, _lastFixedSize);
     const bool largest = w == _largestResolution.width() || h == _largestResolution.height();
-    _display->SetResolution(adjusted, largest ? WindowDisplay::FullScreenMode::FullScreenWindow : _display->CurrentMode());
+    _display->SetResolution(adjusted,
+                            largest ? WindowDisplay::FullScreenMode::FullScreenWindow : _display->CurrentMode());
     _isRatioBeingEnforced = true;
     AtEndOfFrame([this] {
         _lastFixedSize = _display->WindowSize();

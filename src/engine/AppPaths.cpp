@@ -17,9 +17,7 @@ void AppPaths::Init(const QStringList& arguments) {
     if (i >= 0 && i + 1 < arguments.size()) SetRoot(arguments.at(i + 1));
 }
 
-void AppPaths::SetRoot(const QString& root) {
-    RootRef() = root.isEmpty() ? QString() : QDir(root).absolutePath();
-}
+void AppPaths::SetRoot(const QString& root) { RootRef() = root.isEmpty() ? QString() : QDir(root).absolutePath(); }
 
 QString AppPaths::Root() { return RootRef(); }
 

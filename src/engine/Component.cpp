@@ -98,9 +98,9 @@ void Component::StartRoutine(const QString& kind, std::function<bool(double)> st
 void Component::AtEndOfFrame(std::function<void()> action) { _endOfFrame.push_back(std::move(action)); }
 
 void Component::RemoveKind(const QString& kind) {
-    _routines.erase(std::remove_if(_routines.begin(), _routines.end(),
-                                   [&](const Routine& r) { return r.kind == kind; }),
-                    _routines.end());
+    _routines.erase(
+        std::remove_if(_routines.begin(), _routines.end(), [&](const Routine& r) { return r.kind == kind; }),
+        _routines.end());
 }
 
 void Component::StopRoutine(const QString& kind) { RemoveKind(kind); }
@@ -137,7 +137,8 @@ void Component::RunRoutines() {
             const bool done = step(it->unscaled ? loop.UnscaledDeltaTime() : loop.DeltaTime());
             if (!self) return;
             if (done) {
-                auto again = std::find_if(_routines.begin(), _routines.end(), [&](const Routine& r) { return r.id == id; });
+                auto again =
+                    std::find_if(_routines.begin(), _routines.end(), [&](const Routine& r) { return r.id == id; });
                 if (again != _routines.end()) _routines.erase(again);
             }
         }

@@ -93,9 +93,9 @@ void FrameLoop::Step() {
     _endOfFrame.clear();
     for (auto& a : actions) a();
 
-    _components.erase(std::remove_if(_components.begin(), _components.end(),
-                                     [](const QPointer<Component>& p) { return p.isNull(); }),
-                      _components.end());
+    _components.erase(
+        std::remove_if(_components.begin(), _components.end(), [](const QPointer<Component>& p) { return p.isNull(); }),
+        _components.end());
     _inStep = false;
     Q_EMIT frameFinished();
 }

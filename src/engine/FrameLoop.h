@@ -26,11 +26,11 @@ public:
 
     void Run(int fps = 60);  // drives Step() from a precise timer
     void StopRunning();
-    void Step();             // one frame
+    void Step();  // one frame
     // Test helper: advances a ManualClock by `seconds` in frames of `frame` seconds.
     void RunFor(double seconds, double frame = 1.0 / 60.0);
 
-    double Time() const { return _time; }                  // scaled seconds since start
+    double Time() const { return _time; }  // scaled seconds since start
     double UnscaledTime() const { return _unscaledTime; }
     double DeltaTime() const { return _delta; }
     double UnscaledDeltaTime() const { return _unscaledDelta; }

@@ -20,21 +20,13 @@ const QLoggingCategory& Log::Category(const char* tag) {
     return *slot->second;
 }
 
-void Log::Warning(const char* tag, const QString& message) {
-    qCWarning(Category(tag)).noquote() << message;
-}
+void Log::Warning(const char* tag, const QString& message) { qCWarning(Category(tag)).noquote() << message; }
 
-void Log::Error(const char* tag, const QString& message) {
-    qCCritical(Category(tag)).noquote() << message;
-}
+void Log::Error(const char* tag, const QString& message) { qCCritical(Category(tag)).noquote() << message; }
 
 #ifndef QUIB_RELEASE_LOG
-void Log::Info(const char* tag, const QString& message) {
-    qCInfo(Category(tag)).noquote() << message;
-}
-void Log::Detail(const char* tag, const QString& message) {
-    qCDebug(Category(tag)).noquote() << message;
-}
+void Log::Info(const char* tag, const QString& message) { qCInfo(Category(tag)).noquote() << message; }
+void Log::Detail(const char* tag, const QString& message) { qCDebug(Category(tag)).noquote() << message; }
 void Log::Request(const char* tag, const QString& message) {
     qCDebug(Category(tag)).noquote() << "[request]" << message;
 }
@@ -43,7 +35,8 @@ void Log::Request(const char* tag, const QString& message) {
 QString Log::MaskSecrets(const QString& text) {
     // key=value pairs whose key names a secret, in queries and bodies
     static const QRegularExpression pairs(
-        QStringLiteral(R"re(((?:^|[?&;,\s"{])"?(?:[A-Za-z_]*(?:pass(?:word)?|pwd|token|secret|api_?key|apikey|key|auth[A-Za-z_]*|sid|session)[A-Za-z_]*)"?\s*[=:]\s*"?)([^&\s"#,;}]*))re"),
+        QStringLiteral(
+            R"re(((?:^|[?&;,\s"{])"?(?:[A-Za-z_]*(?:pass(?:word)?|pwd|token|secret|api_?key|apikey|key|auth[A-Za-z_]*|sid|session)[A-Za-z_]*)"?\s*[=:]\s*"?)([^&\s"#,;}]*))re"),
         QRegularExpression::CaseInsensitiveOption);
     // user:password@ in an authority
     static const QRegularExpression userinfo(QStringLiteral(R"re((\b[a-zA-Z][a-zA-Z0-9+.-]*://)[^/@\s]+@)re"));

@@ -67,19 +67,22 @@ void ConsolePanel::Update() {
         // The hold counts from the frame after the press.
         auto held = std::make_shared<double>(-1.0);
         auto nextRemoval = std::make_shared<double>(BACKSPACE_REPEAT_DELAY);
-        StartRoutine(kBackspaceRepeat, [this, held, nextRemoval](double dt) {
-            if (!DiagnosticKeys::Current().GetKey(KeyCodes::Backspace)) return true;
-            if (*held < 0) {
-                *held = 0;
+        StartRoutine(
+            kBackspaceRepeat,
+            [this, held, nextRemoval](double dt) {
+                if (!DiagnosticKeys::Current().GetKey(KeyCodes::Backspace)) return true;
+                if (*held < 0) {
+                    *held = 0;
+                    return false;
+                }
+                *held += dt;
+                while (*held + 1e-9 >= *nextRemoval) {
+                    RemoveLastCharacter();
+                    *nextRemoval += BACKSPACE_REPEAT_INTERVAL;
+                }
                 return false;
-            }
-            *held += dt;
-            while (*held + 1e-9 >= *nextRemoval) {
-                RemoveLastCharacter();
-                *nextRemoval += BACKSPACE_REPEAT_INTERVAL;
-            }
-            return false;
-        }, true);
+            },
+            true);
     } else if (keys.GetKeyDown(KeyCodes::Return)) {
         SetText(_consoleText + QStringLiteral("\n\r"));
         StartResize();
@@ -97,27 +100,30 @@ void ConsolePanel::Update() {
 void ConsolePanel::StartResize() {
     // End of the next frame: the text shrinks; end of the frame after: the background.
     auto frame = std::make_shared<int>(0);
-    StartRoutine(kResize, [this, frame](double) {
-        ++*frame;
-        if (*frame == 1) return false;  // the frame of the key press
-        if (*frame == 2) {
+    StartRoutine(
+        kResize,
+        [this, frame](double) {
+            ++*frame;
+            if (*frame == 1) return false;  // the frame of the key press
+            if (*frame == 2) {
+                AtEndOfFrame([this] {
+                    _textHeightAdjust = -1;
+                    Q_EMIT layoutAdjustChanged();
+                });
+                return false;
+            }
             AtEndOfFrame([this] {
-                _textHeightAdjust = -1;
+                _textHeightAdjust = 0;
+                _backgroundHeightAdjust = -1;
                 Q_EMIT layoutAdjustChanged();
             });
-            return false;
-        }
-        AtEndOfFrame([this] {
-            _textHeightAdjust = 0;
-            _backgroundHeightAdjust = -1;
-            Q_EMIT layoutAdjustChanged();
-        });
-        Delay(QStringLiteral("resize-settle"), 0.0, [this] {
-            _backgroundHeightAdjust = 0;
-            Q_EMIT layoutAdjustChanged();
-        });
-        return true;
-    }, true);
+            Delay(QStringLiteral("resize-settle"), 0.0, [this] {
+                _backgroundHeightAdjust = 0;
+                Q_EMIT layoutAdjustChanged();
+            });
+            return true;
+        },
+        true);
 }
 
 }  // namespace com::fendo::quib::tv

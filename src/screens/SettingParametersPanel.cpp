@@ -9,10 +9,10 @@
 
 namespace com::fendo::quib::tv {
 
-SettingParametersPanel::SettingParametersPanel(QObject* parent)
-    : SlidePanel(QString::fromLatin1(FIRST_ENTRY), parent) {
+SettingParametersPanel::SettingParametersPanel(QObject* parent) : SlidePanel(QString::fromLatin1(FIRST_ENTRY), parent) {
     setObjectName(QStringLiteral("SettingParametersPanel"));
-    connect(&Localization::Instance(), &Localization::languageChanged, this, &SettingParametersPanel::RefreshIntervalText);
+    connect(&Localization::Instance(), &Localization::languageChanged, this,
+            &SettingParametersPanel::RefreshIntervalText);
 }
 
 void SettingParametersPanel::ShowPanel() {

@@ -31,10 +31,14 @@ void UniToastMessage::Show(const QString& message) {
         Q_EMIT textChanged();
     }
     // The stay counts from the start of the fade-in.
-    Delay(kFadeOut, TOAST_DURATION, [this] {
-        StartRoutine(kFade, LayerFade::Step(this, TRANSITION_DURATION, true), true);
-        Delay(kHide, TRANSITION_DURATION, [this] { SetActive(false); }, true);
-    }, true);
+    Delay(
+        kFadeOut, TOAST_DURATION,
+        [this] {
+            StartRoutine(kFade, LayerFade::Step(this, TRANSITION_DURATION, true), true);
+            Delay(
+                kHide, TRANSITION_DURATION, [this] { SetActive(false); }, true);
+        },
+        true);
 }
 
 }  // namespace com::fendo::quib::tv

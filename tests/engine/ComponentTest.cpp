@@ -103,7 +103,8 @@ TEST(Component, PerFrameRoutineRunsUntilDoneAndUsesScaledTime) {
 
     FrameLoop::Instance().SetTimeScale(0.0);
     int unscaled = 0, scaled = 0;
-    c->Delay("a", 0.1, [&] { ++unscaled; }, true);
+    c->Delay(
+        "a", 0.1, [&] { ++unscaled; }, true);
     c->Delay("b", 0.1, [&] { ++scaled; });
     time.Run(0.5);
     FrameLoop::Instance().SetTimeScale(1.0);
@@ -120,7 +121,8 @@ TEST(Log, MaskSecretsHidesCredentialsInAddresses) {
     const Case cases[] = {
         {"https://h/light-rest/?action=check&username=bob&password=a%26b&api_key=K1",
          "https://h/light-rest/?action=check&username=bob&password=***&api_key=***"},
-        {"https://h/api/v1/channel_url?token=abc123&sid=80777&id=5", "https://h/api/v1/channel_url?token=***&sid=***&id=5"},
+        {"https://h/api/v1/channel_url?token=abc123&sid=80777&id=5",
+         "https://h/api/v1/channel_url?token=***&sid=***&id=5"},
         {"https://user:pw@h/x", "https://***@h/x"},
         {"{\"login\":\"bob\",\"pass\":\"s3cret\"}", "{\"login\":\"bob\",\"pass\":\"***\"}"},
         {"https://h/logo/5.png", "https://h/logo/5.png"},

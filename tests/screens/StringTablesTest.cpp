@@ -19,8 +19,9 @@ namespace {
 using Table = std::map<QString, std::map<QString, QString>>;
 
 Table ReadTable(const QString& language) {
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(
-        QStringLiteral("../../i18n/quib_%1.ts").arg(language));
+    const QString path = QFileInfo(QStringLiteral(__FILE__))
+                             .dir()
+                             .absoluteFilePath(QStringLiteral("../../i18n/quib_%1.ts").arg(language));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     Table table;
