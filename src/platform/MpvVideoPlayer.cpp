@@ -32,7 +32,7 @@ constexpr quint64 Cookie(Kind kind, quint64 value) { return (quint64(kind) << 56
 constexpr Kind KindOf(quint64 cookie) { return Kind(cookie >> 56); }
 constexpr quint64 ValueOf(quint64 cookie) { return cookie & ((1ull << 56) - 1); }
 
-enum Observed : quint64 { kDuration = 1, kPlaybackTime = 2, kWidth = 3, kHeight = 4, kFileSize = 5, kViaNetwork = 6 };
+enum Observed : quint64 { kDuration = 1, kPlaybackTime = 2, kWidth = 3, kHeight = 4, kFileSize = 5, kViaNetwork = 6, kSeekable = 7 };
 
 
 // A screenshot-raw answer ("bgr0" rows) as an opaque picture.
@@ -102,13 +102,15 @@ struct MpvVideoPlayer::EventState {
     double position = -1;
     qint64 fileSize = -1;     // unknown for live and streamed (chunked) media
     bool viaNetwork = false;
+    bool seekable = false;
     int width = 0, height = 0;  // not reset per load: the output keeps its size
 };
 
-// Live: no duration, or sent over the network without a known size (a
-// stream that never ends by design; its end is a drop, not the finish).
+// Live: no duration, or sent over the network without a known size or
+// without seeking (a live playlist or stream, whose "duration" is what has
+// been buffered; it never ends by design, so its end is a drop).
 bool MpvVideoPlayer::IsLive(const EventState& st) {
-    return !(st.duration > 0) || (st.viaNetwork && st.fileSize <= 0);
+    return !(st.duration > 0) || (st.viaNetwork && (st.fileSize <= 0 || !st.seekable));
 }
 
 MpvVideoPlayer::Options MpvVideoPlayer::DefaultOptions(Output output) {
@@ -144,6 +146,7 @@ MpvVideoPlayer::MpvVideoPlayer(const Options& options, QObject* parent)
     mpv_observe_property(h, kPlaybackTime, "playback-time", MPV_FORMAT_DOUBLE);
     mpv_observe_property(h, kFileSize, "file-size", MPV_FORMAT_INT64);
     mpv_observe_property(h, kViaNetwork, "demuxer-via-network", MPV_FORMAT_FLAG);
+    mpv_observe_property(h, kSeekable, "seekable", MPV_FORMAT_FLAG);
     if (_options.output == Output::Video && _options.renderApi == RenderApi::Software) {
         mpv_observe_property(h, kWidth, "dwidth", MPV_FORMAT_INT64);
         mpv_observe_property(h, kHeight, "dheight", MPV_FORMAT_INT64);
@@ -542,6 +545,7 @@ void MpvVideoPlayer::HandleEvent(void* event) {
             st.position = -1;
             st.fileSize = -1;
             st.viaNetwork = false;
+            st.seekable = false;
             if (cmd->result.format == MPV_FORMAT_NODE_MAP)
                 for (int i = 0; i < cmd->result.u.list->num; ++i)
                     if (!strcmp(cmd->result.u.list->keys[i], "playlist_entry_id") &&
@@ -617,13 +621,16 @@ void MpvVideoPlayer::HandleEvent(void* event) {
         switch (e->reply_userdata) {
         case kDuration:
         case kFileSize:
-        case kViaNetwork: {
+        case kViaNetwork:
+        case kSeekable: {
             if (e->reply_userdata == kDuration)
                 st.duration = p->format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(p->data) : -1;
             else if (e->reply_userdata == kFileSize)
                 st.fileSize = p->format == MPV_FORMAT_INT64 ? *static_cast<int64_t*>(p->data) : -1;
-            else
+            else if (e->reply_userdata == kViaNetwork)
                 st.viaNetwork = p->format == MPV_FORMAT_FLAG && *static_cast<int*>(p->data);
+            else
+                st.seekable = p->format == MPV_FORMAT_FLAG && *static_cast<int*>(p->data);
             const bool live = IsLive(st);
             const quint64 generation = st.expectedGeneration;
             Post([this, generation, live] {

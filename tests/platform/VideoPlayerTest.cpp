@@ -539,3 +539,40 @@ TEST_F(VideoPlayerTest, ViewsShowTheSharedPlayerThroughTheRegisteredTypes) {
     root.reset();
     VideoPlayers::Shutdown();
 }
+
+// Play after a hold: a live stream held longer than the rejoin time loads
+// again at the live edge (a new load generation, no second first-frame
+// event); a short hold, or a file, just continues.
+TEST_F(VideoPlayerTest, LongHeldLiveStreamRejoinsAtTheLiveEdge) {
+    quib_standin::StandIn standin;
+    ASSERT_TRUE(standin.Start()) << standin.LastError();
+    struct Case {
+        const char* name;
+        QString address;
+        int holdMs;
+        bool rejoins;
+    } cases[] = {{"live, long hold", QString::fromStdString(standin.StreamUrl(1001)), 700, true},
+                 {"live, short hold", QString::fromStdString(standin.StreamUrl(1001)), 0, false},
+                 {"file, long hold", M().Url("/long.ts"), 700, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto options = TestOptions();
+        options.liveRejoinMs = 400;
+        MpvVideoPlayer player(options);
+        Spy first(&player, &VideoPlayer::firstFrameReady);
+        Spy errors(&player, &VideoPlayer::playbackError);
+        player.Open(c.address, true);
+        ASSERT_TRUE(test::WaitUntil([&] { return first.count() > 0; }, 8000));
+        test::WaitUntil([] { return false; }, 300);  // duration and size known by now
+        const quint64 generation = player.Generation();
+        player.Stop();
+        test::WaitUntil([] { return false; }, c.holdMs);
+        player.Play();
+        EXPECT_EQ(player.Generation() != generation, c.rejoins);
+        EXPECT_TRUE(player.IsPlaying());
+        test::WaitUntil([] { return false; }, 800);
+        EXPECT_EQ(first.count(), 1);
+        EXPECT_EQ(errors.count(), 0) << errors.message().toStdString();
+        EXPECT_TRUE(player.IsMediaOpen());
+    }
+}
