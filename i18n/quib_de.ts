@@ -147,6 +147,10 @@
         <translation>Erstelle dein Konto auf der Website des Dienstes, komm dann zurück und fahre fort.</translation>
     </message>
     <message>
+        <source>Sign in with the account you just made in the app.</source>
+        <translation>Melde dich mit dem Konto an, das du gerade in der App erstellt hast.</translation>
+    </message>
+    <message>
         <source>Device address</source>
         <translation>Geräteadresse</translation>
     </message>

@@ -147,6 +147,10 @@
         <translation>Create your account on the service&apos;s web site, then come back and continue.</translation>
     </message>
     <message>
+        <source>Sign in with the account you just made in the app.</source>
+        <translation>Sign in with the account you just made in the app.</translation>
+    </message>
+    <message>
         <source>Device address</source>
         <translation>Device address</translation>
     </message>

@@ -147,6 +147,10 @@
         <translation>Créez votre compte sur le site du service, puis revenez et continuez.</translation>
     </message>
     <message>
+        <source>Sign in with the account you just made in the app.</source>
+        <translation>Connectez-vous avec le compte que vous venez de créer dans l&apos;application.</translation>
+    </message>
+    <message>
         <source>Device address</source>
         <translation>Adresse de l&apos;appareil</translation>
     </message>
