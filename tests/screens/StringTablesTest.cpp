@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <map>
 #include <set>
@@ -66,6 +68,49 @@ TEST_F(StringTables, TheViewsTextsAreCompleteInGermanAndFrench) {
                 EXPECT_TRUE(it != ctx->second.end() && !it->second.isEmpty())
                     << language << ": " << context.toStdString() << " / " << source.toStdString();
             }
+        }
+    }
+}
+
+// Every text that a view or the code asks the tables for, with its context:
+// qsTranslate("Ctx", "text") in qml/ and QCoreApplication::translate("Ctx", "text") in src/.
+std::set<std::pair<QString, QString>> TextsAskedFor() {
+    const QDir root(QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../..")));
+    static const QRegularExpression call(QStringLiteral(
+        R"re((?:qsTranslate|QCoreApplication::translate)\(\s*"([A-Za-z]+)"\s*,\s*"((?:[^"\\]|\\.)*)")re"));
+    static const QRegularExpression unicode(QStringLiteral(R"(\\u([0-9A-Fa-f]{4}))"));
+    std::set<std::pair<QString, QString>> texts;
+    for (const char* folder : {"qml", "src"}) {
+        QDirIterator it(root.filePath(QString::fromLatin1(folder)), {"*.qml", "*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            const QString source = QString::fromUtf8(file.readAll());
+            for (auto m = call.globalMatch(source); m.hasNext();) {
+                const auto match = m.next();
+                QString text = match.captured(2);
+                // The escapes the sources use: \uXXXX, \" and \\.
+                for (auto u = unicode.match(text); u.hasMatch(); u = unicode.match(text))
+                    text.replace(u.capturedStart(), u.capturedLength(), QChar(u.captured(1).toUShort(nullptr, 16)));
+                text.replace(QStringLiteral("\\\""), QStringLiteral("\""));
+                text.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+                texts.emplace(match.captured(1), text);
+            }
+        }
+    }
+    return texts;
+}
+
+TEST_F(StringTables, EveryTextTheViewsAndCodeAskForIsInEveryTable) {
+    const auto texts = TextsAskedFor();
+    ASSERT_GT(texts.size(), 20u);
+    for (const char* language : {"en", "de", "fr"}) {
+        const Table table = ReadTable(language);
+        for (const auto& [context, text] : texts) {
+            const auto ctx = table.find(context);
+            const bool found = ctx != table.end() && ctx->second.count(text) && !ctx->second.at(text).isEmpty();
+            EXPECT_TRUE(found) << language << ": " << context.toStdString() << " / " << text.toStdString();
         }
     }
 }
