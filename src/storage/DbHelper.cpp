@@ -11,6 +11,7 @@
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
+#include <atomic>
 #include <limits>
 #include <mutex>
 #include <set>
@@ -270,6 +271,12 @@ bool DbHelper::Open() {
         Close();
         return false;
     }
+    // This connection never copies the journal into the file itself: after a
+    // guide store the journal holds ~100 MB, and the commit that finds it
+    // over the threshold would copy all of it on the main thread. Its
+    // commits hand that to the checkpoint thread instead (replaces SQLite's
+    // automatic checkpoint).
+    sqlite3_wal_hook(_db, &DbHelper::OnWalCommit, nullptr);
     _broken = false;
     RestoreSalvagedFavorites();
     return true;
@@ -808,15 +815,41 @@ int DbHelper::GetEpgCount() {
     return int(QueryInt(DbSchema::COUNT_EPG, {}, 0));
 }
 
+namespace {
+// Journal size (pages) from which a commit of the main connection has the
+// journal copied into the file; SQLite's own default threshold.
+constexpr int kCheckpointFrames = 1000;
+// A checkpoint is queued and has not started yet: later requests join it.
+std::atomic<bool> g_checkpointQueued{false};
+}  // namespace
+
+int DbHelper::OnWalCommit(void*, sqlite3* db, const char* name, int frames) {
+    if (frames >= kCheckpointFrames) ScheduleCheckpoint(QString::fromUtf8(sqlite3_db_filename(db, name)));
+    return SQLITE_OK;
+}
+
 void DbHelper::ScheduleCheckpoint(const QString& path) {
-    // Copies a stored guide from the journal into the database file, off the
-    // threads that wait for the store; readers still on the old snapshot
-    // are not waited for.
+    // Copies the journal (a stored guide) into the database file, off the
+    // threads that wait for stores. PASSIVE: it neither waits for readers
+    // nor blocks writers; what a reader on an older snapshot still needs is
+    // copied by a later attempt. Crash-safe at every point: the journal
+    // stays valid until everything in it is in the file.
+    if (path.isEmpty() || g_checkpointQueued.exchange(true)) return;
     CheckpointPool().start([path] {
+        g_checkpointQueued = false;
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            sqlite3_busy_timeout(db, 1000);
-            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            // A connection that has read nothing has not opened the journal
+            // yet, and a checkpoint on it does nothing at all: read first.
+            sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+            for (int attempt = 0; attempt < 20; ++attempt) {
+                int frames = -1, copied = -1;
+                const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+                if (rc != SQLITE_OK && rc != SQLITE_BUSY) break;
+                if (rc == SQLITE_OK && copied >= frames) break;
+                // A reader still on an older snapshot, or another checkpoint.
+                QThread::msleep(50);
+            }
         }
         sqlite3_close_v2(db);
     });

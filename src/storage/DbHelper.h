@@ -172,6 +172,7 @@ private:
     static void AnnounceEpgCommit(qint64 maxDuration);
     static void FinishEpgCommit(bool committed, qint64 count, qint64 minBegin, qint64 maxEnd, qint64 maxDuration);
     static void ScheduleCheckpoint(const QString& path);
+    static int OnWalCommit(void*, sqlite3* db, const char* name, int frames);
     static QThreadPool& CheckpointPool();
     bool ScanEpgStats(EpgStats& out);
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestEnv.h"
@@ -113,6 +114,89 @@ void RemoveDatabaseFiles() {
     for (const QString& f : dir.entryList({QStringLiteral("QuibDatabase.db*")}, QDir::Files)) dir.remove(f);
     QDir(DbHelper::DatabasePath()).removeRecursively();
 }
+
+// Sees which threads write the database file itself. In WAL mode only
+// checkpoints (copying the journal into the file) write there. While it
+// lives it is SQLite's default file layer, so connections opened meanwhile
+// go through it.
+class CheckpointWatch {
+public:
+    CheckpointWatch() {
+        _real = sqlite3_vfs_find(nullptr);
+        _vfs = *_real;
+        _vfs.zName = "checkpoint-watch";
+        _vfs.szOsFile = int(sizeof(File)) + _real->szOsFile;
+        _vfs.pAppData = this;
+        _vfs.xOpen = &Open;
+        _mainThread = std::this_thread::get_id();
+        sqlite3_vfs_register(&_vfs, 1);
+    }
+    ~CheckpointWatch() {
+        // Connections still open keep using the layer: release them first.
+        sqlite3_vfs_register(_real, 1);
+        sqlite3_vfs_unregister(&_vfs);
+    }
+    void Arm() { _armed = true, _mainWrites = 0, _otherWrites = 0; }
+    int MainThreadWrites() const { return _mainWrites; }
+    int OtherThreadWrites() const { return _otherWrites; }
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+        CheckpointWatch* watch;
+        bool database;
+    };
+    static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+    static int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* self = static_cast<CheckpointWatch*>(vfs->pAppData);
+        File* f = reinterpret_cast<File*>(file);
+        f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+        f->watch = self;
+        f->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+        const int rc = self->_real->xOpen(self->_real, name, f->real, flags, outFlags);
+        f->base.pMethods = f->real->pMethods ? &Methods() : nullptr;
+        return rc;
+    }
+    static int Write(sqlite3_file* file, const void* data, int bytes, sqlite3_int64 offset) {
+        File* f = reinterpret_cast<File*>(file);
+        if (f->database && f->watch->_armed)
+            ++(std::this_thread::get_id() == f->watch->_mainThread ? f->watch->_mainWrites : f->watch->_otherWrites);
+        return f->real->pMethods->xWrite(f->real, data, bytes, offset);
+    }
+    static const sqlite3_io_methods& Methods() {
+        static const sqlite3_io_methods m = {
+            3,
+            [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); },
+            [](sqlite3_file* f, void* d, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), d, n, o); },
+            &Write,
+            [](sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); },
+            [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); },
+            [](sqlite3_file* f, sqlite3_int64* n) { return Real(f)->pMethods->xFileSize(Real(f), n); },
+            [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); },
+            [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); },
+            [](sqlite3_file* f, int* r) { return Real(f)->pMethods->xCheckReservedLock(Real(f), r); },
+            [](sqlite3_file* f, int op, void* a) { return Real(f)->pMethods->xFileControl(Real(f), op, a); },
+            [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
+            [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
+            [](sqlite3_file* f, int region, int size, int extend, void volatile** p) {
+                return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, p);
+            },
+            [](sqlite3_file* f, int offset, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags); },
+            [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); },
+            [](sqlite3_file* f, int del) { return Real(f)->pMethods->xShmUnmap(Real(f), del); },
+            [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return Real(f)->pMethods->xFetch(Real(f), o, n, p); },
+            [](sqlite3_file* f, sqlite3_int64 o, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), o, p); },
+        };
+        return m;
+    }
+
+    sqlite3_vfs* _real = nullptr;
+    sqlite3_vfs _vfs{};
+    std::thread::id _mainThread;
+    std::atomic<bool> _armed{false};
+    std::atomic<int> _mainWrites{0}, _otherWrites{0};
+};
 
 class DbHelperTest : public ::testing::Test {
 protected:
@@ -373,6 +457,40 @@ TEST_F(DbHelperTest, BackgroundStoreLeavesTheMainThreadReading) {
     ASSERT_TRUE(test::WaitUntil([&] { return job->IsFinished(); }));
     EXPECT_FALSE(result.has_value());
     EXPECT_EQ(Db().GetEpgCount(), 1000);
+}
+
+// A stored guide leaves ~100 MB in the journal. Copying it into the file
+// takes the better part of a second, so the main connection's commits must
+// never do it (SQLite's automatic checkpoint would, on the first commit
+// past 1000 pages); the checkpoint thread does, and the data stays intact.
+TEST_F(DbHelperTest, MainThreadCommitsLeaveTheJournalCopyToTheCheckpointThread) {
+    constexpr int kProgrammes = 30000;  // ~2500 pages
+    DbHelper::ReleaseInstance();
+    {
+        CheckpointWatch watch;
+        ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1), C(7, 2)})}));
+        DbHelper::WaitForBackgroundWork();
+        watch.Arm();
+        const std::string description(200, 'd');
+        auto writer = Db().BeginEpgStore();
+        for (int i = 0; i < kProgrammes; ++i)
+            ASSERT_TRUE(writer->Add(1 + i % 50, "title", description, i * 60, i * 60 + 60, 60));
+        ASSERT_TRUE(writer->Commit());
+        writer.reset();
+        // Main-thread writes right after the store, while the journal is big.
+        ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1)})}));
+        MakeFavorites({5});
+        Db().SaveLongRssFeed(LongRssFeedModel(QStringLiteral("/a.jpg")));
+        DbHelper::WaitForBackgroundWork();
+        EXPECT_EQ(watch.MainThreadWrites(), 0);
+        EXPECT_GT(watch.OtherThreadWrites(), 0) << "the journal was never copied into the file";
+        EXPECT_EQ(Db().GetEpgCount(), kProgrammes);
+        EXPECT_EQ(Ids(Db().GetAllChannels()), (std::vector<int>{-5, 5}));
+        DbHelper::ReleaseInstance();
+    }
+    // Reopened without the watch: everything is in the file.
+    EXPECT_EQ(Db().GetEpgCount(), kProgrammes);
+    EXPECT_EQ(Db().GetLongRssFeedModelList().size(), 1u);
 }
 
 // Sign-out while a guide is being stored: the store is cancelled, the wipe
