@@ -38,7 +38,7 @@ LayerView {
             anchors.fill: parent
             radius: Theme.radius
             color: Theme.surface
-            border.width: grid.activeFocus ? 2 : 0
+            border.width: grid.activeFocus ? Theme.focusOutline : 0
             border.color: Theme.accent
         }
         Repeater {
