@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "input/AppInputWrapper.h"
 #include "input/KeyCodes.h"
@@ -69,6 +70,8 @@ bool TvPlayerPanel::IsChannelListOpen() const { return false; }
 
 void TvPlayerPanel::OnEnable() {
     RequestFocusAtEndOfFrame(QString::fromLatin1(VIDEO_SURFACE));
+    // The key that opened the screen (OK on watch now) is not this screen's.
+    _enabledFrame = Loop().FrameCount();
     if (_isStarted) {
         if (ChannelPrefs::GetChannelUpdate() != _currentChannelsUpdateTime || _channelList.empty()) ReadChannelList();
         _activeChannelPosition = FindChannelPositionById(ChannelPrefs::GetActiveChannelId());
@@ -93,11 +96,7 @@ void TvPlayerPanel::Start() {
     _activeChannelPosition = FindChannelPositionById(ChannelPrefs::GetActiveChannelId());
     _isStarted = true;
     UpdateFooter();
-    // Nothing left open by the screen before (its preview failed or never
-    // ran): open the active channel rather than stay black.
-    VideoPlayer* player = Player();
-    if (player && !player->IsMediaOpen() && !_channelList.empty())
-        LoadActiveChannelUrl(_channelList[static_cast<size_t>(_activeChannelPosition)]);
+    ResumePlayback();
 }
 
 void TvPlayerPanel::OnDisable() {
@@ -113,7 +112,7 @@ void TvPlayerPanel::OnDisable() {
 
 void TvPlayerPanel::Update() {
     RefreshProgress();
-    if (IsChannelListOpen()) return;
+    if (IsChannelListOpen() || Loop().FrameCount() == _enabledFrame) return;
     if (ScreenInput::Back()) {
         OnBackClick();
         return;
@@ -275,7 +274,16 @@ void TvPlayerPanel::OnPlaybackError(const QString& message) {
 void TvPlayerPanel::ResumePlayback() {
     if (IsCastConnected()) return;
     VideoPlayer* player = Player();
-    if (!player || !player->IsMediaOpen()) return;
+    if (!player) return;
+    if (!player->IsMediaOpen()) {
+        // Nothing left open by the screen before (its preview failed, never
+        // ran, or the stream dropped): open the active channel rather than
+        // stay black. Before the set-up the list is not read yet; the set-up
+        // comes here again.
+        if (_isStarted && !_channelList.empty())
+            LoadActiveChannelUrl(_channelList[static_cast<size_t>(_activeChannelPosition)]);
+        return;
+    }
     if (!player->IsFirstFrameReady()) {
         // Opened elsewhere and still starting: this screen waits for it too.
         _awaitingFirstFrame = true;

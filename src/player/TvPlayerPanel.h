@@ -163,6 +163,8 @@ private:
     qint64 _currentChannelsUpdateTime = 0;
     // Media opened by this screen waits for its first picture.
     bool _awaitingFirstFrame = false;
+    // Frame in which the screen was last shown: its keys belong to the screen before.
+    quint64 _enabledFrame = 0;
 };
 
 }  // namespace com::fendo::quib::tv

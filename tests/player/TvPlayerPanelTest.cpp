@@ -8,6 +8,7 @@
 #include "player/PlayerEpgItem.h"
 #include "player/TvPlayerEpgManager.h"
 #include "player/TvPlayerPanel.h"
+#include "screens/MainNavigation.h"
 #include "session/QuibApiManager.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DbHelper.h"
@@ -222,6 +223,55 @@ TEST_F(TvPlayerPanelTest, NothingOpenOnEntryOpensTheActiveChannel) {
     EXPECT_TRUE(_panel->IsLoadingIconVisible());
     ASSERT_TRUE(WaitForOpened(1));
     EXPECT_EQ(_player->opened, QStringList{Url(IdOf(7))});
+}
+
+// Stands for the home screen: OK opens the player.
+class WatchNow : public Component {
+public:
+    using Component::Component;
+    MainNavigation* navigation = nullptr;
+
+protected:
+    void Update() override {
+        if (AppInputWrapper::Instance()->SubmitDown()) navigation->OpenTvPlayerPanel();
+    }
+};
+
+TEST_F(TvPlayerPanelTest, OkThatOpensTheScreenDoesNotToggleTheFooter) {
+    StoreLineUp();
+    // As in the main group: the home screen's step runs before the player's in a frame.
+    auto watchNow = std::make_unique<WatchNow>();
+    watchNow->navigation = _navigation.get();
+    _panel = std::make_unique<TvPlayerPanel>();
+    _panel->SetMediaPlayer(_player.get());
+    MainNavigation::Screens screens;
+    screens.tvPlayerPanel = _panel.get();
+    _navigation->SetScreens(screens);
+    ShowPanel(IdOf(1));
+    _navigation->OpenHomePanel();
+    Frames(2);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Key(Qt::Key_Return);
+        Frames(1);
+        ASSERT_TRUE(_panel->IsActiveSelf());
+        EXPECT_TRUE(_panel->IsFooterVisible());
+        _navigation->OpenHomePanel();
+        Frames(1);
+    }
+}
+
+TEST_F(TvPlayerPanelTest, ReturningAfterTheStreamDroppedOpensItAgain) {
+    StoreLineUp();
+    ShowPanel(IdOf(2));
+    _navigation->OpenHomePanel();
+    Frames(1);
+    _player->Close();  // dropped while another screen had it
+    _navigation->OpenTvPlayerPanel();
+    Frames(1);
+    EXPECT_TRUE(_panel->IsLoadingIconVisible());
+    ASSERT_TRUE(WaitForOpened(1));
+    EXPECT_EQ(_player->opened, QStringList{Url(IdOf(2))});
 }
 
 TEST_F(TvPlayerPanelTest, GuideKeysNeedGuideData) {
