@@ -72,6 +72,7 @@ void TvPlayerPanel::OnEnable() {
     RequestFocusAtEndOfFrame(QString::fromLatin1(VIDEO_SURFACE));
     // The key that opened the screen (OK on watch now) is not this screen's.
     _enabledFrame = Loop().FrameCount();
+    _reopenedAfterError = false;
     if (_isStarted) {
         if (ChannelPrefs::GetChannelUpdate() != _currentChannelsUpdateTime || _channelList.empty()) ReadChannelList();
         _activeChannelPosition = FindChannelPositionById(ChannelPrefs::GetActiveChannelId());
@@ -201,6 +202,7 @@ void TvPlayerPanel::UpdateChannel() {
     _activeChannelPosition = std::clamp(_activeChannelPosition, 0, static_cast<int>(_channelList.size()) - 1);
     const ChannelModel channel = _channelList[static_cast<size_t>(_activeChannelPosition)];
     ChannelPrefs::SetActiveChannelId(channel.Id);
+    _reopenedAfterError = false;
     UpdateFooter();
     CloseMedia();
     LoadActiveChannelUrl(channel);
@@ -251,6 +253,7 @@ void TvPlayerPanel::SetSourcePath(const QString& url) {
 void TvPlayerPanel::OnFirstFrameReady() {
     if (!_awaitingFirstFrame) return;  // another screen's media on the shared player
     _awaitingFirstFrame = false;
+    _reopenedAfterError = false;
     if (VideoPlayer* player = Player()) {
         if (!IsActiveInHierarchy() || IsCastConnected()) {
             player->Stop();
@@ -263,12 +266,20 @@ void TvPlayerPanel::OnFirstFrameReady() {
 
 void TvPlayerPanel::OnPlaybackError(const QString& message) {
     if (!IsActiveInHierarchy()) return;
-    // A stream that cannot be opened ends the wait: no ring spinning forever.
+    Log::Warning(kTag, Log::MaskSecrets(message));
+    VideoPlayer* player = Player();
+    // A dropped or failed stream is closed. It is asked for once more (a
+    // fresh address); another failure before a picture leaves it there.
+    if (player && !player->IsMediaOpen() && !_reopenedAfterError && !_channelList.empty() && !IsCastConnected()) {
+        _reopenedAfterError = true;
+        LoadActiveChannelUrl(_channelList[static_cast<size_t>(_activeChannelPosition)]);
+        return;
+    }
+    // Otherwise the wait ends: no ring spinning forever.
     if (_awaitingFirstFrame) {
         _awaitingFirstFrame = false;
         SetLoadingIconVisible(false);
     }
-    Log::Warning(kTag, Log::MaskSecrets(message));
 }
 
 void TvPlayerPanel::ResumePlayback() {

@@ -28,8 +28,9 @@ class TvPlayerEpgManager;
 // red key open the guide when there is guide data.
 //
 // Entering the screen resumes the shared player's stream; a new stream is
-// opened only on a channel change, after a data reload, or when nothing is
-// open at all.
+// opened only on a channel change, after a data reload, when nothing is
+// open at all, or once when the open stream drops or fails before showing a
+// picture again.
 class TvPlayerPanel : public UiLayer {
     Q_OBJECT
     Q_PROPERTY(QString positionText READ PositionText NOTIFY footerChanged)
@@ -165,6 +166,8 @@ private:
     bool _awaitingFirstFrame = false;
     // Frame in which the screen was last shown: its keys belong to the screen before.
     quint64 _enabledFrame = 0;
+    // The stream that failed since the last picture was asked for again.
+    bool _reopenedAfterError = false;
 };
 
 }  // namespace com::fendo::quib::tv

@@ -56,6 +56,11 @@ public:
         _firstFrame = true;
         Q_EMIT firstFrameReady();
     }
+    // The stream drops: closed, and reported.
+    void Drop() {
+        Close();
+        Q_EMIT playbackError(QStringLiteral("Stream dropped"));
+    }
 
     QStringList opened;
     int closes = 0, plays = 0, stops = 0;

@@ -274,6 +274,29 @@ TEST_F(TvPlayerPanelTest, ReturningAfterTheStreamDroppedOpensItAgain) {
     EXPECT_EQ(_player->opened, QStringList{Url(IdOf(2))});
 }
 
+TEST_F(TvPlayerPanelTest, ADroppedStreamIsAskedForOnceMoreUntilItShowsAgain) {
+    StoreLineUp();
+    ShowPanel(IdOf(2));
+    _player->Drop();
+    EXPECT_TRUE(_panel->IsLoadingIconVisible());
+    ASSERT_TRUE(WaitForOpened(1));
+    EXPECT_EQ(_player->opened.value(0), Url(IdOf(2)));
+
+    // Failing again before a picture: no further request, the ring goes.
+    _player->Drop();
+    EXPECT_FALSE(_panel->IsLoadingIconVisible());
+    WaitUntil([] { return false; }, 150);
+    EXPECT_EQ(_player->opened.size(), 1);
+
+    // After a picture a later drop is retried again.
+    Key(Qt::Key_Up);
+    ASSERT_TRUE(WaitForOpened(2));
+    _player->FirstFrame();
+    _player->Drop();
+    ASSERT_TRUE(WaitForOpened(3));
+    EXPECT_EQ(_player->opened.value(2), Url(IdOf(5)));
+}
+
 TEST_F(TvPlayerPanelTest, GuideKeysNeedGuideData) {
     StoreLineUp();
     ShowPanel(IdOf(1));
