@@ -202,7 +202,9 @@ TEST_F(VideoPlayerTest, OpenWithoutAutoPlayShowsFirstPictureAndWaits) {
     EXPECT_TRUE(player.IsMediaOpen());
     EXPECT_FALSE(player.IsPlaying());
     ASSERT_TRUE(test::WaitUntil([&] { return first.count() > 0; }, 5000));
-    EXPECT_GT(LitShare(player.CurrentPicture()), 0.5);
+    // The picture is drawn on the renderer's thread and may land just after the event.
+    EXPECT_TRUE(test::WaitUntil([&] { return LitShare(player.CurrentPicture()) > 0.5; }, 3000))
+        << "the held first picture is black";
     // Held: a 2 s clip does not reach its end while waiting for Play.
     EXPECT_FALSE(test::WaitUntil([&] { return finished.count() > 0; }, 2500));
     EXPECT_TRUE(player.IsMediaOpen());
