@@ -43,7 +43,7 @@ LayerView {
                 width: parent.width / 4
                 color: Theme.accent
                 NumberAnimation on x {
-                    from: -stripe.width; to: stripe.parent.width; duration: 1400
+                    from: -stripe.width; to: stripe.parent.width; duration: Theme.progressSweepMs
                     loops: Animation.Infinite; running: stripe.visible
                 }
             }

@@ -11,16 +11,16 @@ Item {
         spacing: Theme.space6
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 160; height: 160; radius: 40
+            width: Theme.logoSize; height: Theme.logoSize; radius: Theme.logoRadius
             color: Theme.surface
-            border.width: 4
+            border.width: Theme.focusOutline
             border.color: Theme.accent
             Text {
                 anchors.centerIn: parent
                 text: "Q"
                 color: Theme.accent
                 font.family: Theme.fontFamily
-                font.pixelSize: 96
+                font.pixelSize: Theme.logoGlyph
                 font.weight: Font.Bold
             }
         }

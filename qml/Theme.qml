@@ -72,4 +72,10 @@ QtObject {
     readonly property int slideMs: 200
     readonly property int fadeMs: 200
     readonly property int spinnerMs: 1000
+    readonly property int progressSweepMs: 1400  // the stripe of a progress bar without a known total
+
+    // The start-up screen's mark
+    readonly property int logoSize: 160
+    readonly property int logoRadius: 40
+    readonly property int logoGlyph: 96
 }
