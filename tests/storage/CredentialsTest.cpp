@@ -51,8 +51,7 @@ protected:
 
 // Needs the unlocked test keyring of scripts/test (a session bus with the Secret Service).
 TEST_F(CredentialsTest, RoundTripThroughTheKeyringAndAcrossReload) {
-    if (qEnvironmentVariableIsEmpty("QUIB_TEST_KEYRING"))
-        GTEST_SKIP() << "no test keyring (run through scripts/test)";
+    if (qEnvironmentVariableIsEmpty("QUIB_TEST_KEYRING")) GTEST_SKIP() << "no test keyring (run through scripts/test)";
     test::LogCapture log;
     const QString password = QStringLiteral("p4ss-\u00e9-%1").arg(QCoreApplication::applicationPid());
     AppPrefs::SetUsername(QStringLiteral("viewer@example.com"));
