@@ -23,12 +23,12 @@ void SplitTicks(qint64 ticks, qint64& days, qint64& rest) {
     }
 }
 
-QDateTime WallClock(qint64 ticks, Qt::TimeSpec spec) {
+QDateTime WallClock(qint64 ticks, Qt::TimeSpec timeSpec) {
     qint64 days = 0, rest = 0;
     SplitTicks(ticks, days, rest);
     const QDate date = QDate::fromJulianDay(days + kJulianDayOfTickZero);
     const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest / 10000));
-    return QDateTime(date, time, spec);
+    return QDateTime(date, time, timeSpec);
 }
 }  // namespace
 
