@@ -20,6 +20,7 @@
 #include "engine/AppPaths.h"
 #include "engine/Log.h"
 #include "storage/DbSchema.h"
+#include "storage/DbWritePacer.h"
 
 namespace com::fendo::quib::tv {
 
@@ -838,7 +839,9 @@ void DbHelper::ScheduleCheckpoint(const QString& path) {
     CheckpointPool().start([path] {
         g_checkpointQueued = false;
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        // Paced: the copy reaches the disk in slices, not in one sync of ~100 MB.
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, DbWritePacer::VfsName()) ==
+            SQLITE_OK) {
             // A connection that has read nothing has not opened the journal
             // yet, and a checkpoint on it does nothing at all: read first.
             sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);

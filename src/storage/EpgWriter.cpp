@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "storage/DbHelper.h"
 #include "storage/DbSchema.h"
+#include "storage/DbWritePacer.h"
 
 namespace com::fendo::quib::tv {
 
@@ -57,7 +58,9 @@ struct EpgWriter::Pipeline {
 
 EpgWriter::EpgWriter(const QString& path) : _pipe(std::make_unique<Pipeline>()) {
     const QByteArray file = QFile::encodeName(path);
-    const int rc = sqlite3_open_v2(file.constData(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // The journal goes to the disk while it is written (see DbWritePacer).
+    const int rc = sqlite3_open_v2(file.constData(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   DbWritePacer::VfsName());
     if (rc != SQLITE_OK) {
         Fail(QStringLiteral("Cannot open the database: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
         return;
