@@ -21,24 +21,19 @@ LayerView {
             anchors.fill: parent
             player: view.logic && view.shown ? view.logic.mediaPlayer : null
         }
-        // Touch: vertical swipes zap, a swipe to the right opens the channel list, a tap toggles the footer.
-        MouseArea {
+        // Touch: vertical swipes zap, a swipe to the right opens the channel
+        // list, a tap toggles the footer.
+        Item {
+            objectName: "channelTouchDetector"
             anchors.fill: parent
-            enabled: view.touchMode
-            property point pressPoint
-            onPressed: (mouse) => pressPoint = Qt.point(mouse.x, mouse.y)
-            onReleased: (mouse) => {
-                if (!view.logic) return
-                const dx = mouse.x - pressPoint.x
-                const dy = mouse.y - pressPoint.y
-                const swipe = 120
-                if (Math.abs(dy) > swipe && Math.abs(dy) > Math.abs(dx)) {
-                    if (dy < 0) view.logic.OnSwipeUp(); else view.logic.OnSwipeDown()
-                } else if (dx > swipe) {
-                    view.logic.OnSwipeRight()
-                } else if (Math.abs(dx) < 24 && Math.abs(dy) < 24) {
-                    view.logic.ShowHideFooter()
-                }
+            visible: view.touchMode
+            TouchDetector {
+                minSwipeDistX: 120
+                minSwipeDistY: 120
+                onUpSwipe: if (view.logic) view.logic.OnSwipeUp()
+                onDownSwipe: if (view.logic) view.logic.OnSwipeDown()
+                onRightSwipe: if (view.logic) view.logic.OnSwipeRight()
+                onSingleTap: if (view.logic) view.logic.ShowHideFooter()
             }
         }
     }

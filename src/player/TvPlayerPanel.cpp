@@ -336,7 +336,7 @@ void TvPlayerPanel::UpdateFooter() {
     _activeChannelPosition = std::clamp(_activeChannelPosition, 0, static_cast<int>(_channelList.size()) - 1);
     const ChannelModel& channel = _channelList[static_cast<size_t>(_activeChannelPosition)];
     SetFooterTexts(QString::number(channel.Position), channel.Name);
-    _loadLogoRequest = ImageLoader::LoadLogo(channel.GetLogo(), _logoImage);
+    if (!channel.GetLogo().isEmpty()) _loadLogoRequest = ImageLoader::LoadLogo(channel.GetLogo(), _logoImage);
     _tvPlayerEpgManager->UpdateChannelEpg(channel);
     RefreshProgress();
     if (IsChannelListOpen()) return;
