@@ -110,7 +110,7 @@ protected:
         return item && item->isVisible() && item->opacity() > 0;
     }
     void ExpectReadableAndInsideTheSafeArea() const {
-        test::WaitUntil([] { return false; }, 400);  // fades run on the animation clock
+        test::WaitUntil([] { return false; }, 250);  // fades (200 ms) run on the animation clock
         QQuickItem* canvas = Item("canvas");
         ASSERT_TRUE(canvas);
         int seen = 0;
@@ -140,7 +140,7 @@ protected:
 
 TEST_F(PlayerView, FooterNumberAndErrorTextShowWhatTheScreenHolds) {
     ASSERT_EQ(MainNavigation::Instance()->CurrentArrangement(), "Player");
-    test::WaitUntil([] { return false; }, 300);  // the footer fades in on the animation clock
+    test::WaitUntil([] { return false; }, 250);  // the footer fades in on the animation clock
     EXPECT_TRUE(Shown("footer"));
     EXPECT_EQ(Text("positionText"), "1");
     EXPECT_EQ(Text("channelNameText"), "First");
@@ -165,7 +165,7 @@ TEST_F(PlayerView, FooterNumberAndErrorTextShowWhatTheScreenHolds) {
     EXPECT_FALSE(Shown("nowProgress")) << "no programme on now";
 
     time.Run(4.1);
-    test::WaitUntil([] { return false; }, 400);
+    test::WaitUntil([] { return false; }, 250);
     EXPECT_FALSE(Shown("footer"));
 }
 
