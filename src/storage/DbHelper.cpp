@@ -11,6 +11,7 @@
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <atomic>
 #include <limits>
 #include <mutex>
@@ -20,7 +21,6 @@
 #include "engine/AppPaths.h"
 #include "engine/Log.h"
 #include "storage/DbSchema.h"
-#include "storage/DbWritePacer.h"
 
 namespace com::fendo::quib::tv {
 
@@ -670,6 +670,7 @@ std::shared_ptr<EpgStoreJob> DbHelper::StoreEpgInBackground(EpgStoreJob::Fill fi
         EpgStoreJob::Result result;
         {
             EpgWriter writer(path);
+            writer._checkpointAfterCommit = false;  // see finish
             {
                 std::lock_guard<std::mutex> lock(job->_mutex);
                 job->_writer = &writer;
@@ -685,13 +686,19 @@ std::shared_ptr<EpgStoreJob> DbHelper::StoreEpgInBackground(EpgStoreJob::Fill fi
             job->_writer = nullptr;
         }
         fill = nullptr;  // frees what the reader held (the response body) on this thread
-        auto finish = [job, result, done = std::move(done)] {
+        auto finish = [job, result, path, done = std::move(done)] {
             {
                 std::lock_guard<std::mutex> lock(g_jobsMutex);
                 g_jobs.erase(job);
             }
             job->_finished = true;
             if (!job->IsCancelled() && done) done(result);
+            // Copying the journal into the file syncs ~100 MB, and every
+            // other sync on the file system (the settings file's, on this
+            // thread) waits for it meanwhile. Start it once the store's own
+            // follow-up writes (time stamp, notification and what the
+            // screens do on it) are through.
+            if (result.ok) QTimer::singleShot(CHECKPOINT_DELAY_MS, [path] { ScheduleCheckpoint(path); });
         };
         QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(finish), Qt::QueuedConnection);
     };
@@ -839,9 +846,7 @@ void DbHelper::ScheduleCheckpoint(const QString& path) {
     CheckpointPool().start([path] {
         g_checkpointQueued = false;
         sqlite3* db = nullptr;
-        // Paced: the copy reaches the disk in slices, not in one sync of ~100 MB.
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, DbWritePacer::VfsName()) ==
-            SQLITE_OK) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
             // A connection that has read nothing has not opened the journal
             // yet, and a checkpoint on it does nothing at all: read first.
             sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);

@@ -35,6 +35,9 @@ class DbHelper {
 public:
     struct EpgStats;
     static constexpr const char* DB_NAME = "QuibDatabase.db";
+    // Wait between a background guide store's completion and the copy of
+    // its journal into the database file.
+    static constexpr int CHECKPOINT_DELAY_MS = 2000;
 
     static DbHelper& GetInstance();
     // Closes the connection; the next GetInstance() opens the file again.

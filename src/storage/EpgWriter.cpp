@@ -14,7 +14,6 @@
 #include "engine/Log.h"
 #include "storage/DbHelper.h"
 #include "storage/DbSchema.h"
-#include "storage/DbWritePacer.h"
 
 namespace com::fendo::quib::tv {
 
@@ -58,9 +57,7 @@ struct EpgWriter::Pipeline {
 
 EpgWriter::EpgWriter(const QString& path) : _pipe(std::make_unique<Pipeline>()) {
     const QByteArray file = QFile::encodeName(path);
-    // The journal goes to the disk while it is written (see DbWritePacer).
-    const int rc = sqlite3_open_v2(file.constData(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   DbWritePacer::VfsName());
+    const int rc = sqlite3_open_v2(file.constData(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         Fail(QStringLiteral("Cannot open the database: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
         return;
@@ -268,7 +265,7 @@ bool EpgWriter::Commit() {
         return false;
     }
     DbHelper::FinishEpgCommit(true, _count, _count ? _minBegin : 0, _count ? _maxEnd : 0, _maxDuration);
-    DbHelper::ScheduleCheckpoint(QString::fromUtf8(sqlite3_db_filename(_db, "main")));
+    if (_checkpointAfterCommit) DbHelper::ScheduleCheckpoint(QString::fromUtf8(sqlite3_db_filename(_db, "main")));
     if (_count == 0) DbHelper::ShowMessage(QStringLiteral("EPG is not available"));
     return true;
 }

@@ -97,6 +97,7 @@ private:
     qint64 _maxEnd = 0;
     qint64 _maxDuration = 0;
     QString _error;
+    bool _checkpointAfterCommit = true;  // off: the owner schedules it
 };
 
 }  // namespace com::fendo::quib::tv
