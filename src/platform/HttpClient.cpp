@@ -306,11 +306,17 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
             return;
         }
         // Grow geometrically and keep a little spare room at the end, so that
-        // JSON readers that need padding after the text can use the bytes in place.
+        // JSON readers that need padding after the text can use the bytes in
+        // place. Doubling keeps the copies of a body of unknown length (each
+        // one on this thread) few; reading straight into the body saves a
+        // copy of every chunk.
         QByteArray& body = q->response.body;
         const qsizetype needed = body.size() + available + kSpareBytes;
-        if (body.capacity() < needed) body.reserve(qMax(needed, body.capacity() * 3 / 2));
-        body.append(reply->readAll());
+        if (body.capacity() < needed) body.reserve(qMax(needed, body.capacity() * 2));
+        const qsizetype at = body.size();
+        body.resize(at + qsizetype(available));
+        const qint64 got = reply->read(body.data() + at, available);
+        body.resize(at + qsizetype(qMax<qint64>(got, 0)));
     });
     connect(reply, &QNetworkReply::downloadProgress, reply, [weak](qint64 received, qint64 total) {
         auto q = weak.lock();
