@@ -312,7 +312,8 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
         // copy of every chunk.
         QByteArray& body = q->response.body;
         const qsizetype needed = body.size() + available + kSpareBytes;
-        if (body.capacity() < needed) body.reserve(qMax(needed, body.capacity() * 2));
+        if (body.capacity() < needed)
+            body.reserve(qMax(needed, qMin(body.capacity() * 2, qsizetype(q->handle->MaxBodyBytes()) + kSpareBytes)));
         const qsizetype at = body.size();
         body.resize(at + qsizetype(available));
         const qint64 got = reply->read(body.data() + at, available);
