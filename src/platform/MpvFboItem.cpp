@@ -23,9 +23,12 @@ public:
             QMetaObject::invokeMethod(player, [p = QPointer<MpvVideoPlayer>(player), generation] {
                 if (p) p->ReportFramePresented(generation);
             }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(fbo, [i = QPointer<MpvFboItem>(fbo), generation] {
+                if (i) Q_EMIT i->picturePresented(generation);
+            }, Qt::QueuedConnection);
         }
         _drawn = 0;
-        if (!_ctx && player) _ctx = player->AcquireGlContext();
+        if (!_ctx && player) _ctx = player->AcquireGlContext(fbo->window());
         _open = player && player->IsMediaOpen();
         _generation = player ? player->Generation() : 0;
     }
@@ -57,7 +60,7 @@ private:
         }
     }
 
-    std::shared_ptr<MpvGlContext> _ctx;  // freed here, on the render thread
+    std::shared_ptr<MpvGlContext> _ctx;  // the player's; released here, on the render thread
     bool _open = false;
     quint64 _generation = 0;
     quint64 _drawn = 0;

@@ -15,6 +15,10 @@ public:
     Renderer* createRenderer() const override;
     MpvVideoPlayer* Player() const { return _player; }
 
+Q_SIGNALS:
+    // This item drew a new picture of the media of load `generation`.
+    void picturePresented(quint64 generation);
+
 private:
     QPointer<MpvVideoPlayer> _player;
 };

@@ -62,6 +62,9 @@ void MpvPaintedItem::paint(QPainter* painter) {
         QMetaObject::invokeMethod(_player.data(), [p = _player, generation] {
             if (p) p->ReportFramePresented(generation);
         }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [i = QPointer<MpvPaintedItem>(this), generation] {
+            if (i) Q_EMIT i->picturePresented(generation);
+        }, Qt::QueuedConnection);
     }
 }
 

@@ -16,6 +16,10 @@ public:
     MpvPaintedItem(MpvVideoPlayer* player, QQuickItem* parent);
     void paint(QPainter* painter) override;
 
+Q_SIGNALS:
+    // This item painted the first picture of the media of load `generation`.
+    void picturePresented(quint64 generation);
+
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QRunnable>
 #include <QStandardPaths>
 #include <QUrl>
 #include <chrono>
@@ -92,6 +96,33 @@ QString CaFile() {
 }
 }  // namespace
 
+// The player's OpenGL render context and where it lives. Shared with the
+// hook on the window's scene graph (render thread), hence the lock.
+struct MpvVideoPlayer::GlSlot {
+    mutable std::mutex mutex;
+    std::shared_ptr<MpvGlContext> ctx;
+    QOpenGLContext* gl = nullptr;    // the OpenGL context it was made in
+    QPointer<QQuickWindow> window;   // whose scene graph owns that context
+    bool foreignWarned = false;
+};
+
+namespace {
+// Frees a render context on the scene graph's render thread, with its
+// OpenGL context current. Dropped unrun (window gone), the context is left
+// to the end of the process: freeing it without its OpenGL context is unsafe.
+class FreeGlContextJob : public QRunnable {
+public:
+    explicit FreeGlContextJob(std::shared_ptr<MpvGlContext> ctx) : _ctx(std::move(ctx)) {}
+    ~FreeGlContextJob() override {
+        if (_ctx) new std::shared_ptr<MpvGlContext>(std::move(_ctx));  // deliberately kept
+    }
+    void run() override { _ctx.reset(); }
+
+private:
+    std::shared_ptr<MpvGlContext> _ctx;
+};
+}  // namespace
+
 // What the event thread knows about the media it follows.
 struct MpvVideoPlayer::EventState {
     quint64 expectedGeneration = 0;
@@ -152,6 +183,7 @@ MpvVideoPlayer::MpvVideoPlayer(const Options& options, QObject* parent)
         mpv_observe_property(h, kHeight, "dheight", MPV_FORMAT_INT64);
     }
     _relay = MpvFrameRelay::Make();
+    _gl = std::make_shared<GlSlot>();
     connect(_relay.get(), &MpvFrameRelay::contextCreated, this, &MpvVideoPlayer::OnGlContextCreated);
     if (_options.output == Output::Video && _options.renderApi == RenderApi::Software) {
         _software = std::make_unique<MpvSoftwareRenderer>(_core, _relay);
@@ -178,10 +210,21 @@ MpvVideoPlayer::~MpvVideoPlayer() {
     _quit = true;
     mpv_wakeup(_core->Handle());
     if (_eventThread.joinable()) _eventThread.join();
-    // The rest takes long enough to be done elsewhere. An OpenGL render
-    // context, if a surface still has one, keeps the core alive until the
-    // surface frees it on the render thread.
+    // The rest takes long enough to be done elsewhere. The OpenGL render
+    // context keeps the core alive until it is freed on the render thread
+    // (by the window's render job, or by the last surface still drawing).
+    std::shared_ptr<MpvGlContext> gl;
+    QPointer<QQuickWindow> window;
+    {
+        std::lock_guard lock(_gl->mutex);
+        gl = std::move(_gl->ctx);
+        window = _gl->window;
+    }
     MpvTeardown::Run(std::move(_software), std::move(_core));
+    if (gl) {
+        if (window) window->scheduleRenderJob(new FreeGlContextJob(std::move(gl)), QQuickWindow::NoStage);
+        else new std::shared_ptr<MpvGlContext>(std::move(gl));  // its OpenGL context is gone: left to the end
+    }
 }
 
 void MpvVideoPlayer::Configure() {
@@ -318,7 +361,7 @@ void MpvVideoPlayer::Open(const QString& address, bool autoPlay) {
 void MpvVideoPlayer::Reload() {
     ++_generation;
     _latestGeneration = _generation;
-    if (_options.output == Output::Video && _options.renderApi == RenderApi::OpenGl && _gl.expired()) {
+    if (_options.output == Output::Video && _options.renderApi == RenderApi::OpenGl && !HasGlContext()) {
         _waitingForOutput = true;
         _outputWait.start();
         return;
@@ -332,6 +375,13 @@ void MpvVideoPlayer::Load() {
     const QUrl url(_address);
     const QString target = url.isLocalFile() ? url.toLocalFile() : _address;
     SetFlag("pause", !_playing);
+    if (_options.output == Output::Video && _options.renderApi == RenderApi::OpenGl) {
+        // Without a render context libmpv's video output cannot start, and a
+        // failed output ends the stream: play without video until a surface
+        // makes the context (the media is then loaded again with video).
+        char* vid = const_cast<char*>(HasGlContext() ? "auto" : "no");
+        mpv_set_property_async(_core->Handle(), 0, "vid", MPV_FORMAT_STRING, &vid);
+    }
     Command({QStringLiteral("loadfile"), target, QStringLiteral("replace")}, Cookie(kLoad, _generation));
 }
 
@@ -417,15 +467,48 @@ void MpvVideoPlayer::CapturePicture(std::function<void(QImage)> done, int timeou
     });
 }
 
-std::shared_ptr<MpvGlContext> MpvVideoPlayer::AcquireGlContext() {
+std::shared_ptr<MpvGlContext> MpvVideoPlayer::AcquireGlContext(QQuickWindow* window) {
     if (!_core || _options.output != Output::Video || _options.renderApi != RenderApi::OpenGl) return nullptr;
-    if (auto ctx = _gl.lock()) return ctx;
-    auto ctx = MpvGlContext::Create(_core, _relay);
-    if (ctx) {
-        _gl = ctx;
-        _relay->NotifyContextCreated();
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    if (!current) return nullptr;
+    std::lock_guard lock(_gl->mutex);
+    if (_gl->ctx) {
+        if (_gl->gl == current) return _gl->ctx;
+        if (!_gl->foreignWarned) Log::Warning(kTag, QStringLiteral("The video player already draws in another window"));
+        _gl->foreignWarned = true;
+        return nullptr;
     }
+    auto ctx = MpvGlContext::Create(_core, _relay);
+    if (!ctx) return nullptr;
+    _gl->ctx = ctx;
+    _gl->gl = current;
+    _gl->window = window;
+    _gl->foreignWarned = false;
+    if (window) {
+        // The scene graph goes (window closed or its graphics reset): the
+        // context goes with it, on the render thread with it current.
+        QObject::connect(window, &QQuickWindow::sceneGraphInvalidated, window,
+                         [slot = std::weak_ptr<GlSlot>(_gl), current] {
+                             auto s = slot.lock();
+                             if (!s) return;
+                             std::shared_ptr<MpvGlContext> gone;
+                             {
+                                 std::lock_guard lock(s->mutex);
+                                 if (s->gl != current) return;
+                                 gone = std::move(s->ctx);
+                                 s->gl = nullptr;
+                             }
+                         },
+                         Qt::DirectConnection);
+    }
+    _relay->NotifyContextCreated();
     return ctx;
+}
+
+bool MpvVideoPlayer::HasGlContext() const {
+    if (!_gl) return false;
+    std::lock_guard lock(_gl->mutex);
+    return _gl->ctx != nullptr;
 }
 
 void MpvVideoPlayer::OnGlContextCreated() {

@@ -11,6 +11,8 @@
 
 #include "platform/VideoPlayer.h"
 
+class QQuickWindow;
+
 namespace com::fendo::quib::tv {
 
 class MpvCore;
@@ -24,7 +26,9 @@ class MpvSoftwareRenderer;
 // renderer into pictures for painted surfaces (RenderApi::Software, owned by
 // the player from the start), or with OpenGL into the framebuffer of a
 // surface on the OpenGL scene graph (RenderApi::OpenGl, the render context
-// made by the first surface that draws). Output::Stills decodes without any
+// made by the first surface that draws and then kept by the player for its
+// whole life, so surfaces can come and go without libmpv losing its video
+// output). Output::Stills decodes without any
 // output and takes one still picture at the first frame, then pauses: the
 // channel list's preview.
 //
@@ -81,8 +85,13 @@ public:
     MpvSoftwareRenderer* SoftwareRenderer() const { return _software.get(); }
     // Render thread, while the main thread is blocked (a surface's sync or
     // renderer creation): the OpenGL render context, made on first use in the
-    // current OpenGL context. Null in other modes or when it cannot be made.
-    std::shared_ptr<MpvGlContext> AcquireGlContext();
+    // current OpenGL context of `window`'s scene graph and kept until the
+    // player ends or that scene graph goes away. Null in other modes, when it
+    // cannot be made, or for a surface in another OpenGL context (libmpv has
+    // one render context per player).
+    std::shared_ptr<MpvGlContext> AcquireGlContext(QQuickWindow* window);
+    // Main thread: the player has a render context for its video output.
+    bool HasGlContext() const;
     // The largest size a surface shows the video at (software pictures are
     // drawn no larger).
     void SetSurfaceBound(QSize size);
@@ -96,6 +105,7 @@ Q_SIGNALS:
 
 private:
     struct EventState;
+    struct GlSlot;
     void Configure();
     void RunEvents();
     void HandleEvent(void* event);
@@ -117,7 +127,7 @@ private:
     std::shared_ptr<MpvCore> _core;
     std::shared_ptr<MpvFrameRelay> _relay;
     std::unique_ptr<MpvSoftwareRenderer> _software;
-    std::weak_ptr<MpvGlContext> _gl;
+    std::shared_ptr<GlSlot> _gl;  // the OpenGL render context (OpenGL output only)
 
     // Main-thread state.
     QString _address;

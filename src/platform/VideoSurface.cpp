@@ -58,10 +58,21 @@ void VideoSurface::Rebuild() {
     auto* mpv = qobject_cast<MpvVideoPlayer*>(_player.data());
     if (!mpv || !mpv->IsValid()) return;
     const auto& o = mpv->GetOptions();
-    if (o.output == MpvVideoPlayer::Output::Video && o.renderApi == MpvVideoPlayer::RenderApi::OpenGl)
-        _view = new MpvFboItem(mpv, this);
-    else
-        _view = new MpvPaintedItem(mpv, this);
+    // A surface attached to media already playing has its picture once it
+    // draws one itself (the player reports only the first of each media).
+    auto own = [this, p = QPointer<MpvVideoPlayer>(mpv)](quint64 generation) {
+        if (p && p == _player && p->IsMediaOpen() && p->IsFirstFrameReady() && generation == p->Generation())
+            SetHasPicture(true);
+    };
+    if (o.output == MpvVideoPlayer::Output::Video && o.renderApi == MpvVideoPlayer::RenderApi::OpenGl) {
+        auto* item = new MpvFboItem(mpv, this);
+        connect(item, &MpvFboItem::picturePresented, this, own);
+        _view = item;
+    } else {
+        auto* item = new MpvPaintedItem(mpv, this);
+        connect(item, &MpvPaintedItem::picturePresented, this, own);
+        _view = item;
+    }
     _view->setSize(size());
 }
 

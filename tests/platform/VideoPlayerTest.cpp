@@ -153,6 +153,66 @@ protected:
     Media& M() { return Media::Get(); }
 };
 
+// Runs one test of this executable again in a child process on the X server
+// that scripts/test starts (the OpenGL path needs a real window system).
+void RunUnderX(const char* test) {
+    const QString display = qEnvironmentVariable("QUIB_TEST_X_DISPLAY");
+    if (display.isEmpty()) GTEST_SKIP() << "QUIB_TEST_X_DISPLAY is not set (scripts/test starts an X server)";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QUIB_VIDEO_GL_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(test)});
+    ASSERT_TRUE(child.waitForFinished(90000));
+    const QString out = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+}
+
+// One player shown by one surface after another, as the screens hand the
+// shared player over: each surface goes (destroyed, or let go of the player
+// as a hidden screen does) before the next one comes, sometimes a few frames
+// later. The stream plays on throughout and every new surface shows it.
+void HandOverBetweenSurfaces(MpvVideoPlayer& player) {
+    QQuickWindow window;
+    window.resize(640, 360);
+    window.show();
+    auto attach = [&] {
+        auto* s = new VideoSurface(window.contentItem());
+        s->setSize(QSizeF(640, 360));
+        s->SetPlayer(&player);
+        return s;
+    };
+    Spy errors(&player, &VideoPlayer::playbackError);
+    Spy first(&player, &VideoPlayer::firstFrameReady);
+    VideoSurface* surface = attach();
+    player.Open(Media::Get().Url("/long.ts"), true);  // video only, 20 s
+    ASSERT_TRUE(test::WaitUntil([&] { return first.count() > 0 && surface->HasPicture(); }, 8000));
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        if (round % 2 == 0) {
+            delete surface;
+        } else {
+            surface->SetPlayer(nullptr);
+            surface->deleteLater();
+        }
+        test::WaitUntil([] { return false; }, round % 3 == 0 ? 0 : 150);
+        surface = attach();
+        EXPECT_TRUE(test::WaitUntil([&] { return surface->HasPicture() || errors.count() > 0; }, 5000));
+        test::WaitUntil([] { return false; }, 200);  // a failing output ends the stream within this
+        ASSERT_EQ(errors.count(), 0) << errors.message().toStdString();
+        ASSERT_TRUE(surface->HasPicture());
+        EXPECT_GT(LitShare(window.grabWindow()), 0.5) << "the new surface shows a black picture";
+    }
+    EXPECT_TRUE(player.IsMediaOpen());
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_EQ(first.count(), 1) << "the hand-over reloaded the stream";
+    delete surface;
+}
+
 // A window with a VideoSurface showing `player`.
 struct SurfaceWindow {
     explicit SurfaceWindow(VideoPlayer* player) {
@@ -480,20 +540,26 @@ TEST(VideoOpenGl, FramebufferSurfaceDrawsUnderX) {
         EXPECT_LT(LitShare(w.window.grabWindow()), 0.05) << "a closed player leaves the surface black";
         return;
     }
-    const QString display = qEnvironmentVariable("QUIB_TEST_X_DISPLAY");
-    if (display.isEmpty()) GTEST_SKIP() << "QUIB_TEST_X_DISPLAY is not set (scripts/test starts an X server)";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QUIB_VIDEO_GL_CHILD"), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=VideoOpenGl.*")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString out = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    RunUnderX("VideoOpenGl.FramebufferSurfaceDrawsUnderX");
+}
+
+TEST(VideoOpenGl, PlayerMovesBetweenSurfacesWithoutDroppingTheStream) {
+    if (qEnvironmentVariableIsSet("QUIB_VIDEO_GL_CHILD")) {
+        if (!Media::Get().Ready()) GTEST_SKIP() << "no test media";
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        auto options = TestOptions();
+        options.renderApi = MpvVideoPlayer::RenderApi::OpenGl;
+        MpvVideoPlayer player(options);
+        HandOverBetweenSurfaces(player);
+        return;
+    }
+    RunUnderX("VideoOpenGl.PlayerMovesBetweenSurfacesWithoutDroppingTheStream");
+}
+
+TEST_F(VideoPlayerTest, SoftwarePlayerMovesBetweenSurfacesWithoutDroppingTheStream) {
+    MpvVideoPlayer player(TestOptions());
+    HandOverBetweenSurfaces(player);
 }
 
 // Ending a player never holds the main thread: freeing a render context
