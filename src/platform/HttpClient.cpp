@@ -84,6 +84,7 @@ struct HttpClient::Pending {
     QPointer<QNetworkReply> reply;
     HttpResponse response;
     QString failure;  // set when we end the request ourselves (time-out, size cap)
+    int inReplySignal = 0;  // our code runs inside a signal of `reply`
     bool counted = false;
 };
 
@@ -149,8 +150,17 @@ RequestHandlePtr HttpClient::Send(Request request, Completion completion) {
             QNetworkReply* reply = p->reply;
             p->reply = nullptr;
             reply->disconnect();
-            reply->abort();
-            reply->deleteLater();
+            if (p->inReplySignal > 0) {
+                // Called back from one of the reply's own signals: it may not go yet.
+                reply->abort();
+                reply->deleteLater();
+            } else {
+                // Deleting the reply ends its transfer and drops what the network
+                // thread has already posted to it. abort() would not: a failure
+                // already on its way (a refused connection, say) then arrives
+                // after the cancellation and Qt reports a second error.
+                delete reply;
+            }
         }
         if (p->counted) {
             p->counted = false;
@@ -324,7 +334,10 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
         if (!q || q->handle->IsDone()) return;
         // A copy: the handler may abort the request, which drops the handler.
         const RequestHandle::ProgressHandler progress = q->handle->_progress;
-        if (progress) progress(received, total > 0 ? total : -1);
+        if (!progress) return;
+        ++q->inReplySignal;
+        progress(received, total > 0 ? total : -1);
+        --q->inReplySignal;
     });
     // The connection keeps the request alive while it is on the wire; an
     // abort disconnects it.
