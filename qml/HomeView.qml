@@ -121,6 +121,4 @@ LayerView {
         }
     }
     LoadingLayerView { logic: view.logic ? view.logic.loadingIconDialog : null }
-    DataLoadingDialogView { logic: view.logic ? view.logic.dataLoadingDialog : null }
-    MessageDialogView { logic: view.logic ? view.logic.showMessageDialog : null }
 }

@@ -19,4 +19,13 @@ Item {
     DebugSettingsView { anchors.fill: parent; logic: group.scene ? group.scene.debugSettings : null }
     KeyLogView { anchors.fill: parent; logic: group.scene ? group.scene.keyLog : null }
     GoSettingsDialogView { logic: group.scene ? group.scene.goSettingsDialog : null }
+    // The data manager's dialogs, over whichever arrangement is shown.
+    DataLoadingDialogView {
+        objectName: "dataManagerLoadingDialog"
+        logic: group.scene ? group.scene.dataLoadingDialog : null
+    }
+    MessageDialogView {
+        objectName: "dataManagerMessageDialog"
+        logic: group.scene ? group.scene.showMessageDialog : null
+    }
 }

@@ -25,13 +25,9 @@ constexpr const char* kTag = "Home";
 
 HomePanel::HomePanel(QObject* parent)
     : UiLayer(parent),
-      _showMessageDialog(new ShowMessageDialog(this)),
-      _dataLoadingDialog(new DataLoadingDialog(this)),
       _updateAppDialog(new UiLayer(this)),
       _loadingIconDialog(new UiLayer(this)) {
     setObjectName(QStringLiteral("HomePanel"));
-    _dataLoadingDialog->setObjectName(QStringLiteral("HomeDataLoadingDialog"));
-    _dataLoadingDialog->SetActive(false);
     _updateAppDialog->setObjectName(QStringLiteral("HomeUpdateAppDialog"));
     _updateAppDialog->SetActive(false);
     _loadingIconDialog->setObjectName(QStringLiteral("HomeLoadingIconDialog"));
@@ -43,8 +39,6 @@ HomePanel::HomePanel(QObject* parent)
 
 HomePanel::~HomePanel() { Utils::AbortRequest(_loadChannelUrlRequest); }
 
-QObject* HomePanel::ShowMessageDialogObject() const { return _showMessageDialog; }
-QObject* HomePanel::DataLoadingDialogObject() const { return _dataLoadingDialog; }
 QObject* HomePanel::LoadingIconDialogObject() const { return _loadingIconDialog; }
 QObject* HomePanel::MediaPlayerObject() const { return _mediaPlayer.data(); }
 QObject* HomePanel::DataManagerObject() const { return QuibApiManager::Instance(); }
@@ -65,11 +59,17 @@ bool HomePanel::IsCastConnected() { return false; }
 
 void HomePanel::ShowPanel() { SetActive(true); }
 
+void HomePanel::SetDataManagerDialogs(DataLoadingDialog* dataLoadingDialog, ShowMessageDialog* showMessageDialog) {
+    _dataLoadingDialog = dataLoadingDialog;
+    _showMessageDialog = showMessageDialog;
+}
+
 bool HomePanel::IsDialogVisible() const {
     AppManager* app = AppManager::Instance();
-    return _dataLoadingDialog->IsActiveInHierarchy() || _updateAppDialog->IsActiveInHierarchy() ||
-           _showMessageDialog->IsActiveInHierarchy() || _loadingIconDialog->IsActiveInHierarchy() ||
-           (app && app->IsLoadingOverlayVisible());
+    return (_dataLoadingDialog && _dataLoadingDialog->IsActiveInHierarchy()) ||
+           _updateAppDialog->IsActiveInHierarchy() ||
+           (_showMessageDialog && _showMessageDialog->IsActiveInHierarchy()) ||
+           _loadingIconDialog->IsActiveInHierarchy() || (app && app->IsLoadingOverlayVisible());
 }
 
 // ---- Logo ------------------------------------------------------------------
@@ -105,9 +105,6 @@ void HomePanel::Start() {
         Log::Warning(kTag, QStringLiteral("No data manager in the main group"));
         return;
     }
-    // The data manager's dialogs live on this screen.
-    manager->SetDataLoadingDialog(_dataLoadingDialog);
-    manager->SetShowMessageDialog(_showMessageDialog);
     connect(manager, &QuibApiManager::OnDataLoadCallback, this, &HomePanel::OnDataLoadCallback, Qt::UniqueConnection);
     manager->AbortRequests();
     manager->LoadChannelList();

@@ -4,24 +4,22 @@
 
 #include "platform/RequestHandle.h"
 #include "platform/VideoPlayer.h"
+#include "screens/DataLoadingDialog.h"
+#include "screens/ShowMessageDialog.h"
 #include "screens/UiLayer.h"
 
 namespace com::fendo::quib::tv {
-
-class DataLoadingDialog;
-class ShowMessageDialog;
 
 // The home screen of the main group: the live preview of the active channel
 // (the player shared with the player screen and the guide) behind the
 // watch-now button. Its first appearance starts the loading of line-up and
 // guide; a return with stale data loads them again. OK (or the button) opens
 // the player, Left (or the menu button) the settings menu; Back quits from
-// here, allowed one frame after the screen shows. While one of its dialogs
+// here, allowed one frame after the screen shows. While one of its dialogs,
+// one of the data manager's (the group shows those over every arrangement)
 // or the loading overlay is shown, the screen takes no keys.
 class HomePanel : public UiLayer {
     Q_OBJECT
-    Q_PROPERTY(QObject* showMessageDialog READ ShowMessageDialogObject CONSTANT)
-    Q_PROPERTY(QObject* dataLoadingDialog READ DataLoadingDialogObject CONSTANT)
     Q_PROPERTY(QObject* loadingIconDialog READ LoadingIconDialogObject CONSTANT)
     Q_PROPERTY(QObject* mediaPlayer READ MediaPlayerObject NOTIFY mediaPlayerChanged)
     Q_PROPERTY(QObject* dataManager READ DataManagerObject NOTIFY mediaPlayerChanged)
@@ -45,6 +43,8 @@ public:
     // The data manager finished loading line-up and guide.
     void OnDataLoadCallback();
     bool IsDialogVisible() const;
+    // The data manager's loading and message dialogs, owned by the group.
+    void SetDataManagerDialogs(DataLoadingDialog* dataLoadingDialog, ShowMessageDialog* showMessageDialog);
 
     // The screen's rectangle (the logo rule follows it).
     QSizeF ScreenSize() const { return _screenSize; }
@@ -75,8 +75,6 @@ protected:
     void Update() override;
 
 private:
-    QObject* ShowMessageDialogObject() const;
-    QObject* DataLoadingDialogObject() const;
     QObject* LoadingIconDialogObject() const;
     QObject* MediaPlayerObject() const;
     QObject* DataManagerObject() const;
@@ -90,8 +88,8 @@ private:
     VideoPlayer* Player();
     static bool IsCastConnected();
 
-    ShowMessageDialog* _showMessageDialog;
-    DataLoadingDialog* _dataLoadingDialog;
+    QPointer<ShowMessageDialog> _showMessageDialog;
+    QPointer<DataLoadingDialog> _dataLoadingDialog;
     UiLayer* _updateAppDialog;
     UiLayer* _loadingIconDialog;
     QPointer<VideoPlayer> _mediaPlayer;

@@ -3,6 +3,7 @@
 #include "guide/TvGuidePanel.h"
 #include "player/TvPlayerPanel.h"
 #include "screens/AccountInfoPanel.h"
+#include "screens/DataLoadingDialog.h"
 #include "screens/DebugSettings.h"
 #include "screens/GoSettingsDialog.h"
 #include "screens/HomePanel.h"
@@ -10,6 +11,7 @@
 #include "screens/MainNavigation.h"
 #include "screens/SettingListPanel.h"
 #include "screens/SettingParametersPanel.h"
+#include "screens/ShowMessageDialog.h"
 #include "session/QuibApiManager.h"
 #include "session/SceneNavigation.h"
 
@@ -24,11 +26,23 @@ UiLayer* NamedLayer(const char* name, QObject* parent) {
 }  // namespace
 
 MainScene::MainScene(QObject* parent)
-    : SceneGroup(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN), parent), _navigation(new MainNavigation(this)) {
-    new QuibApiManager(this);  // the group's data manager; the home screen hands it its dialogs
+    : SceneGroup(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN), parent),
+      _navigation(new MainNavigation(this)),
+      _dataLoadingDialog(new DataLoadingDialog(this)),
+      _showMessageDialog(new ShowMessageDialog(this)) {
+    _dataLoadingDialog->setObjectName(QStringLiteral("DataManagerLoadingDialog"));
+    _dataLoadingDialog->SetActive(false);
+    _showMessageDialog->setObjectName(QStringLiteral("DataManagerMessageDialog"));
+    // The group's data manager, with the group's dialogs.
+    auto* manager = new QuibApiManager(this);
+    manager->SetDataLoadingDialog(_dataLoadingDialog);
+    manager->SetShowMessageDialog(_showMessageDialog);
     MainNavigation::Screens screens;
     screens.applicationGroup = this;
-    screens.homePanel = new HomePanel(this);
+    auto* home = new HomePanel(this);
+    // Home takes no keys while one of them is shown.
+    home->SetDataManagerDialogs(_dataLoadingDialog, _showMessageDialog);
+    screens.homePanel = home;
     // The news feed and the ticker come with the feed's work.
     screens.mediaRssFeedPanel = NamedLayer("MediaRssFeedPanel", this);
     screens.feedMessagePanel = NamedLayer("FeedMessagePanel", this);
@@ -59,5 +73,7 @@ QObject* MainScene::AccountInfoPanelObject() const { return _navigation->GetScre
 QObject* MainScene::KeyLogObject() const { return _keyLog; }
 QObject* MainScene::DebugSettingsObject() const { return _navigation->GetScreens().debugSettings; }
 QObject* MainScene::GoSettingsDialogObject() const { return _goSettingsDialog; }
+QObject* MainScene::DataLoadingDialogObject() const { return _dataLoadingDialog; }
+QObject* MainScene::ShowMessageDialogObject() const { return _showMessageDialog; }
 
 }  // namespace com::fendo::quib::tv

@@ -3,13 +3,18 @@
 
 namespace com::fendo::quib::tv {
 
+class DataLoadingDialog;
 class MainNavigation;
+class ShowMessageDialog;
 class UiLayer;
 
 // The main group's layout: its navigator, screens and dialogs. Opens on the
-// home arrangement. The screens are created in the order their per-frame
-// steps run, lower layers first, so that a key handled by an upper layer
-// that makes a lower one live is not handled again by it in the same frame.
+// home arrangement. The data manager's loading and message dialogs belong to
+// the group, not to one screen: a reload or a failed sign-in started from the
+// player or the guide shows them over that arrangement too. The screens are
+// created in the order their per-frame steps run, lower layers first, so
+// that a key handled by an upper layer that makes a lower one live is not
+// handled again by it in the same frame.
 class MainScene : public SceneGroup {
     Q_OBJECT
     Q_PROPERTY(QObject* mainNavigation READ MainNavigationObject CONSTANT)
@@ -24,12 +29,16 @@ class MainScene : public SceneGroup {
     Q_PROPERTY(QObject* keyLog READ KeyLogObject CONSTANT)
     Q_PROPERTY(QObject* debugSettings READ DebugSettingsObject CONSTANT)
     Q_PROPERTY(QObject* goSettingsDialog READ GoSettingsDialogObject CONSTANT)
+    Q_PROPERTY(QObject* dataLoadingDialog READ DataLoadingDialogObject CONSTANT)
+    Q_PROPERTY(QObject* showMessageDialog READ ShowMessageDialogObject CONSTANT)
 
 public:
     explicit MainScene(QObject* parent = nullptr);
     QUrl ViewUrl() const override;
 
     MainNavigation* Navigation() const { return _navigation; }
+    DataLoadingDialog* GetDataLoadingDialog() const { return _dataLoadingDialog; }
+    ShowMessageDialog* GetShowMessageDialog() const { return _showMessageDialog; }
 
 private:
     QObject* MainNavigationObject() const;
@@ -44,10 +53,14 @@ private:
     QObject* KeyLogObject() const;
     QObject* DebugSettingsObject() const;
     QObject* GoSettingsDialogObject() const;
+    QObject* DataLoadingDialogObject() const;
+    QObject* ShowMessageDialogObject() const;
 
     MainNavigation* _navigation;
     QObject* _keyLog;
     QObject* _goSettingsDialog;
+    DataLoadingDialog* _dataLoadingDialog;
+    ShowMessageDialog* _showMessageDialog;
 };
 
 }  // namespace com::fendo::quib::tv

@@ -19,14 +19,17 @@
 #include "screens/AppShell.h"
 #include "screens/AuthNavigation.h"
 #include "screens/AuthScene.h"
+#include "screens/DataLoadingDialog.h"
 #include "screens/ConsolePanel.h"
 #include "screens/GoSettingsDialog.h"
 #include "screens/MainNavigation.h"
 #include "screens/MainScene.h"
 #include "screens/SettingListPanel.h"
+#include "screens/ShowMessageDialog.h"
 #include "screens/SystemCanvas.h"
 #include "screens/UniToastMessage.h"
 #include "screens/ViewRegistry.h"
+#include "session/QuibApiManager.h"
 #include "session/SceneNavigation.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
@@ -288,6 +291,45 @@ TEST_F(Scene, F1ConsoleMakesTheAppInertAndGivesTheFocusBack) {
     EXPECT_TRUE(Focused("tvGuideEntry")) << "the focus from before the console";
     Key(Qt::Key_Right);
     EXPECT_EQ(Arrangement(), "Home");
+}
+
+TEST_F(Scene, DataManagerDialogsShowOverThePlayerAndOkSignsOut) {
+    Open(SceneNavigation::SCENE_NAME_MAIN);
+    auto* scene = qobject_cast<MainScene*>(shell->CurrentScene());
+    ASSERT_TRUE(scene);
+    QuibApiManager* manager = QuibApiManager::Instance();
+    ASSERT_TRUE(manager);
+    Key(Qt::Key_Return);  // watch now
+    ASSERT_EQ(Arrangement(), "Player");
+
+    // A reload started from the player shows its loading dialog there.
+    ChannelPrefs::SetChannelUpdate(0);
+    manager->AbortRequests();
+    manager->LoadChannelList();
+    EXPECT_TRUE(scene->GetDataLoadingDialog()->IsActiveInHierarchy());
+    EXPECT_TRUE(Visible("dataManagerLoadingDialog"));
+    manager->AbortRequests();
+    scene->GetDataLoadingDialog()->SetActive(false);
+    ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
+
+    // The silent sign-in failed: the message shows over the player, OK focused,
+    // and OK leads to the sign-in group.
+    manager->OnUserNotExists();
+    Frames(2);
+    ASSERT_EQ(Arrangement(), "Player");
+    EXPECT_TRUE(Visible("dataManagerMessageDialog"));
+    QQuickItem* dialogView = Item("dataManagerMessageDialog");
+    ASSERT_TRUE(dialogView);
+    auto* ok = dialogView->findChild<QQuickItem*>(QString::fromLatin1(ShowMessageDialog::OK_BUTTON));
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(ok->hasActiveFocus());
+    EXPECT_EQ(scene->GetShowMessageDialog()->Text(), "Incorrect username or password. Please check your details and try again.");
+
+    Key(Qt::Key_Return);
+    time.Run(0.2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shell->SceneName(), SceneNavigation::SCENE_NAME_AUTH);
+    EXPECT_EQ(MainNavigation::Instance(), nullptr);
 }
 
 }  // namespace
