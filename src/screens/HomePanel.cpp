@@ -99,6 +99,7 @@ void HomePanel::Start() {
     _isPanelStarted = true;
     if (VideoPlayer* player = Player()) {
         connect(player, &VideoPlayer::firstFrameReady, this, &HomePanel::OnPreviewFirstFrame);
+        connect(player, &VideoPlayer::playbackError, this, &HomePanel::OnPreviewError);
     }
     QuibApiManager* manager = QuibApiManager::Instance();
     if (!manager) {
@@ -112,6 +113,7 @@ void HomePanel::Start() {
 
 void HomePanel::OnEnable() {
     StopRoutine(kCloseWithDelay);
+    _previewRetried = false;
     RequestFocusAtEndOfFrame(QString::fromLatin1(WATCH_NOW_BUTTON));
     if (Utils::IsChannelsLoaded() && Utils::IsEpgActual()) {
         VideoPlayer* player = _isPlayerStarted ? Player() : nullptr;
@@ -206,6 +208,7 @@ void HomePanel::OnPreviewFirstFrame() {
     if (!_awaitingFirstFrame) return;  // another screen's media on the shared player
     _awaitingFirstFrame = false;
     _isPlayerStarted = true;
+    _previewRetried = false;
     VideoPlayer* player = Player();
     if (player) {
         // Held unless this screen shows it (and no receiver plays it instead).
@@ -216,6 +219,22 @@ void HomePanel::OnPreviewFirstFrame() {
         }
     }
     SetLoadingIconVisible(false);
+}
+
+// The preview's stream failed or dropped while the screen shows it: the
+// loading state shows and the active channel is opened once more; a second
+// failure in a row leaves the placeholder.
+void HomePanel::OnPreviewError() {
+    if (!IsActiveInHierarchy() || (!_awaitingFirstFrame && !_isPlayerStarted)) return;
+    _awaitingFirstFrame = false;
+    _isPlayerStarted = false;
+    if (_previewRetried) {
+        Log::Warning(kTag, QStringLiteral("The preview failed again: not retried"));
+        SetLoadingIconVisible(false);
+        return;
+    }
+    _previewRetried = true;
+    LoadActiveChannelUrl();
 }
 
 void HomePanel::CloseMedia() {

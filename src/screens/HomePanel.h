@@ -81,6 +81,7 @@ private:
     void LoadActiveChannelUrl();
     void SetSourcePath(const QString& url);
     void OnPreviewFirstFrame();
+    void OnPreviewError();
     void CloseMedia();
     void ReloadData();
     void SetLoadingIconVisible(bool visible);
@@ -99,6 +100,9 @@ private:
     // The preview opened media and waits for its first picture (the shared
     // player's first frames of other screens are not the preview's).
     bool _awaitingFirstFrame = false;
+    // The preview was opened again after a playback error (once per showing
+    // or started stream).
+    bool _previewRetried = false;
     bool _loadingIconVisible = false;
     bool _logoVisible = false;
     QSizeF _screenSize;

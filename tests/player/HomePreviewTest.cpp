@@ -1,0 +1,76 @@
+// The home screen's preview on the shared player when its stream fails.
+#include "PlayerFixture.h"
+#include "player/TvPlayerPanel.h"
+#include "screens/HomePanel.h"
+#include "screens/MainNavigation.h"
+#include "session/QuibApiManager.h"
+#include "storage/ChannelPrefs.h"
+#include "storage/DateUtils.h"
+
+namespace com::fendo::quib::tv::test {
+namespace {
+
+class HomePreviewTest : public PlayerFixture {
+protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        _home = std::make_unique<HomePanel>();
+        _home->SetMediaPlayer(_player.get());
+        MainNavigation::Screens screens;
+        screens.tvPlayerPanel = _panel.get();
+        screens.homePanel = _home.get();
+        _navigation->SetScreens(screens);
+    }
+    void TearDown() override {
+        _home.reset();
+        PlayerFixture::TearDown();
+    }
+    // Home shown with fresh data and its preview playing the active channel.
+    void ShowHomePreview() {
+        StoreLineUp();
+        ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
+        ChannelPrefs::SetActiveChannelId(IdOf(1));
+        _navigation->OpenHomePanel();
+        Frames(2);
+        ASSERT_TRUE(WaitUntil([&] { return !_manager->IsLoading() && _player->IsMediaOpen(); }, 10000));
+        _player->FirstFrame();
+        Frames(1);
+        ASSERT_FALSE(_home->IsLoadingIconVisible());
+    }
+
+    std::unique_ptr<HomePanel> _home;
+};
+
+// A dropped preview shows the loading state and opens the channel once
+// more; a second failure in a row leaves it closed, indicator hidden. A
+// stream that started again earns a new try.
+TEST_F(HomePreviewTest, DroppedPreviewShowsLoadingAndOpensOnceMore) {
+    ShowHomePreview();
+    const QString address = _player->opened.last();
+    int opens = int(_player->opened.size());
+
+    _player->Drop();
+    EXPECT_TRUE(_home->IsLoadingIconVisible());
+    ASSERT_TRUE(WaitForOpened(opens + 1));
+    EXPECT_EQ(_player->opened.last(), address);
+    opens = int(_player->opened.size());
+
+    _player->Drop();  // failed again before a picture
+    EXPECT_FALSE(_home->IsLoadingIconVisible());
+    EXPECT_FALSE(WaitForOpened(opens + 1, 500)) << "opened a third time";
+
+    // Shown again: the preview starts, plays, drops, and is tried once more.
+    _navigation->OpenTvPlayerPanel();
+    Frames(2);
+    _navigation->OpenHomePanel();
+    Frames(2);
+    ASSERT_TRUE(WaitUntil([&] { return _player->IsMediaOpen(); }, 5000));
+    _player->FirstFrame();
+    Frames(1);
+    opens = int(_player->opened.size());
+    _player->Drop();
+    EXPECT_TRUE(WaitForOpened(opens + 1));
+}
+
+}  // namespace
+}  // namespace com::fendo::quib::tv::test
