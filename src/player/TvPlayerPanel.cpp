@@ -87,6 +87,7 @@ void TvPlayerPanel::Start() {
         connect(player, &VideoPlayer::playbackError, this, &TvPlayerPanel::OnPlaybackError);
     }
     if (QuibApiManager* manager = QuibApiManager::Instance()) {
+        _dataManager = manager;
         connect(manager, &QuibApiManager::OnDataLoadCallback, this, &TvPlayerPanel::OnDataLoadCallback,
                 Qt::UniqueConnection);
     } else {
@@ -113,6 +114,8 @@ void TvPlayerPanel::OnDisable() {
 
 void TvPlayerPanel::Update() {
     RefreshProgress();
+    // The data manager's dialogs are modal over every arrangement.
+    if (_dataManager && _dataManager->IsDialogVisible()) return;
     if (IsChannelListOpen() || Loop().FrameCount() == _enabledFrame) return;
     if (ScreenInput::Back()) {
         OnBackClick();

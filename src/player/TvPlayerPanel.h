@@ -12,6 +12,8 @@
 
 namespace com::fendo::quib::tv {
 
+class QuibApiManager;
+
 class InputChannelPosition;
 class PictureElement;
 class TvPlayerEpgManager;
@@ -144,6 +146,7 @@ private:
     void RefreshProgress();
 
     QPointer<VideoPlayer> _mediaPlayer;
+    QPointer<QuibApiManager> _dataManager;
     TvPlayerEpgManager* _tvPlayerEpgManager;
     InputChannelPosition* _inputChannelPosition;
     PictureElement* _logoImage;

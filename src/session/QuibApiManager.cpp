@@ -313,4 +313,9 @@ void QuibApiManager::SetUrlLoadErrorMessage(const QString& message) {
     Delay(kClearErrorStep, ERROR_MESSAGE_DURATION, [this] { ClearErrorMessage(); });
 }
 
+bool QuibApiManager::IsDialogVisible() const {
+    return (_dataLoadingDialog && _dataLoadingDialog->IsActiveInHierarchy()) ||
+           (_showMessageDialog && _showMessageDialog->IsActiveInHierarchy());
+}
+
 }  // namespace com::fendo::quib::tv

@@ -88,6 +88,8 @@ public:
     void SetShowMessageDialogObject(QObject* dialog);
     void SetDataLoadingDialog(DataLoadingDialog* dialog);
     void SetShowMessageDialog(ShowMessageDialog* dialog);
+    // Its loading or message dialog is up: screens under it take no keys.
+    bool IsDialogVisible() const;
 
     QString HomePanelErrorText() const { return _homePanelErrorText; }
     QString GuidePanelErrorText() const { return _guidePanelErrorText; }

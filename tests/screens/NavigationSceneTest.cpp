@@ -324,6 +324,11 @@ TEST_F(Scene, DataManagerDialogsShowOverThePlayerAndOkSignsOut) {
     ASSERT_TRUE(ok);
     EXPECT_TRUE(ok->hasActiveFocus());
     EXPECT_EQ(scene->GetShowMessageDialog()->Text(), "Incorrect username or password. Please check your details and try again.");
+    // The dialog is modal: the player under it does not act on keys.
+    Key(Qt::Key_Escape);
+    Frames(2);
+    EXPECT_EQ(Arrangement(), "Player");
+    EXPECT_TRUE(Visible("dataManagerMessageDialog"));
 
     Key(Qt::Key_Return);
     time.Run(0.2);
