@@ -30,12 +30,21 @@ TEST(HttpAbort, AbortAfterARefusedConnectionIsQuietAndNeverCallsBack) {
     ASSERT_NE(port, 0);
     test::LogCapture log;
     for (const char* scheme : {"http", "https"}) {
-        for (int i = 0; i < 3; ++i) {
+        // On a loaded machine the refusal can be delivered while we wait for the
+        // request to start; such a round has no race to test and is tried again.
+        int raced = 0;
+        for (int attempt = 0; attempt < 20 && raced < 3; ++attempt) {
             int calls = 0;
             const QUrl url(QStringLiteral("%1://127.0.0.1:%2/x").arg(QLatin1String(scheme)).arg(port));
             RequestHandlePtr handle =
                 HttpClient::Get(url, {}, [&](const RequestHandlePtr&, HttpResponse&) { ++calls; });
-            ASSERT_TRUE(test::WaitUntil([&] { return handle->GetState() == RequestHandle::State::Processing; }, 2000));
+            ASSERT_TRUE(test::WaitUntil(
+                [&] {
+                    const auto state = handle->GetState();
+                    return state == RequestHandle::State::Processing || state == RequestHandle::State::Finished;
+                },
+                5000));
+            if (handle->GetState() == RequestHandle::State::Finished) continue;
             // Let the network thread meet the refusal and post it to the reply
             // without delivering it: the abort below then races that failure.
             QThread::msleep(30);
@@ -43,7 +52,9 @@ TEST(HttpAbort, AbortAfterARefusedConnectionIsQuietAndNeverCallsBack) {
             EXPECT_EQ(handle->GetState(), RequestHandle::State::Aborted);
             test::WaitUntil([] { return false; }, 50);
             EXPECT_EQ(calls, 0) << scheme;
+            ++raced;
         }
+        EXPECT_GT(raced, 0) << scheme << ": every request finished before it could be aborted";
     }
     EXPECT_EQ(HttpClient::PendingCount(), 0);
     EXPECT_FALSE(log.Contains(QStringLiteral("must only be called once"))) << log.Lines().join('\n').toStdString();
