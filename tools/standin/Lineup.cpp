@@ -81,6 +81,32 @@ uint32_t Mix(uint32_t a, uint32_t b) {
     return static_cast<uint32_t>(x);
 }
 
+// The fields a group carries in both line-up payloads.
+void AppendGroupHead(std::string& out, const LineupGroup& g) {
+    out += "{\"id\":";
+    AppendInt(out, g.id);
+    out += ",\"position\":";
+    AppendInt(out, g.position);
+    out += ",\"name\":";
+    AppendJsonString(out, g.name);
+    out += ",\"logo\":";
+    AppendJsonString(out, g.logo);
+}
+
+// The fields a channel entry carries in both line-up payloads.
+void AppendChannelHead(std::string& out, const LineupChannel& c) {
+    out += "{\"id\":";
+    AppendInt(out, c.id);
+    out += ",\"channel_id\":";
+    AppendInt(out, c.channelId);
+    out += ",\"position\":";
+    AppendInt(out, c.position);
+    out += ",\"name\":";
+    AppendJsonString(out, c.name);
+    out += ",\"logo\":";
+    AppendJsonString(out, c.logo);
+}
+
 void AppendProgramme(std::string& out, const Programme& p) {
     out += "{\"title\":";
     AppendJsonString(out, p.title);
@@ -229,30 +255,14 @@ std::string Lineup::ChannelListPayload() const {
     for (const LineupGroup& g : _groups) {
         if (!firstGroup) out += ',';
         firstGroup = false;
-        out += "{\"id\":";
-        AppendInt(out, g.id);
-        out += ",\"position\":";
-        AppendInt(out, g.position);
-        out += ",\"name\":";
-        AppendJsonString(out, g.name);
-        out += ",\"logo\":";
-        AppendJsonString(out, g.logo);
+        AppendGroupHead(out, g);
         out += ",\"channel\":{\"data\":[";
         bool first = true;
         for (int index : g.channels) {
             const LineupChannel& c = _channels[static_cast<size_t>(index)];
             if (!first) out += ',';
             first = false;
-            out += "{\"id\":";
-            AppendInt(out, c.id);
-            out += ",\"channel_id\":";
-            AppendInt(out, c.channelId);
-            out += ",\"position\":";
-            AppendInt(out, c.position);
-            out += ",\"name\":";
-            AppendJsonString(out, c.name);
-            out += ",\"logo\":";
-            AppendJsonString(out, c.logo);
+            AppendChannelHead(out, c);
             out += ",\"logo2\":";
             AppendJsonString(out, c.logo2);
             out += c.isProtected ? ",\"protected\":true" : ",\"protected\":false";
@@ -298,30 +308,14 @@ void Lineup::WithEpgBegin(std::string& out) const { out += "{\"tvgroups\":["; }
 void Lineup::WithEpgPiece(size_t i, int64_t start, std::string& out) const {
     const LineupGroup& g = _groups[i];
     if (i > 0) out += ',';
-    out += "{\"id\":";
-    AppendInt(out, g.id);
-    out += ",\"position\":";
-    AppendInt(out, g.position);
-    out += ",\"name\":";
-    AppendJsonString(out, g.name);
-    out += ",\"logo\":";
-    AppendJsonString(out, g.logo);
+    AppendGroupHead(out, g);
     out += ",\"channels\":[";
     bool first = true;
     for (int index : g.channels) {
         const LineupChannel& c = _channels[static_cast<size_t>(index)];
         if (!first) out += ',';
         first = false;
-        out += "{\"id\":";
-        AppendInt(out, c.id);
-        out += ",\"channel_id\":";
-        AppendInt(out, c.channelId);
-        out += ",\"position\":";
-        AppendInt(out, c.position);
-        out += ",\"name\":";
-        AppendJsonString(out, c.name);
-        out += ",\"logo\":";
-        AppendJsonString(out, c.logo);
+        AppendChannelHead(out, c);
         out += c.isProtected ? ",\"protected\":true" : ",\"protected\":false";
         out += c.HasEpg() ? ",\"epg\":true" : ",\"epg\":false";
         out += ",\"schedules\":[";
