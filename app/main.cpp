@@ -12,14 +12,14 @@
 #include "engine/BuildSettings.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
-#include "screens/AppShell.h"
 #include "platform/Utils.h"
-#include "storage/AppPrefs.h"
-#include "storage/DbHelper.h"
+#include "screens/AppShell.h"
 #include "screens/Localization.h"
 #include "screens/SplashScene.h"
 #include "screens/ViewRegistry.h"
 #include "session/SceneNavigation.h"
+#include "storage/AppPrefs.h"
+#include "storage/DbHelper.h"
 
 Q_IMPORT_QML_PLUGIN(QuibPlugin)
 

@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unreadable guide: %s\n", qPrintable(summary.error));
         return 1;
     }
-    std::printf("guide: %d channels, %lld programmes, %.1f MB; resident before measuring: %ld MB\n", body.ChannelCount(),
-                body.ProgrammeCount(), double(body.SizeBytes()) / 1e6, StatusKb("VmRSS:") / 1024);
+    std::printf("guide: %d channels, %lld programmes, %.1f MB; resident before measuring: %ld MB\n",
+                body.ChannelCount(), body.ProgrammeCount(), double(body.SizeBytes()) / 1e6, StatusKb("VmRSS:") / 1024);
 
     qint64 sink = 0;
     const Figures scan = Measure(repeat, [&] { sink += body.Scan().programmes; });
@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
     // Reference: Qt's JSON document over the same bytes.
     const Figures qt = Measure(1, [&] {
         const QJsonDocument doc = QJsonDocument::fromJson(raw);
-        const QJsonArray list = doc.object().value(QLatin1String("response")).toObject().value(QLatin1String("data")).toArray();
+        const QJsonArray list =
+            doc.object().value(QLatin1String("response")).toObject().value(QLatin1String("data")).toArray();
         for (const QJsonValue& c : list) sink += c.toObject().value(QLatin1String("epg")).toArray().size();
     });
 

@@ -19,8 +19,6 @@
 // during each store (VmHWM after resetting it through /proc/self/clear_refs),
 // the longest main-thread grid page during the app's stores, and the time of
 // one 2-hour window query for 10 channels through DbHelper.
-#include <sqlite3.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -32,14 +30,15 @@
 #include <fstream>
 #include <optional>
 #include <random>
-#include <standin/StandIn.h>
 #include <simdjson.h>
+#include <sqlite3.h>
+#include <standin/StandIn.h>
 #include <string>
 #include <vector>
 
-#include "engine/AppPaths.h"
 #include "api/EpgAllBody.h"
 #include "api/JsonReader.h"
+#include "engine/AppPaths.h"
 #include "storage/DbHelper.h"
 #include "storage/DbSchema.h"
 #include "storage/EpgWriter.h"
@@ -129,11 +128,16 @@ bool BaselineStore(sqlite3* db, const QByteArray& body, long long& rows) {
                     int64_t begin = 0, end = 0, duration = 0;
                     for (auto f : prog.get_object()) {
                         const std::string_view k = f.unescaped_key();
-                        if (k == "title") title = f.value().get_string();
-                        else if (k == "description") description = f.value().get_string();
-                        else if (k == "begin") begin = f.value().get_int64();
-                        else if (k == "end") end = f.value().get_int64();
-                        else if (k == "duration") duration = f.value().get_int64();
+                        if (k == "title")
+                            title = f.value().get_string();
+                        else if (k == "description")
+                            description = f.value().get_string();
+                        else if (k == "begin")
+                            begin = f.value().get_int64();
+                        else if (k == "end")
+                            end = f.value().get_int64();
+                        else if (k == "duration")
+                            duration = f.value().get_int64();
                     }
                     sqlite3_bind_int64(st, 1, channelId);
                     sqlite3_bind_text(st, 2, title.data(), int(title.size()), SQLITE_STATIC);
@@ -196,7 +200,8 @@ AppResult AppStore(const QByteArray& bytes, const std::vector<int>& page, int64_
         const auto t0 = Clock::now();
         for (int c : page) db.GetEpgsPeriodByChannelId(c, windowStart, windowStart + 7200);
         db.GetEpgMaximalEnd();
-        out.longestMainMs = std::max(out.longestMainMs, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        out.longestMainMs =
+            std::max(out.longestMainMs, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         ++out.mainQueries;
         nextFrame += std::chrono::microseconds(16667);
         while (!result && Clock::now() < nextFrame) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -219,10 +224,14 @@ int main(int argc, char** argv) {
     QString dirArg;
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--channels") channels = std::atoi(argv[++i]);
-        else if (a == "--days") days = std::atoi(argv[++i]);
-        else if (a == "--runs") runs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--dir") dirArg = QString::fromLocal8Bit(argv[++i]);
+        if (a == "--channels")
+            channels = std::atoi(argv[++i]);
+        else if (a == "--days")
+            days = std::atoi(argv[++i]);
+        else if (a == "--runs")
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--dir")
+            dirArg = QString::fromLocal8Bit(argv[++i]);
     }
     QTemporaryDir tmp(dirArg.isEmpty() ? QDir::tempPath() + QStringLiteral("/bench_guide_XXXXXX")
                                        : dirArg + QStringLiteral("/bench_guide_XXXXXX"));
@@ -287,14 +296,16 @@ int main(int argc, char** argv) {
 
     const double bodyMb = double(body.size()) / (1024.0 * 1024.0);
     const double tb = Median(baseTimes), ta = Median(appTimes);
-    std::printf("baseline (simdjson On-Demand + bare prepared insert): %.3f s, %lld rows, peak RSS growth %.1f MB\n", tb,
-                baseRows, baseGrowth / 1024.0);
-    std::printf("app      (envelope check + streamed walk + DbHelper worker store): %.3f s, %lld rows, peak RSS growth %.1f MB\n",
-                ta, appRows, appGrowth / 1024.0);
+    std::printf("baseline (simdjson On-Demand + bare prepared insert): %.3f s, %lld rows, peak RSS growth %.1f MB\n",
+                tb, baseRows, baseGrowth / 1024.0);
+    std::printf(
+        "app      (envelope check + streamed walk + DbHelper worker store): %.3f s, %lld rows, peak RSS growth %.1f "
+        "MB\n",
+        ta, appRows, appGrowth / 1024.0);
     std::printf("end to end: %.2f x baseline (target <= 1.25); memory: %.2f x body (target <= 2)\n", ta / tb,
                 appGrowth / 1024.0 / bodyMb);
-    std::printf("main thread during the stores: %d grid pages (one a frame), longest %.2f ms (a frame: 16.7 ms)\n", mainQueries,
-                longestMainMs);
+    std::printf("main thread during the stores: %d grid pages (one a frame), longest %.2f ms (a frame: 16.7 ms)\n",
+                mainQueries, longestMainMs);
 
     // The guide grid: one 2-hour window for 10 channels, through DbHelper.
     DbHelper& db = DbHelper::GetInstance();
@@ -310,7 +321,8 @@ int main(int argc, char** argv) {
         pages.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     std::sort(pages.begin(), pages.end());
-    std::printf("window query, 10 channels x 2 h: median %.3f ms, max %.3f ms (target < 2 ms), %.1f programmes a page\n",
-                pages[pages.size() / 2], pages.back(), double(cells) / pages.size());
+    std::printf(
+        "window query, 10 channels x 2 h: median %.3f ms, max %.3f ms (target < 2 ms), %.1f programmes a page\n",
+        pages[pages.size() / 2], pages.back(), double(cells) / pages.size());
     return 0;
 }

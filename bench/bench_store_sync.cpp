@@ -78,10 +78,11 @@ int main(int argc, char** argv) {
             if (stored && !storeEnd.isValid()) storeEnd.start();
         }
         DbHelper::WaitForBackgroundWork();
-        std::printf("run %d: settings write during the store: longest %.1f ms, p99 %.1f ms (%zu); "
-                    "in the 3 s after: longest %.1f ms, p99 %.1f ms\n",
-                    run, *std::max_element(during.begin(), during.end()), Percentile(during, 0.99), during.size(),
-                    *std::max_element(after.begin(), after.end()), Percentile(after, 0.99));
+        std::printf(
+            "run %d: settings write during the store: longest %.1f ms, p99 %.1f ms (%zu); "
+            "in the 3 s after: longest %.1f ms, p99 %.1f ms\n",
+            run, *std::max_element(during.begin(), during.end()), Percentile(during, 0.99), during.size(),
+            *std::max_element(after.begin(), after.end()), Percentile(after, 0.99));
     }
     DbHelper::ReleaseInstance();
     return 0;

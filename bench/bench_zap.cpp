@@ -4,7 +4,8 @@
 //
 // Reproduce (from the repository root):
 //
-//     scripts/prepare-assets build/bench && BUILD_DIR=build/bench JOBS=4 scripts/build --target bench_zap && build/bench/bench/bench_zap
+//     scripts/prepare-assets build/bench && BUILD_DIR=build/bench JOBS=4 scripts/build --target bench_zap &&
+//     build/bench/bench/bench_zap
 //
 // Options: --zaps N (20 per case), --opengl (draw through the OpenGL
 // surface on the X display in $DISPLAY instead of the software surface on
@@ -33,18 +34,14 @@
 // read-ahead limit (cache-secs=3) carries most of the gain: with libmpv's
 // default read-ahead the first picture waits ~150 ms more for the live
 // window. OpenGL surface under Xvfb (llvmpipe): 63/96 and 84/110 ms.
-#include <httplib.h>
-#include <mpv/client.h>
-#include <mpv/render.h>
-
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSslConfiguration>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -53,6 +50,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <httplib.h>
+#include <mpv/client.h>
+#include <mpv/render.h>
 #include <mutex>
 #include <vector>
 
@@ -95,8 +95,8 @@ struct Stats {
 };
 
 void Print(const char* name, const char* what, const Stats& s, int failures) {
-    std::printf("  %-34s %-6s median %7.1f ms   p90 %7.1f ms   (n=%zu%s)\n", name, what, s.Pct(0.5), s.Pct(0.9), s.v.size(),
-                failures ? (", " + std::to_string(failures) + " failed").c_str() : "");
+    std::printf("  %-34s %-6s median %7.1f ms   p90 %7.1f ms   (n=%zu%s)\n", name, what, s.Pct(0.5), s.Pct(0.9),
+                s.v.size(), failures ? (", " + std::to_string(failures) + " failed").c_str() : "");
 }
 
 // ---- the app's road ---------------------------------------------------------------------------------------
@@ -114,7 +114,9 @@ struct PlainGet {
     QList<QSslCertificate> cas;
     void Get(int id, std::function<void(QString)> done) {
         QNetworkRequest req(QUrl(base + QStringLiteral("channel_url?token=%1&subsystem=%2&cid=%3&log=0")
-                                          .arg(token).arg(quib_standin::kSubsystem).arg(id)));
+                                            .arg(token)
+                                            .arg(quib_standin::kSubsystem)
+                                            .arg(id)));
         QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
         conf.setCaCertificates(conf.caCertificates() + cas);
         req.setSslConfiguration(conf);
@@ -134,8 +136,14 @@ AppResult RunApp(MpvVideoPlayer& player, QQuickWindow& window, const int channel
     AppResult r;
     bool ready = false, shown = false, failed = false;
     Clock::time_point t0, tUrl, tReady, tShown;
-    auto c1 = QObject::connect(&player, &VideoPlayer::firstFrameReady, [&] { ready = true; tReady = Clock::now(); });
-    auto c2 = QObject::connect(&player, &MpvVideoPlayer::firstFramePresented, [&] { shown = true; tShown = Clock::now(); });
+    auto c1 = QObject::connect(&player, &VideoPlayer::firstFrameReady, [&] {
+        ready = true;
+        tReady = Clock::now();
+    });
+    auto c2 = QObject::connect(&player, &MpvVideoPlayer::firstFramePresented, [&] {
+        shown = true;
+        tShown = Clock::now();
+    });
     auto c3 = QObject::connect(&player, &VideoPlayer::playbackError, [&](const QString& m) {
         std::fprintf(stderr, "playback error: %s\n", qPrintable(m));
         failed = true;
@@ -149,18 +157,22 @@ AppResult RunApp(MpvVideoPlayer& player, QQuickWindow& window, const int channel
         if (g_plain) {
             g_plain->Get(id, [&](const QString& url) {
                 tUrl = Clock::now();
-                if (url.isEmpty()) failed = true;
-                else player.Open(url, true);
+                if (url.isEmpty())
+                    failed = true;
+                else
+                    player.Open(url, true);
             });
-        } else request = QuibAPI::GetChannelUrl(
-            id, false, [&](const ChannelUrlResponse& res) {
-                tUrl = Clock::now();
-                player.Open(res.ChannelUrl, true);
-            },
-            [&](int code, const QString& m) {
-                std::fprintf(stderr, "channel_url failed: %d %s\n", code, qPrintable(m));
-                failed = true;
-            });
+        } else
+            request = QuibAPI::GetChannelUrl(
+                id, false,
+                [&](const ChannelUrlResponse& res) {
+                    tUrl = Clock::now();
+                    player.Open(res.ChannelUrl, true);
+                },
+                [&](int code, const QString& m) {
+                    std::fprintf(stderr, "channel_url failed: %d %s\n", code, qPrintable(m));
+                    failed = true;
+                });
         const bool ok = Spin([&] { return (g_noSurface ? ready : shown) || failed; }, 10000) && (shown || g_noSurface);
         if (i >= 0) {
             if (ok) {
@@ -205,12 +217,15 @@ public:
         char api[] = MPV_RENDER_API_TYPE_SW;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_INVALID, nullptr}};
         mpv_render_context_create(&_rc, _h, params);
-        mpv_render_context_set_update_callback(_rc, [](void* self) {
-            auto* b = static_cast<Bare*>(self);
-            std::lock_guard lock(b->_mu);
-            b->_update = true;
-            b->_cv.notify_one();
-        }, this);
+        mpv_render_context_set_update_callback(
+            _rc,
+            [](void* self) {
+                auto* b = static_cast<Bare*>(self);
+                std::lock_guard lock(b->_mu);
+                b->_update = true;
+                b->_cv.notify_one();
+            },
+            this);
         _buffer.resize(size_t(1280) * 720 * 4 + 64);
     }
     ~Bare() {
@@ -221,8 +236,9 @@ public:
     // One zap: milliseconds to the first drawn picture, or < 0.
     double Zap(int channelId) {
         const auto t0 = Clock::now();
-        const std::string path = "/api/v1/channel_url?token=" + _token + "&subsystem=" +
-                                 std::to_string(quib_standin::kSubsystem) + "&cid=" + std::to_string(channelId) + "&log=0";
+        const std::string path = "/api/v1/channel_url?token=" + _token +
+                                 "&subsystem=" + std::to_string(quib_standin::kSubsystem) +
+                                 "&cid=" + std::to_string(channelId) + "&log=0";
         auto res = _client.Get(path.c_str());
         if (!res || res->status != 200) return -1;
         std::string url = ExtractUrl(res->body);
@@ -264,9 +280,12 @@ public:
             char format[] = "bgr0";
             int block = 0;
             void* ptr = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(_buffer.data()) + 63) & ~uintptr_t(63));
-            mpv_render_param p[] = {{MPV_RENDER_PARAM_SW_SIZE, size},          {MPV_RENDER_PARAM_SW_FORMAT, format},
-                                    {MPV_RENDER_PARAM_SW_STRIDE, &stride},     {MPV_RENDER_PARAM_SW_POINTER, ptr},
-                                    {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+            mpv_render_param p[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
+                                    {MPV_RENDER_PARAM_SW_FORMAT, format},
+                                    {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                    {MPV_RENDER_PARAM_SW_POINTER, ptr},
+                                    {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+                                    {MPV_RENDER_PARAM_INVALID, nullptr}};
             mpv_render_context_render(_rc, p);
             if (restarted) return Ms(t0, Clock::now());
         }
@@ -278,18 +297,21 @@ public:
     void Watch(int ms) {  // keep drawing for a while between zaps
         const auto end = Clock::now() + std::chrono::milliseconds(ms);
         while (Clock::now() < end) {
-            while (mpv_wait_event(_h, 0)->event_id != MPV_EVENT_NONE) {
-            }
+            while (mpv_wait_event(_h, 0)->event_id != MPV_EVENT_NONE) {}
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             if (mpv_render_context_update(_rc) & MPV_RENDER_UPDATE_FRAME) {
                 int size[2] = {1280, 720};
                 size_t stride = 1280 * 4;
                 char format[] = "bgr0";
-                void* ptr = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(_buffer.data()) + 63) & ~uintptr_t(63));
+                void* ptr =
+                    reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(_buffer.data()) + 63) & ~uintptr_t(63));
                 int block = 0;
-                mpv_render_param p[] = {{MPV_RENDER_PARAM_SW_SIZE, size},      {MPV_RENDER_PARAM_SW_FORMAT, format},
-                                        {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, ptr},
-                                        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+                mpv_render_param p[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
+                                        {MPV_RENDER_PARAM_SW_FORMAT, format},
+                                        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                        {MPV_RENDER_PARAM_SW_POINTER, ptr},
+                                        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+                                        {MPV_RENDER_PARAM_INVALID, nullptr}};
                 mpv_render_context_render(_rc, p);
             }
         }
@@ -341,16 +363,25 @@ int main(int argc, char** argv) {
     int zaps = 20;
     bool opengl = false, sweep = false, sweepOnly = false, plainGet = false, noSurface = false;
     for (int i = 1; i < argc; ++i) {
-        if (!strcmp(argv[i], "--zaps") && i + 1 < argc) zaps = std::max(1, atoi(argv[++i]));
-        else if (!strcmp(argv[i], "--opengl")) opengl = true;
-        else if (!strcmp(argv[i], "--sweep")) sweep = true;
-        else if (!strcmp(argv[i], "--sweep-only")) sweep = sweepOnly = true;
-        else if (!strcmp(argv[i], "--plain-get")) plainGet = true;
-        else if (!strcmp(argv[i], "--no-close")) g_noClose = true;
-        else if (!strcmp(argv[i], "--no-surface")) noSurface = g_noSurface = true;
+        if (!strcmp(argv[i], "--zaps") && i + 1 < argc)
+            zaps = std::max(1, atoi(argv[++i]));
+        else if (!strcmp(argv[i], "--opengl"))
+            opengl = true;
+        else if (!strcmp(argv[i], "--sweep"))
+            sweep = true;
+        else if (!strcmp(argv[i], "--sweep-only"))
+            sweep = sweepOnly = true;
+        else if (!strcmp(argv[i], "--plain-get"))
+            plainGet = true;
+        else if (!strcmp(argv[i], "--no-close"))
+            g_noClose = true;
+        else if (!strcmp(argv[i], "--no-surface"))
+            noSurface = g_noSurface = true;
     }
-    if (opengl) qputenv("QT_QPA_PLATFORM", "xcb");
-    else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (opengl)
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     if (opengl) QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
@@ -362,7 +393,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stand-in: %s\n", standin.LastError().c_str());
         return 1;
     }
-    for (const auto& [k, v] : standin.ClientSettings(true)) BuildSettings::Set(QString::fromStdString(k), QString::fromStdString(v));
+    for (const auto& [k, v] : standin.ClientSettings(true))
+        BuildSettings::Set(QString::fromStdString(k), QString::fromStdString(v));
 
     // Sign in for a session token, as the app does.
     LoginRequest login;
@@ -401,13 +433,21 @@ int main(int argc, char** argv) {
         g_plain = &plain;
     }
     RequestHandlePtr loginRequest;
-    if (!plainGet) loginRequest = QuibAPI::PostLogin(login, [&](const LoginResponse& r) { token = r.Data.Token; answered = true; },
-                       [&](int code, const QString& m) {
-                           std::fprintf(stderr, "login failed: %d %s\n", code, qPrintable(m));
-                           answered = true;
-                       });
+    if (!plainGet)
+        loginRequest = QuibAPI::PostLogin(
+            login,
+            [&](const LoginResponse& r) {
+                token = r.Data.Token;
+                answered = true;
+            },
+            [&](int code, const QString& m) {
+                std::fprintf(stderr, "login failed: %d %s\n", code, qPrintable(m));
+                answered = true;
+            });
     if (!plainGet) Spin([&] { return answered; }, 10000);
-    if (!answered) std::fprintf(stderr, "login requests seen: %d, pending %d, state %d\n", standin.RequestCount("login"), HttpClient::PendingCount(), loginRequest ? int(loginRequest->GetState()) : -1);
+    if (!answered)
+        std::fprintf(stderr, "login requests seen: %d, pending %d, state %d\n", standin.RequestCount("login"),
+                     HttpClient::PendingCount(), loginRequest ? int(loginRequest->GetState()) : -1);
     if (token.isEmpty()) {
         std::fprintf(stderr, "no session token%s\n", answered ? "" : " (no answer)");
         return 1;
@@ -460,7 +500,8 @@ int main(int argc, char** argv) {
             {},
             {{QStringLiteral("demuxer-lavf-probe-info"), QStringLiteral("auto")}},
             {{QStringLiteral("vd-lavc-threads"), QStringLiteral("0")}},
-            {{QStringLiteral("demuxer-lavf-probe-info"), QStringLiteral("auto")}, {QStringLiteral("vd-lavc-threads"), QStringLiteral("0")}},
+            {{QStringLiteral("demuxer-lavf-probe-info"), QStringLiteral("auto")},
+             {QStringLiteral("vd-lavc-threads"), QStringLiteral("0")}},
             {{QStringLiteral("cache"), QStringLiteral("no")}},
             {{QStringLiteral("cache-secs"), QStringLiteral("1")}},
             {{QStringLiteral("cache-secs"), QStringLiteral("5")}},
@@ -472,7 +513,9 @@ int main(int argc, char** argv) {
             auto o = options;
             o.extraOptions = extra;
             QString label = QStringLiteral("app's options");
-            for (const auto& [k, v] : extra) label = (label == QLatin1String("app's options") ? QString() : label + QStringLiteral(" ")) + k + QLatin1Char('=') + v;
+            for (const auto& [k, v] : extra)
+                label = (label == QLatin1String("app's options") ? QString() : label + QStringLiteral(" ")) + k +
+                        QLatin1Char('=') + v;
             MpvVideoPlayer player(o);
             surface->SetPlayer(&player);
             const int ch[2] = {1001, 1002};

@@ -21,6 +21,9 @@ function(quib_test_folder name)
   endif()
   add_executable(test_${name} ${_src})
   target_link_libraries(test_${name} PRIVATE quib_testsupport ${T_LIBS})
+  # Tests that read files of the source tree find it here (never through __FILE__,
+  # which ccache may make relative).
+  target_compile_definitions(test_${name} PRIVATE QUIB_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set_target_properties(test_${name} PROPERTIES AUTOMOC ON)
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS ${name} ${T_PROPS})

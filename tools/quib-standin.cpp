@@ -88,24 +88,38 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (a == "--host") needText(opt.host);
-        else if (a == "--http-port") needInt(opt.httpPort);
-        else if (a == "--https-port") needInt(opt.httpsPort);
-        else if (a == "--channels") needInt(opt.channels);
-        else if (a == "--days") needInt(opt.days);
+        } else if (a == "--host")
+            needText(opt.host);
+        else if (a == "--http-port")
+            needInt(opt.httpPort);
+        else if (a == "--https-port")
+            needInt(opt.httpsPort);
+        else if (a == "--channels")
+            needInt(opt.channels);
+        else if (a == "--days")
+            needInt(opt.days);
         else if (a == "--seed") {
             int seed = 0;
             needInt(seed);
             opt.seed = static_cast<uint32_t>(seed);
-        } else if (a == "--accounts") needText(opt.accountsFile);
-        else if (a == "--assets") needText(opt.assetsDir);
-        else if (a == "--token-lifetime") needInt(opt.tokenLifetimeSec);
-        else if (a == "--api-key") needText(opt.apiKey);
-        else if (a == "--app-version") needInt(opt.appVersionCode);
-        else if (a == "--no-device-check") opt.checkDeviceSlot = false;
-        else if (a == "--secure-streams") opt.secureStreams = true;
-        else if (a == "--write-settings") needText(settingsFile);
-        else if (a == "--verbose") opt.verbose = true;
+        } else if (a == "--accounts")
+            needText(opt.accountsFile);
+        else if (a == "--assets")
+            needText(opt.assetsDir);
+        else if (a == "--token-lifetime")
+            needInt(opt.tokenLifetimeSec);
+        else if (a == "--api-key")
+            needText(opt.apiKey);
+        else if (a == "--app-version")
+            needInt(opt.appVersionCode);
+        else if (a == "--no-device-check")
+            opt.checkDeviceSlot = false;
+        else if (a == "--secure-streams")
+            opt.secureStreams = true;
+        else if (a == "--write-settings")
+            needText(settingsFile);
+        else if (a == "--verbose")
+            opt.verbose = true;
         else {
             std::fprintf(stderr, "quib-standin: unknown option %s (see --help)\n", a.c_str());
             return 2;
@@ -126,7 +140,8 @@ int main(int argc, char** argv) {
     }
     const bool secure = standin.HttpsPort() > 0;
     if (standin.HttpPort() > 0) std::printf("HTTP:       %s\n", standin.HttpBase().c_str());
-    if (standin.HttpsPort() > 0) std::printf("HTTPS:      %s (CA: %s)\n", standin.HttpsBase().c_str(), standin.CaFile().c_str());
+    if (standin.HttpsPort() > 0)
+        std::printf("HTTPS:      %s (CA: %s)\n", standin.HttpsBase().c_str(), standin.CaFile().c_str());
     std::printf("Middleware: %s\n", standin.MiddlewareBase(secure).c_str());
     std::printf("Accounts:   %s/misc/light-rest?action=...\n", standin.AccountBase(secure).c_str());
     std::printf("Feeds:      %s  %s\n", standin.MediaFeedUrl(secure).c_str(), standin.NewsFeedUrl(secure).c_str());
@@ -138,8 +153,8 @@ int main(int argc, char** argv) {
         const std::string temp = settingsFile + ".tmp";
         {
             std::ofstream out(temp);
-            out << "; Client settings for the stand-in service at " << (secure ? standin.HttpsBase() : standin.HttpBase())
-                << "\n[General]\n";
+            out << "; Client settings for the stand-in service at "
+                << (secure ? standin.HttpsBase() : standin.HttpBase()) << "\n[General]\n";
             for (const auto& [key, value] : standin.ClientSettings(secure)) out << key << "=" << Quote(value) << "\n";
         }
         std::rename(temp.c_str(), settingsFile.c_str());

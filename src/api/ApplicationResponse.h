@@ -4,8 +4,8 @@
 #include <QtGlobal>
 #include <tuple>
 
-#include "api/JsonSerializable.h"
 #include "api/ApplicationDTO.h"
+#include "api/JsonSerializable.h"
 
 namespace com::fendo::quib::tv {
 
@@ -14,9 +14,7 @@ class ApplicationResponse : public JsonSerializable<ApplicationResponse> {
 public:
     QVector<ApplicationDTO> packageList;  // "apps"
 
-    static constexpr auto JsonFields() {
-        return std::make_tuple(JsonKey("apps", &ApplicationResponse::packageList));
-    }
+    static constexpr auto JsonFields() { return std::make_tuple(JsonKey("apps", &ApplicationResponse::packageList)); }
 };
 
 }  // namespace com::fendo::quib::tv

@@ -14,9 +14,7 @@ class ChannelListResponse : public JsonSerializable<ChannelListResponse> {
 public:
     QVector<TvGroupDTO> TvGroupList;  // "data"
 
-    static constexpr auto JsonFields() {
-        return std::make_tuple(JsonKey("data", &ChannelListResponse::TvGroupList));
-    }
+    static constexpr auto JsonFields() { return std::make_tuple(JsonKey("data", &ChannelListResponse::TvGroupList)); }
 };
 
 }  // namespace com::fendo::quib::tv

@@ -13,9 +13,7 @@ class ChannelUrlResponse : public JsonSerializable<ChannelUrlResponse> {
 public:
     QString ChannelUrl;  // "url"
 
-    static constexpr auto JsonFields() {
-        return std::make_tuple(JsonKey("url", &ChannelUrlResponse::ChannelUrl));
-    }
+    static constexpr auto JsonFields() { return std::make_tuple(JsonKey("url", &ChannelUrlResponse::ChannelUrl)); }
 };
 
 }  // namespace com::fendo::quib::tv

@@ -15,8 +15,7 @@ public:
     QString Code;  // "code"
 
     static constexpr auto JsonFields() {
-        return std::make_tuple(JsonKey("name", &CountryDTO::Name),
-                               JsonKey("code", &CountryDTO::Code));
+        return std::make_tuple(JsonKey("name", &CountryDTO::Name), JsonKey("code", &CountryDTO::Code));
     }
 };
 

@@ -64,11 +64,16 @@ void ReadChannel(od::value channelValue, std::vector<EpgProgrammeView>& buffer, 
                     const std::string_view pk = pf.unescaped_key();
                     od::value x = pf.value();
                     if (JsonSimd::IsNull(x)) continue;
-                    if (pk == "title") p.Title = JsonSimd::TextView(x);
-                    else if (pk == "description") p.Description = JsonSimd::TextView(x);
-                    else if (pk == "begin") p.Begin = JsonSimd::Int64(x);
-                    else if (pk == "end") p.End = JsonSimd::Int64(x);
-                    else if (pk == "duration") p.Duration = JsonSimd::Int32(x);
+                    if (pk == "title")
+                        p.Title = JsonSimd::TextView(x);
+                    else if (pk == "description")
+                        p.Description = JsonSimd::TextView(x);
+                    else if (pk == "begin")
+                        p.Begin = JsonSimd::Int64(x);
+                    else if (pk == "end")
+                        p.End = JsonSimd::Int64(x);
+                    else if (pk == "duration")
+                        p.Duration = JsonSimd::Int32(x);
                 }
                 buffer.push_back(p);
             }

@@ -4,8 +4,8 @@
 #include <QtGlobal>
 #include <tuple>
 
-#include "api/JsonSerializable.h"
 #include "api/EpgAllDTO.h"
+#include "api/JsonSerializable.h"
 
 namespace com::fendo::quib::tv {
 
@@ -14,9 +14,7 @@ class EpgAllResponse : public JsonSerializable<EpgAllResponse> {
 public:
     QVector<EpgAllDTO> EpgAllList;  // "data"
 
-    static constexpr auto JsonFields() {
-        return std::make_tuple(JsonKey("data", &EpgAllResponse::EpgAllList));
-    }
+    static constexpr auto JsonFields() { return std::make_tuple(JsonKey("data", &EpgAllResponse::EpgAllList)); }
 };
 
 }  // namespace com::fendo::quib::tv

@@ -10,7 +10,7 @@ struct EpgProgrammeView {
     int ChannelId = 0;  // the guide channel id (EpgAllDTO.ChannelId)
     std::string_view Title;
     std::string_view Description;
-    qint64 Begin = 0;   // unix seconds (UTC)
+    qint64 Begin = 0;  // unix seconds (UTC)
     qint64 End = 0;
     int Duration = 0;
 };

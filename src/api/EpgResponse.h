@@ -4,8 +4,8 @@
 #include <QtGlobal>
 #include <tuple>
 
-#include "api/JsonSerializable.h"
 #include "api/EpgDTO.h"
+#include "api/JsonSerializable.h"
 
 namespace com::fendo::quib::tv {
 
@@ -14,9 +14,7 @@ class EpgResponse : public JsonSerializable<EpgResponse> {
 public:
     QVector<EpgDTO> EpgList;  // "data"
 
-    static constexpr auto JsonFields() {
-        return std::make_tuple(JsonKey("data", &EpgResponse::EpgList));
-    }
+    static constexpr auto JsonFields() { return std::make_tuple(JsonKey("data", &EpgResponse::EpgList)); }
 };
 
 }  // namespace com::fendo::quib::tv

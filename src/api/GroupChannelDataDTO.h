@@ -4,8 +4,8 @@
 #include <QtGlobal>
 #include <tuple>
 
-#include "api/JsonSerializable.h"
 #include "api/ChannelDTO.h"
+#include "api/JsonSerializable.h"
 
 namespace com::fendo::quib::tv {
 
@@ -14,9 +14,7 @@ class GroupChannelDataDTO : public JsonSerializable<GroupChannelDataDTO> {
 public:
     QVector<ChannelDTO> ChannelList;  // "data"
 
-    static constexpr auto JsonFields() {
-        return std::make_tuple(JsonKey("data", &GroupChannelDataDTO::ChannelList));
-    }
+    static constexpr auto JsonFields() { return std::make_tuple(JsonKey("data", &GroupChannelDataDTO::ChannelList)); }
 };
 
 }  // namespace com::fendo::quib::tv

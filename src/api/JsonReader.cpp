@@ -54,7 +54,8 @@ private:
 JsonReadResult JsonParse(const QByteArray& utf8, const std::function<void(JsonIn&)>& root, QString* error) {
     // Only blanks: no object.
     qsizetype first = 0;
-    while (first < utf8.size() && (utf8[first] == ' ' || utf8[first] == '\n' || utf8[first] == '\r' || utf8[first] == '\t'))
+    while (first < utf8.size() &&
+           (utf8[first] == ' ' || utf8[first] == '\n' || utf8[first] == '\r' || utf8[first] == '\t'))
         ++first;
     if (first == utf8.size()) return JsonReadResult::Null;
     try {
@@ -62,7 +63,8 @@ JsonReadResult JsonParse(const QByteArray& utf8, const std::function<void(JsonIn
         simdjson::padded_string_view view;
         simdjson::padded_string copy;
         if (utf8.capacity() >= utf8.size() + qsizetype(simdjson::SIMDJSON_PADDING)) {
-            view = simdjson::padded_string_view(utf8.constData(), std::size_t(utf8.size()), std::size_t(utf8.capacity()));
+            view =
+                simdjson::padded_string_view(utf8.constData(), std::size_t(utf8.size()), std::size_t(utf8.capacity()));
         } else {
             copy = simdjson::padded_string(utf8.constData(), std::size_t(utf8.size()));
             view = copy;
@@ -96,21 +98,35 @@ void JsonOut::Text(const QString& v) {
     for (const char c : utf8) {
         const unsigned char u = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': _out += "\\\""; break;
-        case '\\': _out += "\\\\"; break;
-        case '\n': _out += "\\n"; break;
-        case '\r': _out += "\\r"; break;
-        case '\t': _out += "\\t"; break;
-        case '\b': _out += "\\b"; break;
-        case '\f': _out += "\\f"; break;
-        default:
-            if (u < 0x20) {
-                _out += "\\u00";
-                _out += hex[u >> 4];
-                _out += hex[u & 15];
-            } else {
-                _out += c;
-            }
+            case '"':
+                _out += "\\\"";
+                break;
+            case '\\':
+                _out += "\\\\";
+                break;
+            case '\n':
+                _out += "\\n";
+                break;
+            case '\r':
+                _out += "\\r";
+                break;
+            case '\t':
+                _out += "\\t";
+                break;
+            case '\b':
+                _out += "\\b";
+                break;
+            case '\f':
+                _out += "\\f";
+                break;
+            default:
+                if (u < 0x20) {
+                    _out += "\\u00";
+                    _out += hex[u >> 4];
+                    _out += hex[u & 15];
+                } else {
+                    _out += c;
+                }
         }
     }
     _out += '"';

@@ -45,7 +45,9 @@ constexpr JsonFieldOf<C, M> JsonKey(const char* key, M C::*member) {
 }
 
 template <class T>
-concept JsonRecord = requires { T::JsonFields(); };
+concept JsonRecord = requires {
+    T::JsonFields();
+};
 
 // Thrown inside the reader for a value that does not fit; never leaves fromJson.
 struct JsonTypeError : std::runtime_error {
@@ -72,7 +74,8 @@ enum class JsonReadResult { Ok, Null, Invalid };
 // Parses `utf8` (empty text counts as null) and hands the root value to
 // `root`. Null root: Null without calling `root`. Any error (also one thrown
 // by `root`): Invalid, with the reason in `error`.
-JsonReadResult JsonParse(const QByteArray& utf8, const std::function<void(JsonIn& root)>& root, QString* error = nullptr);
+JsonReadResult JsonParse(const QByteArray& utf8, const std::function<void(JsonIn& root)>& root,
+                         QString* error = nullptr);
 
 // Compact JSON writer.
 class JsonOut {
@@ -81,10 +84,22 @@ public:
     void Bool(bool v) { _out += v ? "true" : "false"; }
     void Int(qint64 v) { _out += QByteArray::number(v); }
     void Text(const QString& v);
-    void BeginObject() { _out += '{'; _first = true; }
-    void EndObject() { _out += '}'; _first = false; }
-    void BeginArray() { _out += '['; _first = true; }
-    void EndArray() { _out += ']'; _first = false; }
+    void BeginObject() {
+        _out += '{';
+        _first = true;
+    }
+    void EndObject() {
+        _out += '}';
+        _first = false;
+    }
+    void BeginArray() {
+        _out += '[';
+        _first = true;
+    }
+    void EndArray() {
+        _out += ']';
+        _first = false;
+    }
     void Key(const char* key);
     void Separator() {  // before an array element
         if (!_first) _out += ',';
@@ -99,10 +114,14 @@ private:
 
 namespace json_detail {
 
-template <class T> struct IsQVector : std::false_type {};
-template <class T> struct IsQVector<QVector<T>> : std::true_type {};
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsQVector : std::false_type {};
+template <class T>
+struct IsQVector<QVector<T>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
 
 template <class V>
 void Read(JsonIn& in, V& out);
@@ -155,11 +174,8 @@ void Write(JsonOut& out, const V& v);
 template <JsonRecord T>
 void WriteRecord(JsonOut& out, const T& record) {
     out.BeginObject();
-    std::apply(
-        [&](const auto&... field) {
-            ((out.Key(field.key), Write(out, record.*(field.member))), ...);
-        },
-        T::JsonFields());
+    std::apply([&](const auto&... field) { ((out.Key(field.key), Write(out, record.*(field.member))), ...); },
+               T::JsonFields());
     out.EndObject();
 }
 
@@ -172,8 +188,10 @@ void Write(JsonOut& out, const V& v) {
     } else if constexpr (std::is_same_v<V, QString>) {
         out.Text(v);
     } else if constexpr (IsOptional<V>::value) {
-        if (v) Write(out, *v);
-        else out.Null();
+        if (v)
+            Write(out, *v);
+        else
+            out.Null();
     } else if constexpr (IsQVector<V>::value) {
         out.BeginArray();
         for (const auto& item : v) {
@@ -204,7 +222,8 @@ public:
     static std::optional<T> fromJson(const char* utf8) { return fromJson(QByteArray(utf8)); }
     // Reads into `out` (which keeps its defaults for absent keys).
     static JsonReadResult Read(const QByteArray& utf8, T& out, QString* error = nullptr) {
-        return JsonParse(utf8, [&out](JsonIn& root) { json_detail::Read(root, out); }, error);
+        return JsonParse(
+            utf8, [&out](JsonIn& root) { json_detail::Read(root, out); }, error);
     }
 
     // Compact JSON, keys in declared order.

@@ -1,9 +1,8 @@
 #pragma once
 // Value conversions shared by the simdjson readers (include in .cpp files only).
-#include <simdjson.h>
-
 #include <cmath>
 #include <limits>
+#include <simdjson.h>
 #include <string_view>
 
 #include "api/JsonSerializable.h"
@@ -21,16 +20,16 @@ public:
     static qint64 Int64(Value& v) {
         if (v.type() != Type::number) TypeError("expected a number");
         switch (v.get_number_type()) {
-        case simdjson::ondemand::number_type::signed_integer:
-            return v.get_int64();
-        case simdjson::ondemand::number_type::floating_point_number: {
-            const double d = v.get_double();
-            if (!(d >= -9.2233720368547758e18 && d < 9.2233720368547758e18) || std::trunc(d) != d)
-                TypeError("expected an integer");
-            return qint64(d);
-        }
-        default:
-            TypeError("number out of range");
+            case simdjson::ondemand::number_type::signed_integer:
+                return v.get_int64();
+            case simdjson::ondemand::number_type::floating_point_number: {
+                const double d = v.get_double();
+                if (!(d >= -9.2233720368547758e18 && d < 9.2233720368547758e18) || std::trunc(d) != d)
+                    TypeError("expected an integer");
+                return qint64(d);
+            }
+            default:
+                TypeError("number out of range");
         }
     }
     static int Int32(Value& v) {
@@ -48,30 +47,32 @@ public:
     // a boolean as "True"/"False", a number as its JSON text, null as "".
     static std::string_view TextView(Value& v) {
         switch (v.type()) {
-        case Type::string: {
-            // Text without escapes is used in place (no copy into the
-            // parser's string buffer); only escaped text is unescaped.
-            std::string_view raw = v.raw_json_token();
-            while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\n' || raw.back() == '\r' || raw.back() == '\t'))
-                raw.remove_suffix(1);
-            if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') {
-                const std::string_view inner = raw.substr(1, raw.size() - 2);
-                if (inner.find('\\') == std::string_view::npos) return inner;
+            case Type::string: {
+                // Text without escapes is used in place (no copy into the
+                // parser's string buffer); only escaped text is unescaped.
+                std::string_view raw = v.raw_json_token();
+                while (!raw.empty() &&
+                       (raw.back() == ' ' || raw.back() == '\n' || raw.back() == '\r' || raw.back() == '\t'))
+                    raw.remove_suffix(1);
+                if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') {
+                    const std::string_view inner = raw.substr(1, raw.size() - 2);
+                    if (inner.find('\\') == std::string_view::npos) return inner;
+                }
+                return v.get_string();
             }
-            return v.get_string();
-        }
-        case Type::boolean:
-            return v.get_bool() ? std::string_view("True") : std::string_view("False");
-        case Type::number: {
-            std::string_view raw = v.raw_json_token();
-            while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\n' || raw.back() == '\r' || raw.back() == '\t'))
-                raw.remove_suffix(1);
-            return raw;
-        }
-        case Type::null:
-            return {};
-        default:
-            TypeError("expected text");
+            case Type::boolean:
+                return v.get_bool() ? std::string_view("True") : std::string_view("False");
+            case Type::number: {
+                std::string_view raw = v.raw_json_token();
+                while (!raw.empty() &&
+                       (raw.back() == ' ' || raw.back() == '\n' || raw.back() == '\r' || raw.back() == '\t'))
+                    raw.remove_suffix(1);
+                return raw;
+            }
+            case Type::null:
+                return {};
+            default:
+                TypeError("expected text");
         }
     }
     static bool IsNull(Value& v) { return v.type() == Type::null; }

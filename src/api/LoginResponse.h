@@ -14,9 +14,7 @@ class LoginResponse : public JsonSerializable<LoginResponse> {
 public:
     LoginDTO Data;  // "data"
 
-    static constexpr auto JsonFields() {
-        return std::make_tuple(JsonKey("data", &LoginResponse::Data));
-    }
+    static constexpr auto JsonFields() { return std::make_tuple(JsonKey("data", &LoginResponse::Data)); }
 };
 
 }  // namespace com::fendo::quib::tv

@@ -125,8 +125,8 @@ RequestHandlePtr QuibAPI::GetEpgAllBody(QuibApiSuccess<EpgAllBody> onSuccess, Qu
                     return;
                 }
                 if (onError)
-                    onError(work->status, readable && !work->summary.message.isEmpty() ? work->summary.message
-                                                                                        : work->reason);
+                    onError(work->status,
+                            readable && !work->summary.message.isEmpty() ? work->summary.message : work->reason);
             });
     };
     return HttpClient::Get(ToUrl(TokenQuery(QuibConstants::GET_EPG_ALL())), {}, std::move(completion), LOG_TAG);
@@ -134,10 +134,10 @@ RequestHandlePtr QuibAPI::GetEpgAllBody(QuibApiSuccess<EpgAllBody> onSuccess, Qu
 
 RequestHandlePtr QuibAPI::GetChannelUrl(int channelId, bool isLog, QuibApiSuccess<ChannelUrlResponse> onSuccess,
                                         QuibApiError onError) {
-    const QString uri = FormatQuery(QStringLiteral("{0}?token={1}&subsystem={2}&cid={3}&log={4}"),
-                                    QuibConstants::GET_CHANNEL_URL(),
-                                    {AppPrefs::GetToken(), QString::number(QuibConstants::SUBSYSTEM),
-                                     QString::number(channelId), isLog ? QStringLiteral("1") : QStringLiteral("0")});
+    const QString uri =
+        FormatQuery(QStringLiteral("{0}?token={1}&subsystem={2}&cid={3}&log={4}"), QuibConstants::GET_CHANNEL_URL(),
+                    {AppPrefs::GetToken(), QString::number(QuibConstants::SUBSYSTEM), QString::number(channelId),
+                     isLog ? QStringLiteral("1") : QStringLiteral("0")});
     return SendGetRequest<ChannelUrlResponse>(uri, std::move(onSuccess), std::move(onError));
 }
 
@@ -149,10 +149,10 @@ RequestHandlePtr QuibAPI::GetChannelListWithEpg(QuibApiSuccess<ChannelListWithEp
 
 RequestHandlePtr QuibAPI::GetEpg(int channelId, const QString& day, int range, QuibApiSuccess<EpgResponse> onSuccess,
                                  QuibApiError onError) {
-    const QString uri = FormatQuery(QStringLiteral("{0}?token={1}&subsystem={2}&cid={3}&day={4}&range={5}"),
-                                    QuibConstants::GET_EPG(),
-                                    {AppPrefs::GetToken(), QString::number(QuibConstants::SUBSYSTEM),
-                                     QString::number(channelId), day, QString::number(range)});
+    const QString uri =
+        FormatQuery(QStringLiteral("{0}?token={1}&subsystem={2}&cid={3}&day={4}&range={5}"), QuibConstants::GET_EPG(),
+                    {AppPrefs::GetToken(), QString::number(QuibConstants::SUBSYSTEM), QString::number(channelId), day,
+                     QString::number(range)});
     return SendGetRequest<EpgResponse>(uri, std::move(onSuccess), std::move(onError));
 }
 
@@ -168,16 +168,16 @@ RequestHandlePtr QuibAPI::GetVodLibrary(QuibApiSuccess<VodLibraryResponse> onSuc
 
 RequestHandlePtr QuibAPI::GetVodSearch(const QString& value, QuibApiSuccess<VodSearchResponse> onSuccess,
                                        QuibApiError onError) {
-    const QString uri = FormatQuery(QStringLiteral("{0}?token={1}&subsystem={2}&keyword={3}"),
-                                    QuibConstants::GET_VOD_SEARCH(),
-                                    {AppPrefs::GetToken(), QString::number(QuibConstants::SUBSYSTEM), value});
+    const QString uri =
+        FormatQuery(QStringLiteral("{0}?token={1}&subsystem={2}&keyword={3}"), QuibConstants::GET_VOD_SEARCH(),
+                    {AppPrefs::GetToken(), QString::number(QuibConstants::SUBSYSTEM), value});
     return SendGetRequest<VodSearchResponse>(uri, std::move(onSuccess), std::move(onError));
 }
 
 RequestHandlePtr QuibAPI::GetVodUrl(int fileId, QuibApiSuccess<VodUrlDTO> onSuccess, QuibApiError onError) {
-    const QString uri = FormatQuery(QStringLiteral("{0}?token={1}&subsystem={2}&fid={3}"), QuibConstants::GET_VOD_URL(),
-                                    {AppPrefs::GetToken(), QString::number(QuibConstants::SUBSYSTEM),
-                                     QString::number(fileId)});
+    const QString uri =
+        FormatQuery(QStringLiteral("{0}?token={1}&subsystem={2}&fid={3}"), QuibConstants::GET_VOD_URL(),
+                    {AppPrefs::GetToken(), QString::number(QuibConstants::SUBSYSTEM), QString::number(fileId)});
     return SendGetRequest<VodUrlDTO>(uri, std::move(onSuccess), std::move(onError));
 }
 

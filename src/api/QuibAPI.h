@@ -150,10 +150,9 @@ public:
 private:
     template <class T>
     static HttpClient::Completion Completion(QuibApiSuccess<T> onSuccess, QuibApiError onError) {
-        return [onSuccess = std::move(onSuccess), onError = std::move(onError)](const RequestHandlePtr&,
-                                                                                HttpResponse& response) {
-            HandleResponse<T>(response, onSuccess, onError);
-        };
+        return
+            [onSuccess = std::move(onSuccess), onError = std::move(onError)](
+                const RequestHandlePtr&, HttpResponse& response) { HandleResponse<T>(response, onSuccess, onError); };
     }
     static QString TokenQuery(const QString& endpoint);
 };

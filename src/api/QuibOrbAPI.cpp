@@ -30,8 +30,8 @@ void QuibOrbAPI::HandleResponse(const HttpResponse& response, const QuibApiSucce
 RequestHandlePtr QuibOrbAPI::Send(HttpClient::Request request, QuibApiSuccess onSuccess, QuibApiError onError,
                                   const QVariantList& args) {
     request.logTag = DTag::NETWORK;
-    return HttpClient::Send(std::move(request), [onSuccess = std::move(onSuccess), onError = std::move(onError),
-                                                 args](const RequestHandlePtr&, HttpResponse& response) {
+    return HttpClient::Send(std::move(request), [onSuccess = std::move(onSuccess), onError = std::move(onError), args](
+                                                    const RequestHandlePtr&, HttpResponse& response) {
         HandleResponse(response, onSuccess, onError, args);
     });
 }
@@ -73,14 +73,14 @@ RequestHandlePtr QuibOrbAPI::CheckIfUserExists(const QString& username, const QS
                            std::move(onError));
 }
 
-RequestHandlePtr QuibOrbAPI::GetMacmobileOne(const QString& username, const QString& password,
-                                             QuibApiSuccess onSuccess, QuibApiError onError) {
+RequestHandlePtr QuibOrbAPI::GetMacmobileOne(const QString& username, const QString& password, QuibApiSuccess onSuccess,
+                                             QuibApiError onError) {
     return SendCredentials(QuibOrbConstants::GET_MACMOBILE_1(), username, password, std::move(onSuccess),
                            std::move(onError));
 }
 
-RequestHandlePtr QuibOrbAPI::GetMacmobileTwo(const QString& username, const QString& password,
-                                             QuibApiSuccess onSuccess, QuibApiError onError) {
+RequestHandlePtr QuibOrbAPI::GetMacmobileTwo(const QString& username, const QString& password, QuibApiSuccess onSuccess,
+                                             QuibApiError onError) {
     return SendCredentials(QuibOrbConstants::GET_MACMOBILE_2(), username, password, std::move(onSuccess),
                            std::move(onError));
 }
@@ -104,9 +104,10 @@ RequestHandlePtr QuibOrbAPI::GetMacWired(const QString& username, const QString&
 }
 
 RequestHandlePtr QuibOrbAPI::AddUser(const UserOrbModel& user, QuibApiSuccess onSuccess, QuibApiError onError) {
-    const QString uri = QuibAPI::FormatQuery(
-        QStringLiteral("{0}&username={1}&password={2}&email={3}&phone={4}&country=CH&api_key={5}"),
-        QuibOrbConstants::ADD_USER(), {user.Username, user.Password, user.Email, user.Phone, QuibOrbConstants::API_KEY()});
+    const QString uri =
+        QuibAPI::FormatQuery(QStringLiteral("{0}&username={1}&password={2}&email={3}&phone={4}&country=CH&api_key={5}"),
+                             QuibOrbConstants::ADD_USER(),
+                             {user.Username, user.Password, user.Email, user.Phone, QuibOrbConstants::API_KEY()});
     return SendGetRequest(uri, std::move(onSuccess), std::move(onError));
 }
 

@@ -56,8 +56,8 @@ private:
     static RequestHandlePtr SendCredentials(const QString& action, const QString& username, const QString& password,
                                             QuibApiSuccess onSuccess, QuibApiError onError);
     static RequestHandlePtr SendCredentialsAndMac(const QString& action, const QString& username,
-                                                  const QString& password, const QString& mac,
-                                                  QuibApiSuccess onSuccess, QuibApiError onError);
+                                                  const QString& password, const QString& mac, QuibApiSuccess onSuccess,
+                                                  QuibApiError onError);
 };
 
 }  // namespace com::fendo::quib::tv

@@ -12,9 +12,9 @@ namespace com::fendo::quib::tv {
 template <class T>
 class QuibResponse : public JsonSerializable<QuibResponse<T>> {
 public:
-    int Code = 0;           // "code"
-    QString Message;        // "message"
-    T Response{};           // "response"
+    int Code = 0;     // "code"
+    QString Message;  // "message"
+    T Response{};     // "response"
     // "servertime": read and not used. Held in 64 bits so that a server
     // clock past 2038 cannot make every answer unreadable.
     qint64 Servertime = 0;

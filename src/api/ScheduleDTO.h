@@ -12,16 +12,14 @@ namespace com::fendo::quib::tv {
 // One schedule entry of "channel_listwithepg"; times as text.
 class ScheduleDTO : public JsonSerializable<ScheduleDTO> {
 public:
-    QString Begin;  // "begin"
-    QString End;  // "end"
-    int Duration = 0;  // "duration"
+    QString Begin;       // "begin"
+    QString End;         // "end"
+    int Duration = 0;    // "duration"
     ProgramDTO Program;  // "program"
 
     static constexpr auto JsonFields() {
-        return std::make_tuple(JsonKey("begin", &ScheduleDTO::Begin),
-                               JsonKey("end", &ScheduleDTO::End),
-                               JsonKey("duration", &ScheduleDTO::Duration),
-                               JsonKey("program", &ScheduleDTO::Program));
+        return std::make_tuple(JsonKey("begin", &ScheduleDTO::Begin), JsonKey("end", &ScheduleDTO::End),
+                               JsonKey("duration", &ScheduleDTO::Duration), JsonKey("program", &ScheduleDTO::Program));
     }
 };
 

@@ -13,13 +13,12 @@ class UserOrbModel : public JsonSerializable<UserOrbModel> {
 public:
     QString Username;  // "username"
     QString Password;  // "password"
-    QString Email;  // "email"
-    QString Phone;  // "phone"
+    QString Email;     // "email"
+    QString Phone;     // "phone"
 
     static constexpr auto JsonFields() {
         return std::make_tuple(JsonKey("username", &UserOrbModel::Username),
-                               JsonKey("password", &UserOrbModel::Password),
-                               JsonKey("email", &UserOrbModel::Email),
+                               JsonKey("password", &UserOrbModel::Password), JsonKey("email", &UserOrbModel::Email),
                                JsonKey("phone", &UserOrbModel::Phone));
     }
 };

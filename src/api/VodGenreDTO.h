@@ -11,12 +11,11 @@ namespace com::fendo::quib::tv {
 // A video-on-demand genre.
 class VodGenreDTO : public JsonSerializable<VodGenreDTO> {
 public:
-    int Id = 0;  // "id"
+    int Id = 0;    // "id"
     QString Name;  // "name"
 
     static constexpr auto JsonFields() {
-        return std::make_tuple(JsonKey("id", &VodGenreDTO::Id),
-                               JsonKey("name", &VodGenreDTO::Name));
+        return std::make_tuple(JsonKey("id", &VodGenreDTO::Id), JsonKey("name", &VodGenreDTO::Name));
     }
 };
 

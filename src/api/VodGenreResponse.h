@@ -14,9 +14,7 @@ class VodGenreResponse : public JsonSerializable<VodGenreResponse> {
 public:
     QVector<VodGenreDTO> VodGenreList;  // "data"
 
-    static constexpr auto JsonFields() {
-        return std::make_tuple(JsonKey("data", &VodGenreResponse::VodGenreList));
-    }
+    static constexpr auto JsonFields() { return std::make_tuple(JsonKey("data", &VodGenreResponse::VodGenreList)); }
 };
 
 }  // namespace com::fendo::quib::tv

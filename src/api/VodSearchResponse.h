@@ -14,9 +14,7 @@ class VodSearchResponse : public JsonSerializable<VodSearchResponse> {
 public:
     QVector<MovieDTO> MovieList;  // "vodlibrary"
 
-    static constexpr auto JsonFields() {
-        return std::make_tuple(JsonKey("vodlibrary", &VodSearchResponse::MovieList));
-    }
+    static constexpr auto JsonFields() { return std::make_tuple(JsonKey("vodlibrary", &VodSearchResponse::MovieList)); }
 };
 
 }  // namespace com::fendo::quib::tv

@@ -11,12 +11,11 @@ namespace com::fendo::quib::tv {
 // Payload of "vod_url": the address and format of a video file.
 class VodUrlDTO : public JsonSerializable<VodUrlDTO> {
 public:
-    QString Url;  // "url"
+    QString Url;     // "url"
     QString Format;  // "format"
 
     static constexpr auto JsonFields() {
-        return std::make_tuple(JsonKey("url", &VodUrlDTO::Url),
-                               JsonKey("format", &VodUrlDTO::Format));
+        return std::make_tuple(JsonKey("url", &VodUrlDTO::Url), JsonKey("format", &VodUrlDTO::Format));
     }
 };
 

@@ -14,9 +14,7 @@ class VodUrlResponse : public JsonSerializable<VodUrlResponse> {
 public:
     VodUrlDTO VodUrl;  // "response"
 
-    static constexpr auto JsonFields() {
-        return std::make_tuple(JsonKey("response", &VodUrlResponse::VodUrl));
-    }
+    static constexpr auto JsonFields() { return std::make_tuple(JsonKey("response", &VodUrlResponse::VodUrl)); }
 };
 
 }  // namespace com::fendo::quib::tv

@@ -83,7 +83,7 @@ struct HttpClient::Pending {
     Completion completion;
     QPointer<QNetworkReply> reply;
     HttpResponse response;
-    QString failure;  // set when we end the request ourselves (time-out, size cap)
+    QString failure;        // set when we end the request ourselves (time-out, size cap)
     int inReplySignal = 0;  // our code runs inside a signal of `reply`
     bool counted = false;
 };
@@ -170,7 +170,8 @@ RequestHandlePtr HttpClient::Send(Request request, Completion completion) {
     };
     // Started from the event loop: the caller gets the handle first and may
     // still adjust or abort it.
-    QMetaObject::invokeMethod(&self, [pending] { Instance().Start(pending); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &self, [pending] { Instance().Start(pending); }, Qt::QueuedConnection);
     return pending->handle;
 }
 
@@ -220,9 +221,8 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
     handle->SetState(RequestHandle::State::Processing);
 
     const QUrl& url = p->request.url;
-    Log::Request(p->request.logTag,
-                 QStringLiteral("%1 %2").arg(QString::fromLatin1(p->request.method),
-                                             Log::MaskSecrets(url.toString(QUrl::FullyEncoded))));
+    Log::Request(p->request.logTag, QStringLiteral("%1 %2").arg(QString::fromLatin1(p->request.method),
+                                                                Log::MaskSecrets(url.toString(QUrl::FullyEncoded))));
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
         Fail(p, QStringLiteral("Invalid address"));
         return;
@@ -284,8 +284,9 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
         QStringList texts;
         for (const QSslError& e : errors) texts << e.errorString();
         // Never ignored: the handshake fails and the request ends without a response.
-        Log::Warning(q->request.logTag, QStringLiteral("TLS verification failed for %1: %2")
-                                            .arg(Log::MaskSecrets(q->request.url.toString()), texts.join(QStringLiteral("; "))));
+        Log::Warning(q->request.logTag,
+                     QStringLiteral("TLS verification failed for %1: %2")
+                         .arg(Log::MaskSecrets(q->request.url.toString()), texts.join(QStringLiteral("; "))));
     });
     connect(reply, &QNetworkReply::metaDataChanged, reply, [weak, reply, endOurselves] {
         auto q = weak.lock();
@@ -302,7 +303,8 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
         bool ok = false;
         const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
         if (ok && length > q->handle->MaxBodyBytes())
-            endOurselves(QStringLiteral("Body of %1 bytes exceeds the limit of %2").arg(length).arg(q->handle->MaxBodyBytes()));
+            endOurselves(
+                QStringLiteral("Body of %1 bytes exceeds the limit of %2").arg(length).arg(q->handle->MaxBodyBytes()));
         else if (ok && length > 0 && q->response.body.isEmpty())
             q->response.body.reserve(qsizetype(length) + kSpareBytes);  // one allocation for the whole body
     });
@@ -370,8 +372,9 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
 
 void HttpClient::Fail(const std::shared_ptr<Pending>& p, const QString& error) {
     p->handle->_error = error;
-    Log::Request(p->request.logTag, QStringLiteral("%1 failed: %2")
-                                        .arg(Log::MaskSecrets(p->request.url.toString(QUrl::FullyEncoded)), error));
+    Log::Request(
+        p->request.logTag,
+        QStringLiteral("%1 failed: %2").arg(Log::MaskSecrets(p->request.url.toString(QUrl::FullyEncoded)), error));
     HttpResponse response;
     response.error = error;
     Deliver(p, std::move(response));
@@ -399,7 +402,8 @@ void HttpClient::Complete(const std::shared_ptr<Pending>& p, HttpResponse respon
         QImageReader reader(&buffer);
         const QSize size = reader.size();
         if (size.isValid() && qint64(size.width()) * size.height() > maxPixels) {
-            shared->error = QStringLiteral("Picture of %1x%2 exceeds the pixel limit").arg(size.width()).arg(size.height());
+            shared->error =
+                QStringLiteral("Picture of %1x%2 exceeds the pixel limit").arg(size.width()).arg(size.height());
         } else {
             shared->image = reader.read();
             if (shared->image.isNull()) shared->error = reader.errorString();

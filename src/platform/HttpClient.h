@@ -42,15 +42,15 @@ public:
         QByteArray method = "GET";
         QUrl url;
         Headers headers;
-        QByteArray body;                                  // POST body
+        QByteArray body;  // POST body
         HttpResponse::BodyKind bodyKind = HttpResponse::BodyKind::Bytes;
-        const char* logTag = "Http";                      // tag of the request log lines
+        const char* logTag = "Http";  // tag of the request log lines
     };
 
     static RequestHandlePtr Get(const QUrl& url, const Headers& headers, Completion completion,
                                 const char* logTag = "Http");
-    static RequestHandlePtr Post(const QUrl& url, const QByteArray& body, const Headers& headers,
-                                 Completion completion, const char* logTag = "Http");
+    static RequestHandlePtr Post(const QUrl& url, const QByteArray& body, const Headers& headers, Completion completion,
+                                 const char* logTag = "Http");
     // A GET whose body is decoded as a picture (PNG, JPEG, ...).
     static RequestHandlePtr GetImage(const QUrl& url, Completion completion, const char* logTag = "Http");
     static RequestHandlePtr Send(Request request, Completion completion);

@@ -15,12 +15,12 @@ struct HttpResponse {
     enum class BodyKind { Bytes, Image };
 
     bool received = false;
-    int status = 0;         // HTTP status code
-    QString reasonPhrase;   // HTTP reason phrase as sent ("" if none)
+    int status = 0;        // HTTP status code
+    QString reasonPhrase;  // HTTP reason phrase as sent ("" if none)
     QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;        // raw body bytes (also kept for picture bodies)
-    QImage image;           // picture bodies: the decoded picture, null if it could not be decoded
-    QString error;          // why there was no response / why a picture is null
+    QByteArray body;  // raw body bytes (also kept for picture bodies)
+    QImage image;     // picture bodies: the decoded picture, null if it could not be decoded
+    QString error;    // why there was no response / why a picture is null
 
     // 200 to 299, or 304.
     bool IsSuccess() const { return received && ((status >= 200 && status <= 299) || status == 304); }

@@ -20,12 +20,18 @@ public:
         MpvVideoPlayer* player = fbo->Player();
         if (_drawn && player) {
             const quint64 generation = _drawn;
-            QMetaObject::invokeMethod(player, [p = QPointer<MpvVideoPlayer>(player), generation] {
-                if (p) p->ReportFramePresented(generation);
-            }, Qt::QueuedConnection);
-            QMetaObject::invokeMethod(fbo, [i = QPointer<MpvFboItem>(fbo), generation] {
-                if (i) Q_EMIT i->picturePresented(generation);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                player,
+                [p = QPointer<MpvVideoPlayer>(player), generation] {
+                    if (p) p->ReportFramePresented(generation);
+                },
+                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                fbo,
+                [i = QPointer<MpvFboItem>(fbo), generation] {
+                    if (i) Q_EMIT i->picturePresented(generation);
+                },
+                Qt::QueuedConnection);
         }
         _drawn = 0;
         if (!_ctx && player) _ctx = player->AcquireGlContext(fbo->window());

@@ -21,7 +21,8 @@ void MpvFrameRelay::Notify() {
 }
 
 void MpvFrameRelay::NotifyContextCreated() {
-    QMetaObject::invokeMethod(this, [this] { Q_EMIT contextCreated(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT contextCreated(); }, Qt::QueuedConnection);
 }
 
 }  // namespace com::fendo::quib::tv

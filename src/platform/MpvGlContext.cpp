@@ -1,8 +1,7 @@
 #include "platform/MpvGlContext.h"
 
-#include <mpv/render_gl.h>
-
 #include <QOpenGLContext>
+#include <mpv/render_gl.h>
 
 #include "engine/Log.h"
 #include "platform/MpvCore.h"
@@ -17,7 +16,8 @@ void* GetProcAddress(void*, const char* name) {
 }
 }  // namespace
 
-std::shared_ptr<MpvGlContext> MpvGlContext::Create(std::shared_ptr<MpvCore> core, std::shared_ptr<MpvFrameRelay> relay) {
+std::shared_ptr<MpvGlContext> MpvGlContext::Create(std::shared_ptr<MpvCore> core,
+                                                   std::shared_ptr<MpvFrameRelay> relay) {
     if (!core || !QOpenGLContext::currentContext()) return nullptr;
     std::shared_ptr<MpvGlContext> self(new MpvGlContext());
     self->_core = std::move(core);
@@ -29,7 +29,8 @@ std::shared_ptr<MpvGlContext> MpvGlContext::Create(std::shared_ptr<MpvCore> core
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
     const int err = mpv_render_context_create(&self->_ctx, self->_core->Handle(), params);
     if (err < 0) {
-        Log::Error("Video", QStringLiteral("OpenGL video output unavailable: %1").arg(QString::fromUtf8(mpv_error_string(err))));
+        Log::Error("Video",
+                   QStringLiteral("OpenGL video output unavailable: %1").arg(QString::fromUtf8(mpv_error_string(err))));
         self->_ctx = nullptr;
         return nullptr;
     }

@@ -9,7 +9,8 @@
 
 namespace com::fendo::quib::tv {
 
-MpvPaintedItem::MpvPaintedItem(MpvVideoPlayer* player, QQuickItem* parent) : QQuickPaintedItem(parent), _player(player) {
+MpvPaintedItem::MpvPaintedItem(MpvVideoPlayer* player, QQuickItem* parent)
+    : QQuickPaintedItem(parent), _player(player) {
     setOpaquePainting(true);
     setFillColor(Qt::black);
     if (!player) return;
@@ -59,12 +60,18 @@ void MpvPaintedItem::paint(QPainter* painter) {
     painter->drawImage(target, image);
     if (_reported != generation) {
         _reported = generation;
-        QMetaObject::invokeMethod(_player.data(), [p = _player, generation] {
-            if (p) p->ReportFramePresented(generation);
-        }, Qt::QueuedConnection);
-        QMetaObject::invokeMethod(this, [i = QPointer<MpvPaintedItem>(this), generation] {
-            if (i) Q_EMIT i->picturePresented(generation);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            _player.data(),
+            [p = _player, generation] {
+                if (p) p->ReportFramePresented(generation);
+            },
+            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [i = QPointer<MpvPaintedItem>(this), generation] {
+                if (i) Q_EMIT i->picturePresented(generation);
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -1,9 +1,8 @@
 #include "platform/MpvSoftwareRenderer.h"
 
-#include <mpv/render.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <mpv/render.h>
 
 #include "engine/Log.h"
 #include "platform/MpvCore.h"
@@ -22,7 +21,9 @@ MpvSoftwareRenderer::MpvSoftwareRenderer(std::shared_ptr<MpvCore> core, std::sha
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_INVALID, nullptr}};
     const int err = mpv_render_context_create(&_ctx, _core->Handle(), params);
     if (err < 0) {
-        Log::Error("Video", QStringLiteral("Software video output unavailable: %1").arg(QString::fromUtf8(mpv_error_string(err))));
+        Log::Error(
+            "Video",
+            QStringLiteral("Software video output unavailable: %1").arg(QString::fromUtf8(mpv_error_string(err))));
         _ctx = nullptr;
         return;
     }

@@ -1,8 +1,7 @@
 #include "platform/MpvTeardown.h"
 
-#include <mpv/client.h>
-
 #include <chrono>
+#include <mpv/client.h>
 #include <mutex>
 #include <thread>
 #include <vector>

@@ -1,7 +1,5 @@
 #include "platform/MpvVideoPlayer.h"
 
-#include <mpv/client.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,6 +13,7 @@
 #include <QUrl>
 #include <chrono>
 #include <clocale>
+#include <mpv/client.h>
 
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
@@ -36,8 +35,15 @@ constexpr quint64 Cookie(Kind kind, quint64 value) { return (quint64(kind) << 56
 constexpr Kind KindOf(quint64 cookie) { return Kind(cookie >> 56); }
 constexpr quint64 ValueOf(quint64 cookie) { return cookie & ((1ull << 56) - 1); }
 
-enum Observed : quint64 { kDuration = 1, kPlaybackTime = 2, kWidth = 3, kHeight = 4, kFileSize = 5, kViaNetwork = 6, kSeekable = 7 };
-
+enum Observed : quint64 {
+    kDuration = 1,
+    kPlaybackTime = 2,
+    kWidth = 3,
+    kHeight = 4,
+    kFileSize = 5,
+    kViaNetwork = 6,
+    kSeekable = 7
+};
 
 // A screenshot-raw answer ("bgr0" rows) as an opaque picture.
 QImage ImageFromScreenshot(const mpv_node& node) {
@@ -48,11 +54,16 @@ QImage ImageFromScreenshot(const mpv_node& node) {
     for (int i = 0; i < node.u.list->num; ++i) {
         const char* key = node.u.list->keys[i];
         const mpv_node& v = node.u.list->values[i];
-        if (!strcmp(key, "w") && v.format == MPV_FORMAT_INT64) w = v.u.int64;
-        else if (!strcmp(key, "h") && v.format == MPV_FORMAT_INT64) h = v.u.int64;
-        else if (!strcmp(key, "stride") && v.format == MPV_FORMAT_INT64) stride = v.u.int64;
-        else if (!strcmp(key, "format") && v.format == MPV_FORMAT_STRING) format = v.u.string;
-        else if (!strcmp(key, "data") && v.format == MPV_FORMAT_BYTE_ARRAY) data = v.u.ba;
+        if (!strcmp(key, "w") && v.format == MPV_FORMAT_INT64)
+            w = v.u.int64;
+        else if (!strcmp(key, "h") && v.format == MPV_FORMAT_INT64)
+            h = v.u.int64;
+        else if (!strcmp(key, "stride") && v.format == MPV_FORMAT_INT64)
+            stride = v.u.int64;
+        else if (!strcmp(key, "format") && v.format == MPV_FORMAT_STRING)
+            format = v.u.string;
+        else if (!strcmp(key, "data") && v.format == MPV_FORMAT_BYTE_ARRAY)
+            data = v.u.ba;
     }
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || stride < w * 4 || !data ||
         qint64(data->size) < stride * (h - 1) + w * 4 || format != "bgr0")
@@ -101,8 +112,8 @@ QString CaFile() {
 struct MpvVideoPlayer::GlSlot {
     mutable std::mutex mutex;
     std::shared_ptr<MpvGlContext> ctx;
-    QOpenGLContext* gl = nullptr;    // the OpenGL context it was made in
-    QPointer<QQuickWindow> window;   // whose scene graph owns that context
+    QOpenGLContext* gl = nullptr;   // the OpenGL context it was made in
+    QPointer<QQuickWindow> window;  // whose scene graph owns that context
     bool foreignWarned = false;
 };
 
@@ -131,7 +142,7 @@ struct MpvVideoPlayer::EventState {
     bool firstSent = false;
     double duration = -1;
     double position = -1;
-    qint64 fileSize = -1;     // unknown for live and streamed (chunked) media
+    qint64 fileSize = -1;  // unknown for live and streamed (chunked) media
     bool viaNetwork = false;
     bool seekable = false;
     int width = 0, height = 0;  // not reset per load: the output keeps its size
@@ -171,7 +182,8 @@ MpvVideoPlayer::MpvVideoPlayer(const Options& options, QObject* parent)
     }
     mpv_handle* h = _core->Handle();
     // libmpv's own lines at error level; QUIB_MPV_LOG=<level> for more (diagnosis).
-    const QByteArray logLevel = qEnvironmentVariableIsEmpty("QUIB_MPV_LOG") ? QByteArray("error") : qgetenv("QUIB_MPV_LOG");
+    const QByteArray logLevel =
+        qEnvironmentVariableIsEmpty("QUIB_MPV_LOG") ? QByteArray("error") : qgetenv("QUIB_MPV_LOG");
     mpv_request_log_messages(h, logLevel.constData());
     mpv_observe_property(h, kDuration, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(h, kPlaybackTime, "playback-time", MPV_FORMAT_DOUBLE);
@@ -222,8 +234,10 @@ MpvVideoPlayer::~MpvVideoPlayer() {
     }
     MpvTeardown::Run(std::move(_software), std::move(_core));
     if (gl) {
-        if (window) window->scheduleRenderJob(new FreeGlContextJob(std::move(gl)), QQuickWindow::NoStage);
-        else new std::shared_ptr<MpvGlContext>(std::move(gl));  // its OpenGL context is gone: left to the end
+        if (window)
+            window->scheduleRenderJob(new FreeGlContextJob(std::move(gl)), QQuickWindow::NoStage);
+        else
+            new std::shared_ptr<MpvGlContext>(std::move(gl));  // its OpenGL context is gone: left to the end
     }
 }
 
@@ -487,19 +501,20 @@ std::shared_ptr<MpvGlContext> MpvVideoPlayer::AcquireGlContext(QQuickWindow* win
     if (window) {
         // The scene graph goes (window closed or its graphics reset): the
         // context goes with it, on the render thread with it current.
-        QObject::connect(window, &QQuickWindow::sceneGraphInvalidated, window,
-                         [slot = std::weak_ptr<GlSlot>(_gl), current] {
-                             auto s = slot.lock();
-                             if (!s) return;
-                             std::shared_ptr<MpvGlContext> gone;
-                             {
-                                 std::lock_guard lock(s->mutex);
-                                 if (s->gl != current) return;
-                                 gone = std::move(s->ctx);
-                                 s->gl = nullptr;
-                             }
-                         },
-                         Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::sceneGraphInvalidated, window,
+            [slot = std::weak_ptr<GlSlot>(_gl), current] {
+                auto s = slot.lock();
+                if (!s) return;
+                std::shared_ptr<MpvGlContext> gone;
+                {
+                    std::lock_guard lock(s->mutex);
+                    if (s->gl != current) return;
+                    gone = std::move(s->ctx);
+                    s->gl = nullptr;
+                }
+            },
+            Qt::DirectConnection);
     }
     _relay->NotifyContextCreated();
     return ctx;
@@ -559,8 +574,8 @@ void MpvVideoPlayer::OnFirstFrame(quint64 generation, QImage still) {
 void MpvVideoPlayer::OnEnded(quint64 generation, bool finished, const QString& message) {
     if (generation != _generation || !_open) return;
     const QString address = _address;
-    Log::Info(kTag, QStringLiteral("%1: %2").arg(finished ? QStringLiteral("Finished") : message,
-                                               Log::MaskSecrets(address)));
+    Log::Info(kTag,
+              QStringLiteral("%1: %2").arg(finished ? QStringLiteral("Finished") : message, Log::MaskSecrets(address)));
     ++_generation;
     _latestGeneration = _generation;
     _watchdog.stop();
@@ -572,7 +587,8 @@ void MpvVideoPlayer::OnEnded(quint64 generation, bool finished, const QString& m
     Q_EMIT mediaOpenChanged();
     Q_EMIT playingChanged();
     if (wasFirst) Q_EMIT firstFrameReadyChanged();
-    if (finished) Q_EMIT finishedPlaying();
+    if (finished)
+        Q_EMIT finishedPlaying();
     else {
         Log::Warning(kTag, QStringLiteral("%1: %2").arg(message, Log::MaskSecrets(address)));
         Q_EMIT playbackError(message);
@@ -609,148 +625,151 @@ void MpvVideoPlayer::HandleEvent(void* event) {
     const bool stills = _options.output == Output::Stills;
     const auto current = [&] { return st.expectedGeneration == _latestGeneration.load() && st.expectedId >= 0; };
     switch (e->event_id) {
-    case MPV_EVENT_COMMAND_REPLY: {
-        const auto* cmd = static_cast<mpv_event_command*>(e->data);
-        const quint64 value = ValueOf(e->reply_userdata);
-        switch (KindOf(e->reply_userdata)) {
-        case kLoad:
-            if (value != _latestGeneration.load()) break;  // a newer load or a close followed
-            if (e->error < 0) {
-                const QString msg = QStringLiteral("Cannot open the media (%1)").arg(QString::fromUtf8(mpv_error_string(e->error)));
-                Post([this, value, msg] { OnEnded(value, false, msg); });
-                break;
+        case MPV_EVENT_COMMAND_REPLY: {
+            const auto* cmd = static_cast<mpv_event_command*>(e->data);
+            const quint64 value = ValueOf(e->reply_userdata);
+            switch (KindOf(e->reply_userdata)) {
+                case kLoad:
+                    if (value != _latestGeneration.load()) break;  // a newer load or a close followed
+                    if (e->error < 0) {
+                        const QString msg = QStringLiteral("Cannot open the media (%1)")
+                                                .arg(QString::fromUtf8(mpv_error_string(e->error)));
+                        Post([this, value, msg] { OnEnded(value, false, msg); });
+                        break;
+                    }
+                    st.expectedGeneration = value;
+                    st.expectedId = -1;
+                    st.started = false;
+                    st.firstSent = false;
+                    st.duration = -1;
+                    st.position = -1;
+                    st.fileSize = -1;
+                    st.viaNetwork = false;
+                    st.seekable = false;
+                    if (cmd->result.format == MPV_FORMAT_NODE_MAP)
+                        for (int i = 0; i < cmd->result.u.list->num; ++i)
+                            if (!strcmp(cmd->result.u.list->keys[i], "playlist_entry_id") &&
+                                cmd->result.u.list->values[i].format == MPV_FORMAT_INT64)
+                                st.expectedId = cmd->result.u.list->values[i].u.int64;
+                    break;
+                case kStill: {
+                    QImage still = e->error >= 0 ? ImageFromScreenshot(cmd->result) : QImage();
+                    if (still.isNull()) Log::Warning(kTag, QStringLiteral("No still picture from the stream"));
+                    Post([this, value, still] { OnFirstFrame(value, still); });
+                    break;
+                }
+                case kCapture: {
+                    QImage picture = e->error >= 0 ? ImageFromScreenshot(cmd->result) : QImage();
+                    Post([this, value, picture] {
+                        auto fn = _captures.take(value);
+                        if (fn) fn(picture);
+                    });
+                    break;
+                }
+                default:
+                    break;
             }
-            st.expectedGeneration = value;
-            st.expectedId = -1;
-            st.started = false;
-            st.firstSent = false;
-            st.duration = -1;
-            st.position = -1;
-            st.fileSize = -1;
-            st.viaNetwork = false;
-            st.seekable = false;
-            if (cmd->result.format == MPV_FORMAT_NODE_MAP)
-                for (int i = 0; i < cmd->result.u.list->num; ++i)
-                    if (!strcmp(cmd->result.u.list->keys[i], "playlist_entry_id") &&
-                        cmd->result.u.list->values[i].format == MPV_FORMAT_INT64)
-                        st.expectedId = cmd->result.u.list->values[i].u.int64;
-            break;
-        case kStill: {
-            QImage still = e->error >= 0 ? ImageFromScreenshot(cmd->result) : QImage();
-            if (still.isNull()) Log::Warning(kTag, QStringLiteral("No still picture from the stream"));
-            Post([this, value, still] { OnFirstFrame(value, still); });
             break;
         }
-        case kCapture: {
-            QImage picture = e->error >= 0 ? ImageFromScreenshot(cmd->result) : QImage();
-            Post([this, value, picture] {
-                auto fn = _captures.take(value);
-                if (fn) fn(picture);
-            });
+        case MPV_EVENT_START_FILE: {
+            const auto* sf = static_cast<mpv_event_start_file*>(e->data);
+            if (current() && sf->playlist_entry_id == st.expectedId) {
+                st.started = true;
+                _relay->loadedGeneration = st.expectedGeneration;
+            }
             break;
         }
-        default:
-            break;
-        }
-        break;
-    }
-    case MPV_EVENT_START_FILE: {
-        const auto* sf = static_cast<mpv_event_start_file*>(e->data);
-        if (current() && sf->playlist_entry_id == st.expectedId) {
-            st.started = true;
-            _relay->loadedGeneration = st.expectedGeneration;
-        }
-        break;
-    }
-    case MPV_EVENT_PLAYBACK_RESTART: {
-        if (!current() || !st.started || st.firstSent) break;
-        st.firstSent = true;
-        const quint64 generation = st.expectedGeneration;
-        if (stills) {
-            // One still, then hold: the preview decodes no further.
-            const char* shot[] = {"screenshot-raw", "video", nullptr};
-            mpv_command_async(_core->Handle(), Cookie(kStill, generation), shot);
-            int yes = 1;
-            mpv_set_property_async(_core->Handle(), 0, "pause", MPV_FORMAT_FLAG, &yes);
-        } else {
-            Post([this, generation] { OnFirstFrame(generation, QImage()); });
-        }
-        break;
-    }
-    case MPV_EVENT_END_FILE: {
-        const auto* ef = static_cast<mpv_event_end_file*>(e->data);
-        if (!current() || ef->playlist_entry_id != st.expectedId) break;
-        const quint64 generation = st.expectedGeneration;
-        bool finished = false;
-        QString message;
-        if (ef->reason == MPV_END_FILE_REASON_EOF) {
-            // A file ends at its duration; a live stream (no duration) or a
-            // file cut short has dropped.
-            const double tolerance = std::max(1.0, st.duration * 0.02);
-            finished = !IsLive(st) && st.position >= st.duration - tolerance;
-            if (!finished) message = st.firstSent ? QStringLiteral("Stream ended") : QStringLiteral("Stream has no video");
-        } else if (ef->reason == MPV_END_FILE_REASON_ERROR) {
-            message = st.firstSent ? QStringLiteral("Stream dropped (%1)") : QStringLiteral("Cannot open the media (%1)");
-            message = message.arg(QString::fromUtf8(mpv_error_string(ef->error)));
-        } else {
-            break;  // replaced or stopped by us
-        }
-        st.expectedId = -1;
-        Post([this, generation, finished, message] { OnEnded(generation, finished, message); });
-        break;
-    }
-    case MPV_EVENT_PROPERTY_CHANGE: {
-        const auto* p = static_cast<mpv_event_property*>(e->data);
-        switch (e->reply_userdata) {
-        case kDuration:
-        case kFileSize:
-        case kViaNetwork:
-        case kSeekable: {
-            if (e->reply_userdata == kDuration)
-                st.duration = p->format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(p->data) : -1;
-            else if (e->reply_userdata == kFileSize)
-                st.fileSize = p->format == MPV_FORMAT_INT64 ? *static_cast<int64_t*>(p->data) : -1;
-            else if (e->reply_userdata == kViaNetwork)
-                st.viaNetwork = p->format == MPV_FORMAT_FLAG && *static_cast<int*>(p->data);
-            else
-                st.seekable = p->format == MPV_FORMAT_FLAG && *static_cast<int*>(p->data);
-            const bool live = IsLive(st);
+        case MPV_EVENT_PLAYBACK_RESTART: {
+            if (!current() || !st.started || st.firstSent) break;
+            st.firstSent = true;
             const quint64 generation = st.expectedGeneration;
-            Post([this, generation, live] {
-                if (generation == _generation) _live = live;
-            });
-            break;
-        }
-        case kPlaybackTime:
-            if (p->format != MPV_FORMAT_DOUBLE) break;
-            st.position = *static_cast<double*>(p->data);
-            if (current() && st.started) {
-                const quint64 generation = st.expectedGeneration;
-                Post([this, generation] {
-                    if (generation == _generation) OnProgress();
-                });
+            if (stills) {
+                // One still, then hold: the preview decodes no further.
+                const char* shot[] = {"screenshot-raw", "video", nullptr};
+                mpv_command_async(_core->Handle(), Cookie(kStill, generation), shot);
+                int yes = 1;
+                mpv_set_property_async(_core->Handle(), 0, "pause", MPV_FORMAT_FLAG, &yes);
+            } else {
+                Post([this, generation] { OnFirstFrame(generation, QImage()); });
             }
             break;
-        case kWidth:
-        case kHeight:
-            if (!_software) break;
-            (e->reply_userdata == kWidth ? st.width : st.height) =
-                p->format == MPV_FORMAT_INT64 ? int(*static_cast<int64_t*>(p->data)) : 0;
-            _software->SetVideoSize(QSize(st.width, st.height));
-            break;
-        default:
+        }
+        case MPV_EVENT_END_FILE: {
+            const auto* ef = static_cast<mpv_event_end_file*>(e->data);
+            if (!current() || ef->playlist_entry_id != st.expectedId) break;
+            const quint64 generation = st.expectedGeneration;
+            bool finished = false;
+            QString message;
+            if (ef->reason == MPV_END_FILE_REASON_EOF) {
+                // A file ends at its duration; a live stream (no duration) or a
+                // file cut short has dropped.
+                const double tolerance = std::max(1.0, st.duration * 0.02);
+                finished = !IsLive(st) && st.position >= st.duration - tolerance;
+                if (!finished)
+                    message = st.firstSent ? QStringLiteral("Stream ended") : QStringLiteral("Stream has no video");
+            } else if (ef->reason == MPV_END_FILE_REASON_ERROR) {
+                message =
+                    st.firstSent ? QStringLiteral("Stream dropped (%1)") : QStringLiteral("Cannot open the media (%1)");
+                message = message.arg(QString::fromUtf8(mpv_error_string(ef->error)));
+            } else {
+                break;  // replaced or stopped by us
+            }
+            st.expectedId = -1;
+            Post([this, generation, finished, message] { OnEnded(generation, finished, message); });
             break;
         }
-        break;
-    }
-    case MPV_EVENT_LOG_MESSAGE: {
-        const auto* m = static_cast<mpv_event_log_message*>(e->data);
-        Log::Warning(kTag, Log::MaskSecrets(QStringLiteral("[%1] %2").arg(QString::fromUtf8(m->prefix),
-                                                                         QString::fromUtf8(m->text).trimmed())));
-        break;
-    }
-    default:
-        break;
+        case MPV_EVENT_PROPERTY_CHANGE: {
+            const auto* p = static_cast<mpv_event_property*>(e->data);
+            switch (e->reply_userdata) {
+                case kDuration:
+                case kFileSize:
+                case kViaNetwork:
+                case kSeekable: {
+                    if (e->reply_userdata == kDuration)
+                        st.duration = p->format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(p->data) : -1;
+                    else if (e->reply_userdata == kFileSize)
+                        st.fileSize = p->format == MPV_FORMAT_INT64 ? *static_cast<int64_t*>(p->data) : -1;
+                    else if (e->reply_userdata == kViaNetwork)
+                        st.viaNetwork = p->format == MPV_FORMAT_FLAG && *static_cast<int*>(p->data);
+                    else
+                        st.seekable = p->format == MPV_FORMAT_FLAG && *static_cast<int*>(p->data);
+                    const bool live = IsLive(st);
+                    const quint64 generation = st.expectedGeneration;
+                    Post([this, generation, live] {
+                        if (generation == _generation) _live = live;
+                    });
+                    break;
+                }
+                case kPlaybackTime:
+                    if (p->format != MPV_FORMAT_DOUBLE) break;
+                    st.position = *static_cast<double*>(p->data);
+                    if (current() && st.started) {
+                        const quint64 generation = st.expectedGeneration;
+                        Post([this, generation] {
+                            if (generation == _generation) OnProgress();
+                        });
+                    }
+                    break;
+                case kWidth:
+                case kHeight:
+                    if (!_software) break;
+                    (e->reply_userdata == kWidth ? st.width : st.height) =
+                        p->format == MPV_FORMAT_INT64 ? int(*static_cast<int64_t*>(p->data)) : 0;
+                    _software->SetVideoSize(QSize(st.width, st.height));
+                    break;
+                default:
+                    break;
+            }
+            break;
+        }
+        case MPV_EVENT_LOG_MESSAGE: {
+            const auto* m = static_cast<mpv_event_log_message*>(e->data);
+            Log::Warning(kTag, Log::MaskSecrets(QStringLiteral("[%1] %2").arg(QString::fromUtf8(m->prefix),
+                                                                              QString::fromUtf8(m->text).trimmed())));
+            break;
+        }
+        default:
+            break;
     }
 }
 

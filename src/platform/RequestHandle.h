@@ -30,9 +30,9 @@ public:
     using ProgressHandler = std::function<void(qint64 received, qint64 total)>;
 
     // Defaults for handles created from now on (milliseconds; 0 = none).
-    static constexpr int DEFAULT_CONNECT_TIMEOUT_MS = 30 * 1000;   // until the answer's headers arrive
-    static constexpr int DEFAULT_TIMEOUT_MS = 30 * 60 * 1000;      // the whole request
-    static constexpr int DEFAULT_STALL_TIMEOUT_MS = 60 * 1000;     // no body bytes for this long
+    static constexpr int DEFAULT_CONNECT_TIMEOUT_MS = 30 * 1000;  // until the answer's headers arrive
+    static constexpr int DEFAULT_TIMEOUT_MS = 30 * 60 * 1000;     // the whole request
+    static constexpr int DEFAULT_STALL_TIMEOUT_MS = 60 * 1000;    // no body bytes for this long
     static constexpr qint64 DEFAULT_MAX_BODY_BYTES = 512LL * 1024 * 1024;
     static constexpr qint64 DEFAULT_MAX_IMAGE_BYTES = 32LL * 1024 * 1024;  // HttpClient::GetImage
     static constexpr qint64 DEFAULT_MAX_FEED_BYTES = 16LL * 1024 * 1024;   // suggested for feeds

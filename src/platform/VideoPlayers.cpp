@@ -102,7 +102,8 @@ void VideoPlayers::RegisterQmlTypes() {
     if (done) return;
     done = true;
     qmlRegisterType<VideoSurface>("Quib", 1, 0, "VideoSurface");
-    qmlRegisterUncreatableType<VideoPlayer>("Quib", 1, 0, "VideoPlayer", QStringLiteral("Players come from VideoPlayers"));
+    qmlRegisterUncreatableType<VideoPlayer>("Quib", 1, 0, "VideoPlayer",
+                                            QStringLiteral("Players come from VideoPlayers"));
     qmlRegisterSingletonInstance<VideoPlayers>("Quib", 1, 0, "VideoPlayers", Instance());
 }
 

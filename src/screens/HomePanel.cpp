@@ -24,9 +24,7 @@ constexpr const char* kTag = "Home";
 }  // namespace
 
 HomePanel::HomePanel(QObject* parent)
-    : UiLayer(parent),
-      _updateAppDialog(new UiLayer(this)),
-      _loadingIconDialog(new UiLayer(this)) {
+    : UiLayer(parent), _updateAppDialog(new UiLayer(this)), _loadingIconDialog(new UiLayer(this)) {
     setObjectName(QStringLiteral("HomePanel"));
     _updateAppDialog->setObjectName(QStringLiteral("HomeUpdateAppDialog"));
     _updateAppDialog->SetActive(false);

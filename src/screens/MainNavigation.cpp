@@ -89,7 +89,8 @@ void MainNavigation::OpenAccountInfoPanel() {
     if (_screens.settingParametersPanel) _screens.settingParametersPanel->SetInteractable(false);
     if (!_screens.accountInfoPanel) return;
     AccountInfoPanel::Texts texts;
-    texts.appVersion = QStringLiteral("%1 (build %2)").arg(BuildSettings::VersionName()).arg(BuildSettings::VersionCode());
+    texts.appVersion =
+        QStringLiteral("%1 (build %2)").arg(BuildSettings::VersionName()).arg(BuildSettings::VersionCode());
     texts.macAddress = AppPrefs::GetMacAddress();
     texts.login = AppPrefs::GetUsername();
     _screens.accountInfoPanel->ShowPanel(texts);
@@ -110,9 +111,7 @@ void MainNavigation::OpenParamsOnLoginError() {
 }
 
 QString MainNavigation::GetMyAccountUrl() const {
-    const auto encode = [](const QString& value) {
-        return QString::fromLatin1(QUrl::toPercentEncoding(value));
-    };
+    const auto encode = [](const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
     return BuildSettings::AccountPageUrl() +
            QStringLiteral("misc/light-rest/?action=login&username=%1&password=%2&api_key=%3")
                .arg(encode(AppPrefs::GetUsername()), encode(AppPrefs::GetPassword()),

@@ -8,8 +8,7 @@
 
 namespace com::fendo::quib::tv {
 
-QuibWebView* QuibWebView::OpenInWebView(const QString& url, const QString& title, QObject* parent,
-                                        bool closeOnPause) {
+QuibWebView* QuibWebView::OpenInWebView(const QString& url, const QString& title, QObject* parent, bool closeOnPause) {
     auto* page = new QuibWebView(parent);
     page->Load(url, title, closeOnPause);
     return page;
@@ -90,7 +89,8 @@ void QuibWebView::Close() {
     StopRoutine(QStringLiteral("fade"));
     _shown = false;
     Q_EMIT shownChanged();
-    Delay(QStringLiteral("close"), kShowHideSeconds, [this] { DestroyPage(); }, true);
+    Delay(
+        QStringLiteral("close"), kShowHideSeconds, [this] { DestroyPage(); }, true);
 }
 
 bool QuibWebView::OnCloseRequested() {

@@ -14,13 +14,27 @@ bool Ask(F query) {
 }
 }  // namespace
 
-bool ScreenInput::LeftArrow() { return Ask([](const AppInputWrapper& i) { return i.LeftArrow(); }); }
-bool ScreenInput::RightArrow() { return Ask([](const AppInputWrapper& i) { return i.RightArrow(); }); }
-bool ScreenInput::UpArrow() { return Ask([](const AppInputWrapper& i) { return i.UpArrow(); }); }
-bool ScreenInput::DownArrow() { return Ask([](const AppInputWrapper& i) { return i.DownArrow(); }); }
-bool ScreenInput::SubmitDown() { return Ask([](const AppInputWrapper& i) { return i.SubmitDown(); }); }
-bool ScreenInput::Back() { return Ask([](const AppInputWrapper& i) { return i.Back(); }); }
-bool ScreenInput::Menu() { return Ask([](const AppInputWrapper& i) { return i.Menu(); }); }
+bool ScreenInput::LeftArrow() {
+    return Ask([](const AppInputWrapper& i) { return i.LeftArrow(); });
+}
+bool ScreenInput::RightArrow() {
+    return Ask([](const AppInputWrapper& i) { return i.RightArrow(); });
+}
+bool ScreenInput::UpArrow() {
+    return Ask([](const AppInputWrapper& i) { return i.UpArrow(); });
+}
+bool ScreenInput::DownArrow() {
+    return Ask([](const AppInputWrapper& i) { return i.DownArrow(); });
+}
+bool ScreenInput::SubmitDown() {
+    return Ask([](const AppInputWrapper& i) { return i.SubmitDown(); });
+}
+bool ScreenInput::Back() {
+    return Ask([](const AppInputWrapper& i) { return i.Back(); });
+}
+bool ScreenInput::Menu() {
+    return Ask([](const AppInputWrapper& i) { return i.Menu(); });
+}
 void ScreenInput::SetAllowExitToHome(bool value) { AppInputWrapper::SetAllowExitToHome(value); }
 
 }  // namespace com::fendo::quib::tv

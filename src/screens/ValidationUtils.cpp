@@ -13,7 +13,8 @@ QRegularExpression BuildEmailPattern() {
     const QString atom = QStringLiteral(R"([a-z0-9!#$%&'*+\-/=?^_`{|}~%1]+)").arg(u);
     const QString dotAtom = QStringLiteral(R"(%1(?:\.%1)*)").arg(atom);
     const QString fws = QStringLiteral(R"((?:(?:[ \t]*\r\n)?[ \t]+))");
-    const QString qtext = QStringLiteral(R"([\x{01}-\x{08}\x{0B}\x{0C}\x{0E}-\x{1F}\x{7F}\x{21}\x{23}-\x{5B}\x{5D}-\x{7E}%1])").arg(u);
+    const QString qtext =
+        QStringLiteral(R"([\x{01}-\x{08}\x{0B}\x{0C}\x{0E}-\x{1F}\x{7F}\x{21}\x{23}-\x{5B}\x{5D}-\x{7E}%1])").arg(u);
     const QString quotedPair = QStringLiteral(R"(\\[\x{01}-\x{09}\x{0B}\x{0C}\x{0D}-\x{7F}%1])").arg(u);
     const QString quoted = QStringLiteral(R"("(?:%1?(?:%2|%3))*%1?")").arg(fws, qtext, quotedPair);
     const QString end = QStringLiteral("[a-z0-9%1]").arg(u);
@@ -21,8 +22,7 @@ QRegularExpression BuildEmailPattern() {
     const QString label = QStringLiteral("(?:%1|%1%2%1)").arg(end, mid);
     const QString topEnd = QStringLiteral("[a-z%1]").arg(u);
     const QString topLabel = QStringLiteral("(?:%1|%1%2%1)").arg(topEnd, mid);
-    const QString pattern =
-        QStringLiteral(R"(\A(?:%1|%2)@(?:%3\.)+%4\.?\z)").arg(dotAtom, quoted, label, topLabel);
+    const QString pattern = QStringLiteral(R"(\A(?:%1|%2)@(?:%3\.)+%4\.?\z)").arg(dotAtom, quoted, label, topLabel);
     return QRegularExpression(pattern);
 }
 }  // namespace

@@ -8,7 +8,6 @@
 #include "screens/QuibWebView.h"
 #include "screens/WebPageInput.h"
 #include "screens/WebViewTrust.h"
-
 #include "storage/PictureImageProvider.h"
 
 namespace com::fendo::quib::tv {
@@ -17,9 +16,9 @@ void RegisterViewTypes(QQmlEngine& engine) {
     // Each subsystem adds its registration call here.
     AppShell::RegisterQmlTypes();
     RegisterInputViewTypes();
-    VideoPlayers::RegisterQmlTypes();  // VideoSurface, VideoPlayers.shared / .stills
-    PictureImageProvider::Register(engine);  // logos and posters (image://quibpicture/...)
-    (void)WebPageInput::Instance();  // Back goes to an open web page first
+    VideoPlayers::RegisterQmlTypes();            // VideoSurface, VideoPlayers.shared / .stills
+    PictureImageProvider::Register(engine);      // logos and posters (image://quibpicture/...)
+    (void)WebPageInput::Instance();              // Back goes to an open web page first
     static const bool webTypesRegistered = [] {  // once per process: the module is sealed after its first import
         qmlRegisterSingletonInstance<WebViewTrust>("Quib", 1, 0, "WebViewTrust", &WebViewTrust::Instance());
         qmlRegisterType<OpenHyperlinks>("Quib", 1, 0, "OpenHyperlinks");  // links in text open in the browser

@@ -9,9 +9,9 @@ namespace com::fendo::quib::tv {
 // of a channel (negated id, favourites group).
 class ChannelModel {
 public:
-    int Id = 0;             // line-up entry id; negated for a favourite copy
-    int ChannelId = 0;      // guide channel id, the key into the guide
-    int Position = 0;       // channel number
+    int Id = 0;         // line-up entry id; negated for a favourite copy
+    int ChannelId = 0;  // guide channel id, the key into the guide
+    int Position = 0;   // channel number
     QString Name;
     QString Logo;
     QString TransparentLogo;

@@ -1,7 +1,5 @@
 #include "storage/DbHelper.h"
 
-#include <sqlite3.h>
-
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +14,7 @@
 #include <limits>
 #include <mutex>
 #include <set>
+#include <sqlite3.h>
 #include <unordered_set>
 
 #include "engine/AppPaths.h"
@@ -297,7 +296,8 @@ bool DbHelper::CreateTables() {
         const int rc = sqlite3_prepare_v2(_db, sql, -1, &st, nullptr);
         sqlite3_finalize(st);
         if (rc != SQLITE_OK) {
-            Log::Warning(kTag, QStringLiteral("Unexpected table layout: %1").arg(QString::fromUtf8(sqlite3_errmsg(_db))));
+            Log::Warning(kTag,
+                         QStringLiteral("Unexpected table layout: %1").arg(QString::fromUtf8(sqlite3_errmsg(_db))));
             _broken = true;
             return false;
         }
@@ -326,8 +326,9 @@ void DbHelper::MoveAside(const QString& why) {
     QFile::remove(path + QStringLiteral("-wal"));
     QFile::remove(path + QStringLiteral("-shm"));
     QFile::remove(path + QStringLiteral("-journal"));
-    Log::Warning(kTag, QStringLiteral("The database file %1 cannot be used (%2): moved to %3, starting with an empty database")
-                           .arg(path, why, target.isEmpty() ? QStringLiteral("(removed)") : target));
+    Log::Warning(
+        kTag, QStringLiteral("The database file %1 cannot be used (%2): moved to %3, starting with an empty database")
+                  .arg(path, why, target.isEmpty() ? QStringLiteral("(removed)") : target));
     std::lock_guard<std::mutex> lock(EpgStatsMutex());
     StatsRef()->known = false;
     ++StatsRef()->generation;
@@ -336,7 +337,8 @@ void DbHelper::MoveAside(const QString& why) {
 void DbHelper::SalvageFavorites() {
     sqlite3* db = _db;
     sqlite3* own = nullptr;
-    if (!db && sqlite3_open_v2(QFile::encodeName(DatabasePath()).constData(), &own, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    if (!db && sqlite3_open_v2(QFile::encodeName(DatabasePath()).constData(), &own, SQLITE_OPEN_READONLY, nullptr) ==
+                   SQLITE_OK)
         db = own;
     sqlite3_stmt* st = nullptr;
     if (db && sqlite3_prepare_v2(db, "SELECT \"Id\" FROM \"FavoriteChannelId\"", -1, &st, nullptr) == SQLITE_OK) {
@@ -381,16 +383,17 @@ void DbHelper::EnsureReadable() {
         if (Open()) return;
     }
     if (!_openFailureLogged)
-        Log::Error(kTag, QStringLiteral("Cannot open the database %1; it is tried again on the next use").arg(DatabasePath()));
+        Log::Error(
+            kTag, QStringLiteral("Cannot open the database %1; it is tried again on the next use").arg(DatabasePath()));
     _openFailureLogged = true;
     _broken = false;
 }
 
 bool DbHelper::NoteError(int rc, const char* what) {
     if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
-    Log::Warning(kTag, QStringLiteral("%1 failed: %2").arg(QLatin1String(what),
-                                                           _db ? QString::fromUtf8(sqlite3_errmsg(_db))
-                                                               : QString::fromUtf8(sqlite3_errstr(rc))));
+    Log::Warning(kTag, QStringLiteral("%1 failed: %2")
+                           .arg(QLatin1String(what),
+                                _db ? QString::fromUtf8(sqlite3_errmsg(_db)) : QString::fromUtf8(sqlite3_errstr(rc))));
     if (IsUnreadable(rc)) _broken = true;
     return false;
 }
@@ -493,7 +496,8 @@ bool DbHelper::SaveLineUp(const std::vector<GroupModel>& groups, const std::vect
     allGroups.insert(allGroups.end(), groups.begin(), groups.end());
     for (const GroupModel& g : allGroups) {
         if (!groupIds.insert(g.Id).second) {
-            Log::Warning(kTag, QStringLiteral("The line-up repeats group id %1; keeping its first occurrence").arg(g.Id));
+            Log::Warning(kTag,
+                         QStringLiteral("The line-up repeats group id %1; keeping its first occurrence").arg(g.Id));
             continue;
         }
         Statement st(insertGroup);
@@ -510,8 +514,9 @@ bool DbHelper::SaveLineUp(const std::vector<GroupModel>& groups, const std::vect
     channelIds.reserve(channels.size() * 2);
     for (const ChannelModel& c : channels) {
         if (!channelIds.insert(c.Id).second) {
-            Log::Warning(kTag,
-                         QStringLiteral("The line-up repeats entry id %1 (%2); keeping its first occurrence").arg(c.Id).arg(c.Name));
+            Log::Warning(kTag, QStringLiteral("The line-up repeats entry id %1 (%2); keeping its first occurrence")
+                                   .arg(c.Id)
+                                   .arg(c.Name));
             continue;
         }
         if (!InsertChannel(insertChannel, c)) return fail();
@@ -519,7 +524,9 @@ bool DbHelper::SaveLineUp(const std::vector<GroupModel>& groups, const std::vect
     for (const ChannelModel& favorite : QueryChannels(DbSchema::SELECT_FAVORITE_CHANNELS, {})) {
         const ChannelModel copy = FavoriteChannelId::CreateFavoriteChannelModel(favorite);
         if (!channelIds.insert(copy.Id).second) {
-            Log::Warning(kTag, QStringLiteral("Entry id %1 is taken; no favourite copy of channel %2").arg(copy.Id).arg(favorite.Id));
+            Log::Warning(
+                kTag,
+                QStringLiteral("Entry id %1 is taken; no favourite copy of channel %2").arg(copy.Id).arg(favorite.Id));
             continue;
         }
         if (!InsertChannel(insertChannel, copy)) return fail();
@@ -706,7 +713,6 @@ std::shared_ptr<EpgStoreJob> DbHelper::StoreEpgInBackground(EpgStoreJob::Fill fi
     return job;
 }
 
-
 bool DbHelper::ScanEpgStats(EpgStats& out) {
     Statement st(Prepare(DbSchema::SELECT_EPG_STATS));
     if (!st || sqlite3_step(st.get()) != SQLITE_ROW) return false;
@@ -771,8 +777,9 @@ void DbHelper::WarmEpgStats() {
                 scanned.count = sqlite3_column_int64(st, 0);
                 scanned.minBegin = scanned.count ? sqlite3_column_int64(st, 1) : 0;
                 scanned.maxEnd = scanned.count ? sqlite3_column_int64(st, 2) : 0;
-                scanned.maxDuration = sqlite3_column_type(st, 3) == SQLITE_FLOAT ? std::numeric_limits<qint64>::max()
-                                                                                 : std::max<qint64>(0, sqlite3_column_int64(st, 3));
+                scanned.maxDuration = sqlite3_column_type(st, 3) == SQLITE_FLOAT
+                                          ? std::numeric_limits<qint64>::max()
+                                          : std::max<qint64>(0, sqlite3_column_int64(st, 3));
             }
             sqlite3_finalize(st);
         }

@@ -9,7 +9,8 @@ class DbSchema {
 public:
     static constexpr const char* CREATE_STATEMENTS[] = {
         "CREATE TABLE IF NOT EXISTS \"ChannelModel\"(\"Id\" integer PRIMARY KEY NOT NULL, \"ChannelId\" integer, "
-        "\"Position\" integer, \"Name\" varchar, \"Logo\" varchar, \"TransparentLogo\" varchar, \"IsProtected\" integer, "
+        "\"Position\" integer, \"Name\" varchar, \"Logo\" varchar, \"TransparentLogo\" varchar, \"IsProtected\" "
+        "integer, "
         "\"IsHasEpg\" integer, \"GroupId\" integer, \"GroupPosition\" integer)",
         "CREATE TABLE IF NOT EXISTS \"GroupModel\"(\"Id\" integer PRIMARY KEY NOT NULL, \"Position\" integer, "
         "\"Name\" varchar, \"Logo\" varchar)",
@@ -32,7 +33,7 @@ public:
         "SELECT \"Id\", \"FilePath\" FROM \"LongRssFeedModel\" LIMIT 0",
     };
 
-#define QUIB_CHANNEL_COLUMNS                                                                                  \
+#define QUIB_CHANNEL_COLUMNS                                                                                        \
     "\"Id\", \"ChannelId\", \"Position\", \"Name\", \"Logo\", \"TransparentLogo\", \"IsProtected\", \"IsHasEpg\", " \
     "\"GroupId\", \"GroupPosition\""
 #define QUIB_EPG_COLUMNS "\"ChannelId\", \"Title\", \"Description\", \"Begin\", \"End\", \"Duration\""
@@ -42,8 +43,10 @@ public:
     static constexpr const char* INSERT_GROUP =
         "INSERT INTO \"GroupModel\"(\"Id\", \"Position\", \"Name\", \"Logo\") VALUES (?1, ?2, ?3, ?4)";
     static constexpr const char* INSERT_FAVORITE_ID = "INSERT INTO \"FavoriteChannelId\"(\"Id\") VALUES (?1)";
-    static constexpr const char* INSERT_FAVORITE_ID_IF_NEW = "INSERT OR IGNORE INTO \"FavoriteChannelId\"(\"Id\") VALUES (?1)";
-    static constexpr const char* INSERT_EPG = "INSERT INTO \"EpgModel\"(" QUIB_EPG_COLUMNS ") VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+    static constexpr const char* INSERT_FAVORITE_ID_IF_NEW =
+        "INSERT OR IGNORE INTO \"FavoriteChannelId\"(\"Id\") VALUES (?1)";
+    static constexpr const char* INSERT_EPG =
+        "INSERT INTO \"EpgModel\"(" QUIB_EPG_COLUMNS ") VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
     static constexpr const char* INSERT_RSS_FEED = "INSERT INTO \"LongRssFeedModel\"(\"FilePath\") VALUES (?1)";
 
     static constexpr const char* SELECT_GROUP_EXISTS = "SELECT count(*) FROM \"GroupModel\" WHERE \"Id\" = ?1";
@@ -55,14 +58,17 @@ public:
     static constexpr const char* SELECT_ALL_CHANNELS =
         "SELECT " QUIB_CHANNEL_COLUMNS " FROM \"ChannelModel\" ORDER BY \"GroupPosition\" ASC, \"Id\" ASC";
     static constexpr const char* SELECT_CHANNELS_BY_GROUP =
-        "SELECT " QUIB_CHANNEL_COLUMNS " FROM \"ChannelModel\" WHERE \"GroupId\" = ?1 ORDER BY \"Position\" ASC, \"Id\" ASC";
-    static constexpr const char* SELECT_CHANNEL_BY_ID = "SELECT " QUIB_CHANNEL_COLUMNS " FROM \"ChannelModel\" WHERE \"Id\" = ?1";
+        "SELECT " QUIB_CHANNEL_COLUMNS
+        " FROM \"ChannelModel\" WHERE \"GroupId\" = ?1 ORDER BY \"Position\" ASC, \"Id\" ASC";
+    static constexpr const char* SELECT_CHANNEL_BY_ID =
+        "SELECT " QUIB_CHANNEL_COLUMNS " FROM \"ChannelModel\" WHERE \"Id\" = ?1";
     static constexpr const char* SELECT_CHANNEL_EXISTS = "SELECT count(*) FROM \"ChannelModel\" WHERE \"Id\" = ?1";
     static constexpr const char* SELECT_CHANNEL_BY_POSITION =
         "SELECT " QUIB_CHANNEL_COLUMNS " FROM \"ChannelModel\" WHERE \"Position\" = ?1 ORDER BY \"Id\" ASC LIMIT 1";
     static constexpr const char* COUNT_CHANNELS = "SELECT count(*) FROM \"ChannelModel\"";
     static constexpr const char* SELECT_FAVORITE_CHANNELS =
-        "SELECT " QUIB_CHANNEL_COLUMNS " FROM \"ChannelModel\" WHERE \"Id\" IN (SELECT \"Id\" FROM \"FavoriteChannelId\") "
+        "SELECT " QUIB_CHANNEL_COLUMNS
+        " FROM \"ChannelModel\" WHERE \"Id\" IN (SELECT \"Id\" FROM \"FavoriteChannelId\") "
         "ORDER BY \"Id\" ASC";
     static constexpr const char* DELETE_FAVORITE_ID = "DELETE FROM \"FavoriteChannelId\" WHERE \"Id\" = ?1";
     static constexpr const char* DELETE_CHANNEL = "DELETE FROM \"ChannelModel\" WHERE \"Id\" = ?1";
@@ -73,7 +79,8 @@ public:
     // (window start minus the longest stored programme); with the index it
     // keeps the query from walking the channel's earlier programmes.
     static constexpr const char* SELECT_EPG_PERIOD =
-        "SELECT " QUIB_EPG_COLUMNS " FROM \"EpgModel\" WHERE \"ChannelId\" = ?1 AND \"Begin\" >= ?4 AND \"End\" > ?2 "
+        "SELECT " QUIB_EPG_COLUMNS
+        " FROM \"EpgModel\" WHERE \"ChannelId\" = ?1 AND \"Begin\" >= ?4 AND \"End\" > ?2 "
         "AND \"Begin\" < ?3 ORDER BY \"Begin\" ASC, rowid ASC";
     static constexpr const char* COUNT_EPG = "SELECT count(*) FROM \"EpgModel\"";
     static constexpr const char* SELECT_EPG_STATS =

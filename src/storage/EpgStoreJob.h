@@ -16,10 +16,10 @@ class EpgWriter;
 class EpgStoreJob {
 public:
     struct Result {
-        bool ok = false;     // committed
-        qint64 count = 0;    // programmes stored
+        bool ok = false;   // committed
+        qint64 count = 0;  // programmes stored
     };
-    using Fill = std::function<bool(EpgWriter& writer)>;  // false: abandon the store
+    using Fill = std::function<bool(EpgWriter& writer)>;     // false: abandon the store
     using Done = std::function<void(const Result& result)>;  // on the main thread
 
     void Cancel();

@@ -1,12 +1,11 @@
 #include "storage/EpgWriter.h"
 
-#include <sqlite3.h>
-
 #include <QFile>
 #include <condition_variable>
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <sqlite3.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,10 +47,10 @@ struct EpgWriter::Pipeline {
     std::deque<std::unique_ptr<Batch>> full;
     std::vector<std::unique_ptr<Batch>> spare;
     std::unique_ptr<Batch> current = std::make_unique<Batch>();
-    bool closing = false;     // no more batches
-    bool abandon = false;     // drop the queued batches
+    bool closing = false;  // no more batches
+    bool abandon = false;  // drop the queued batches
     std::atomic<bool> failed{false};
-    QString error;            // guarded by mutex
+    QString error;  // guarded by mutex
     std::thread thread;
 };
 
@@ -107,7 +106,8 @@ void EpgWriter::Consume() {
         char* message = nullptr;
         const int r = sqlite3_exec(_db, sql, nullptr, nullptr, &message);
         if (r != SQLITE_OK) {
-            fail(QStringLiteral("%1: %2").arg(QLatin1String(sql), QString::fromUtf8(message ? message : sqlite3_errstr(r))));
+            fail(QStringLiteral("%1: %2").arg(QLatin1String(sql),
+                                              QString::fromUtf8(message ? message : sqlite3_errstr(r))));
             sqlite3_free(message);
             return false;
         }
@@ -120,7 +120,8 @@ void EpgWriter::Consume() {
         _inTransaction = true;
         ready = exec("DELETE FROM \"EpgModel\"");
     }
-    if (ready && sqlite3_prepare_v3(_db, DbSchema::INSERT_EPG, -1, SQLITE_PREPARE_PERSISTENT, &_insert, nullptr) != SQLITE_OK)
+    if (ready &&
+        sqlite3_prepare_v3(_db, DbSchema::INSERT_EPG, -1, SQLITE_PREPARE_PERSISTENT, &_insert, nullptr) != SQLITE_OK)
         fail(QStringLiteral("Cannot prepare the guide insert: %1").arg(QString::fromUtf8(sqlite3_errmsg(_db))));
 
     for (;;) {
@@ -225,20 +226,22 @@ bool EpgWriter::Add(int channelId, std::string_view title, std::string_view desc
     // The longest programme, saturated: it bounds the window queries.
     const __int128 length = __int128(end) - __int128(begin);
     if (length > _maxDuration)
-        _maxDuration = length > __int128(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
-                                                                              : qint64(length);
+        _maxDuration =
+            length > __int128(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(length);
     ++_count;
     return true;
 }
 
-bool EpgWriter::Add(const EpgModel& row) { return AddText(row.ChannelId, row.Title, row.Description, row.Begin, row.End, row.Duration); }
+bool EpgWriter::Add(const EpgModel& row) {
+    return AddText(row.ChannelId, row.Title, row.Description, row.Begin, row.End, row.Duration);
+}
 
 bool EpgWriter::AddText(int channelId, const QString& title, const QString& description, qint64 begin, qint64 end,
                         int duration) {
     const QByteArray t = title.toUtf8();
     const QByteArray d = description.toUtf8();
-    return Add(channelId, std::string_view(t.constData(), size_t(t.size())), std::string_view(d.constData(), size_t(d.size())),
-               begin, end, duration);
+    return Add(channelId, std::string_view(t.constData(), size_t(t.size())),
+               std::string_view(d.constData(), size_t(d.size())), begin, end, duration);
 }
 
 bool EpgWriter::Commit() {

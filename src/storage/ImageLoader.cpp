@@ -46,9 +46,12 @@ void Show(PictureElement* element, const QImage& picture) {
 }
 
 RequestHandlePtr Download(const QString& url, std::function<void(HttpResponse&)> onSuccess) {
-    auto handle = HttpClient::GetImage(QUrl(url), [onSuccess = std::move(onSuccess)](const RequestHandlePtr&, HttpResponse& r) {
-        if (r.IsSuccess()) onSuccess(r);
-    }, kTag);
+    auto handle = HttpClient::GetImage(
+        QUrl(url),
+        [onSuccess = std::move(onSuccess)](const RequestHandlePtr&, HttpResponse& r) {
+            if (r.IsSuccess()) onSuccess(r);
+        },
+        kTag);
     handle->SetMaxBodyBytes(ImageLoader::MAX_PICTURE_BYTES);
     handle->SetMaxImagePixels(ImageLoader::MAX_PICTURE_PIXELS);
     return handle;
@@ -69,8 +72,9 @@ std::optional<QString> ImageLoader::CacheFilePath(const QString& relativePath) {
         // and begins with the cache root's name.
         if (file.startsWith(LOGO_BASE_PATH()) && file != LOGO_BASE_PATH()) return file;
     }
-    Log::Warning(kTag, QStringLiteral("Refusing picture path %1: %2")
-                           .arg(Log::MaskSecrets(relativePath), why.isEmpty() ? QStringLiteral("it leaves the cache") : why));
+    Log::Warning(kTag,
+                 QStringLiteral("Refusing picture path %1: %2")
+                     .arg(Log::MaskSecrets(relativePath), why.isEmpty() ? QStringLiteral("it leaves the cache") : why));
     return std::nullopt;
 }
 
@@ -121,7 +125,8 @@ void ImageLoader::DeleteAllLogos() {
     QDir parent = root.dir();
     if (!parent.exists()) return;
     const QString pattern = root.fileName() + QLatin1Char('*');
-    for (const QFileInfo& entry : parent.entryInfoList({pattern}, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& entry :
+         parent.entryInfoList({pattern}, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
         if (entry.isDir() && !entry.isSymLink())
             QDir(entry.absoluteFilePath()).removeRecursively();
         else

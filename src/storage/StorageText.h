@@ -23,15 +23,25 @@ public:
 
     // A pointer to the list, or nullptr when the list is absent.
     template <class T>
-    static const auto* ListOf(const std::optional<T>& list) { return list ? &*list : nullptr; }
+    static const auto* ListOf(const std::optional<T>& list) {
+        return list ? &*list : nullptr;
+    }
     template <class T>
-    static const T* ListOf(const T* list) { return list; }
+    static const T* ListOf(const T* list) {
+        return list;
+    }
     template <class T>
-    static const T* ListOf(const std::shared_ptr<T>& list) { return list.get(); }
+    static const T* ListOf(const std::shared_ptr<T>& list) {
+        return list.get();
+    }
     template <class T>
-    static const T* ListOf(const std::unique_ptr<T>& list) { return list.get(); }
+    static const T* ListOf(const std::unique_ptr<T>& list) {
+        return list.get();
+    }
     template <class T, class = std::enable_if_t<!std::is_pointer_v<T>>>
-    static const T* ListOf(const T& list) { return &list; }
+    static const T* ListOf(const T& list) {
+        return &list;
+    }
 };
 
 }  // namespace com::fendo::quib::tv

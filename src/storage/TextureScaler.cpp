@@ -11,7 +11,8 @@ QImage TextureScaler::scaled(const QImage& src, int width, int height, FilterMod
     }
     QImage image = src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (mode == FilterMode::Point)
-        return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_ARGB32);
+        return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .convertToFormat(QImage::Format_ARGB32);
     if (mode == FilterMode::Trilinear) {
         // Halve until the next step would pass the target, like a mipmap chain.
         while (image.width() >= 2 * width || image.height() >= 2 * height) {
@@ -20,7 +21,8 @@ QImage TextureScaler::scaled(const QImage& src, int width, int height, FilterMod
             image = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
     }
-    return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+    return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
 void TextureScaler::scale(QImage& tex, int width, int height, FilterMode mode) {

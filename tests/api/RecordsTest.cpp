@@ -128,16 +128,16 @@ TEST(Records, UnreadableTextsYieldNoObject) {
         "<html><body>502 Bad Gateway</body></html>",
         R"({"code":200,"resp)",
         R"({"code":200,"message":"x"} trailing)",
-        R"({"code":"200"})",                     // text in a number field
-        R"({"code":2147483648})",                // over int32
-        R"({"code":-2147483649})",               // under int32
-        R"({"code":200.5})",                     // not an integer
-        R"({"code":18446744073709551615})",      // over int64
-        R"({"code":200,"message":{"a":1}})",     // object in a text field
-        R"({"code":200,"response":{"data":{}}})",           // object where a list belongs
-        R"({"code":200,"response":{"data":[{"id":[1]}]}})", // list in a number field
+        R"({"code":"200"})",                                 // text in a number field
+        R"({"code":2147483648})",                            // over int32
+        R"({"code":-2147483649})",                           // under int32
+        R"({"code":200.5})",                                 // not an integer
+        R"({"code":18446744073709551615})",                  // over int64
+        R"({"code":200,"message":{"a":1}})",                 // object in a text field
+        R"({"code":200,"response":{"data":{}}})",            // object where a list belongs
+        R"({"code":200,"response":{"data":[{"id":[1]}]}})",  // list in a number field
         R"({"code":200,"response":{"data":[{"channel":{"data":[{"protected":"true"}]}}]}})",  // text in a bool field
-        R"([1,2])",                              // not an object
+        R"([1,2])",                                                                           // not an object
     };
     for (const char* c : cases) {
         QuibResponse<ChannelListResponse> env;
@@ -150,7 +150,8 @@ TEST(Records, UnreadableTextsYieldNoObject) {
     ASSERT_TRUE(f);
     EXPECT_EQ(f->Begin, 1700000000LL);
     // Envelope time past 2038 does not spoil the answer.
-    EXPECT_TRUE(QuibResponse<ChannelUrlResponse>::fromJson(R"({"code":200,"servertime":4102444800,"response":{"url":"u"}})"));
+    EXPECT_TRUE(
+        QuibResponse<ChannelUrlResponse>::fromJson(R"({"code":200,"servertime":4102444800,"response":{"url":"u"}})"));
 }
 
 TEST(Records, MovieAndApplicationKeys) {
@@ -171,9 +172,10 @@ TEST(Records, MovieAndApplicationKeys) {
 }
 
 TEST(Records, QueryValuesArePercentEncodedInOrder) {
-    const QString q = QuibAPI::FormatQuery(QStringLiteral("{0}&username={1}&password={2}&api_key={3}"),
-                                           QStringLiteral("https://h/account/misc/light-rest?action=get_macmobile1"),
-                                           {QStringLiteral("a b"), QStringLiteral("p&w+d=%/?#é"), QStringLiteral("K1")});
+    const QString q =
+        QuibAPI::FormatQuery(QStringLiteral("{0}&username={1}&password={2}&api_key={3}"),
+                             QStringLiteral("https://h/account/misc/light-rest?action=get_macmobile1"),
+                             {QStringLiteral("a b"), QStringLiteral("p&w+d=%/?#é"), QStringLiteral("K1")});
     EXPECT_EQ(q.toStdString(),
               "https://h/account/misc/light-rest?action=get_macmobile1&username=a%20b"
               "&password=p%26w%2Bd%3D%25%2F%3F%23%C3%A9&api_key=K1");

@@ -7,13 +7,13 @@
 #include <memory>
 #include <optional>
 
-#include "standin/StandIn.h"
 #include "TestEnv.h"
 #include "api/QuibAPI.h"
 #include "api/QuibOrbAPI.h"
 #include "engine/BuildSettings.h"
 #include "platform/HttpClient.h"
 #include "platform/Utils.h"
+#include "standin/StandIn.h"
 #include "storage/AppPrefs.h"
 
 using namespace com::fendo::quib::tv;
@@ -37,7 +37,8 @@ struct Report {
 class ServiceClientTest : public ::testing::TestWithParam<bool> {
 protected:
     static void SetUpTestSuite() {
-        quib_standin::Options o; o.verbose = getenv("STANDIN_VERBOSE") != nullptr;
+        quib_standin::Options o;
+        o.verbose = getenv("STANDIN_VERBOSE") != nullptr;
         _standin = std::make_unique<StandIn>(o);
         ASSERT_TRUE(_standin->Start()) << _standin->LastError();
     }
@@ -161,17 +162,22 @@ const MappingCase kMappingCases[] = {
     {"mw_ok", Frame::Middleware, std::nullopt, true, 0, ""},
     {"mw_envelope_401_on_http_200", Frame::Middleware, Fault::Envelope(401, "x"), false, 401, "x"},
     {"mw_envelope_404", Frame::Middleware, Fault::Envelope(404, "Channel not found"), false, 404, "Channel not found"},
-    {"mw_http_500_empty", Frame::Middleware, With(Fault::WithBody(Fault::Body::Empty), 500), false, 500, "Internal Server Error"},
+    {"mw_http_500_empty", Frame::Middleware, With(Fault::WithBody(Fault::Body::Empty), 500), false, 500,
+     "Internal Server Error"},
     {"mw_http_500_envelope_message", Frame::Middleware, With(Fault::Envelope(500, "Busy"), 500), false, 500, "Busy"},
-    {"mw_http_400_envelope_message", Frame::Middleware, With(Fault::Envelope(400, "Bad channel"), 400), false, 400, "Bad channel"},
-    {"mw_http_401_envelope", Frame::Middleware, With(Fault::Envelope(401, "Token expired"), 401), false, 401, "Token expired"},
+    {"mw_http_400_envelope_message", Frame::Middleware, With(Fault::Envelope(400, "Bad channel"), 400), false, 400,
+     "Bad channel"},
+    {"mw_http_401_envelope", Frame::Middleware, With(Fault::Envelope(401, "Token expired"), 401), false, 401,
+     "Token expired"},
     {"mw_http_502_html", Frame::Middleware, With(Fault::WithBody(Fault::Body::Html), 502), false, 502, "Bad Gateway"},
     {"mw_http_200_html", Frame::Middleware, Fault::WithBody(Fault::Body::Html), false, 500, "Not available for now"},
     {"mw_malformed", Frame::Middleware, Fault::WithBody(Fault::Body::Malformed), false, 500, "Not available for now"},
     {"mw_truncated", Frame::Middleware, Fault::WithBody(Fault::Body::Truncated), false, 500, "Not available for now"},
     {"mw_empty_200", Frame::Middleware, Fault::WithBody(Fault::Body::Empty), false, 500, "Not available for now"},
-    {"mw_wrong_type", Frame::Middleware, Custom(200, R"({"code":200,"response":{"url":["u"]}})"), false, 500, "Not available for now"},
-    {"mw_int32_overflow", Frame::Middleware, Custom(200, R"({"code":4294967496,"response":{"url":"u"}})"), false, 500, "Not available for now"},
+    {"mw_wrong_type", Frame::Middleware, Custom(200, R"({"code":200,"response":{"url":["u"]}})"), false, 500,
+     "Not available for now"},
+    {"mw_int32_overflow", Frame::Middleware, Custom(200, R"({"code":4294967496,"response":{"url":"u"}})"), false, 500,
+     "Not available for now"},
     {"mw_http_201_envelope_ok", Frame::Middleware, Custom(201, R"({"code":200,"response":{"url":"u"}})"), true, 0, ""},
     // The HTTP stack sends a GET again once when the connection drops before
     // any answer, so the drop is repeated.
@@ -180,9 +186,12 @@ const MappingCase kMappingCases[] = {
     {"orb_ok", Frame::Account, std::nullopt, true, 0, "True"},
     {"orb_refused_is_success", Frame::Account, Custom(200, R"({"ok":false,"error":"e"})"), true, 0, "False"},
     {"orb_http_201_uses_message", Frame::Account, Custom(201, R"({"ok":true,"message":"made"})"), false, 201, "made"},
-    {"orb_http_500_empty", Frame::Account, With(Fault::WithBody(Fault::Body::Empty), 500), false, 500, "Internal Server Error"},
-    {"orb_http_503_ignores_body", Frame::Account, Custom(503, R"({"ok":false,"message":"m","error":"e"})"), false, 503, "Service Unavailable"},
-    {"orb_http_400", Frame::Account, Custom(400, R"({"ok":false,"error":"Unknown action"})"), false, 400, "Bad Request"},
+    {"orb_http_500_empty", Frame::Account, With(Fault::WithBody(Fault::Body::Empty), 500), false, 500,
+     "Internal Server Error"},
+    {"orb_http_503_ignores_body", Frame::Account, Custom(503, R"({"ok":false,"message":"m","error":"e"})"), false, 503,
+     "Service Unavailable"},
+    {"orb_http_400", Frame::Account, Custom(400, R"({"ok":false,"error":"Unknown action"})"), false, 400,
+     "Bad Request"},
     {"orb_http_200_html", Frame::Account, Fault::WithBody(Fault::Body::Html), false, 500, "Not available for now"},
     {"orb_malformed", Frame::Account, Fault::WithBody(Fault::Body::Malformed), false, 500, "Not available for now"},
     {"orb_truncated", Frame::Account, Fault::WithBody(Fault::Body::Truncated), false, 500, "Not available for now"},
@@ -208,35 +217,37 @@ TEST_P(ServiceClientTest, AnswerMappingOfBothFrames) {
         Report r;
         RequestHandlePtr handle;
         switch (c.frame) {
-        case Frame::Middleware:
-            handle = QuibAPI::GetChannelUrl(
-                _standin->ChannelIds().front(), false,
-                [&](const ChannelUrlResponse& data) {
-                    ++r.successes;
-                    r.text = data.ChannelUrl;
-                },
-                MwError<ChannelUrlResponse>(r));
-            break;
-        case Frame::Account:
-            handle = QuibOrbAPI::CheckIfUserExists(QStringLiteral("demo"), QStringLiteral("demo1234"), OrbSuccess(r),
-                                                   OrbError(r));
-            break;
-        case Frame::AppInfo:
-            handle = QuibAPI::GetApplicationInfo(
-                [&](const ApplicationResponse& data) {
-                    ++r.successes;
-                    r.text = data.packageList.isEmpty() ? QString() : data.packageList.front().PackageName;
-                },
-                MwError<ApplicationResponse>(r));
-            break;
+            case Frame::Middleware:
+                handle = QuibAPI::GetChannelUrl(
+                    _standin->ChannelIds().front(), false,
+                    [&](const ChannelUrlResponse& data) {
+                        ++r.successes;
+                        r.text = data.ChannelUrl;
+                    },
+                    MwError<ChannelUrlResponse>(r));
+                break;
+            case Frame::Account:
+                handle = QuibOrbAPI::CheckIfUserExists(QStringLiteral("demo"), QStringLiteral("demo1234"),
+                                                       OrbSuccess(r), OrbError(r));
+                break;
+            case Frame::AppInfo:
+                handle = QuibAPI::GetApplicationInfo(
+                    [&](const ApplicationResponse& data) {
+                        ++r.successes;
+                        r.text = data.packageList.isEmpty() ? QString() : data.packageList.front().PackageName;
+                    },
+                    MwError<ApplicationResponse>(r));
+                break;
         }
         ASSERT_TRUE(handle);
         EXPECT_EQ(r.Calls(), 0) << "a callback ran inside the send call";
         Settle(r);
         if (c.success) {
             EXPECT_EQ(r.successes, 1) << r.code << " " << r.message.toStdString();
-            if (c.frame == Frame::Account) EXPECT_EQ(r.status.toStdString(), c.message);
-            else if (c.frame == Frame::Middleware && !c.fault) EXPECT_FALSE(r.text.isEmpty());
+            if (c.frame == Frame::Account)
+                EXPECT_EQ(r.status.toStdString(), c.message);
+            else if (c.frame == Frame::Middleware && !c.fault)
+                EXPECT_FALSE(r.text.isEmpty());
             if (c.frame == Frame::AppInfo) EXPECT_FALSE(r.text.isEmpty());
         } else {
             EXPECT_EQ(r.errors, 1);
@@ -250,7 +261,8 @@ TEST_P(ServiceClientTest, AnswerMappingOfBothFrames) {
 TEST_P(ServiceClientTest, AbortedRequestsNeverCallBack) {
     // Aborted while queued: never sent at all.
     Report queued;
-    auto h1 = QuibAPI::GetChannelList([&](const ChannelListResponse&) { ++queued.successes; }, MwError<ChannelListResponse>(queued));
+    auto h1 = QuibAPI::GetChannelList([&](const ChannelListResponse&) { ++queued.successes; },
+                                      MwError<ChannelListResponse>(queued));
     EXPECT_EQ(h1->GetState(), RequestHandle::State::Queued);
     Utils::AbortRequest(h1);
     EXPECT_EQ(h1->GetState(), RequestHandle::State::Aborted);
@@ -309,7 +321,8 @@ TEST_P(ServiceClientTest, GuideBodyAbortedWhileBeingCheckedNeverCallsBack) {
     Report r;
     RequestHandlePtr handle = QuibAPI::GetEpgAllBody([&](const EpgAllBody&) { ++r.successes; }, MwError<EpgAllBody>(r));
     // The answer has arrived and is being checked on a worker: still abortable.
-    ASSERT_TRUE(WaitUntil([&] { return _standin->RequestCount("epgall") > 0 && HttpClient::PendingCount() == 0; }, 10000));
+    ASSERT_TRUE(
+        WaitUntil([&] { return _standin->RequestCount("epgall") > 0 && HttpClient::PendingCount() == 0; }, 10000));
     Utils::AbortRequest(handle);
     WaitUntil([] { return false; }, 300);
     EXPECT_EQ(r.Calls(), 0);
@@ -318,7 +331,8 @@ TEST_P(ServiceClientTest, GuideBodyAbortedWhileBeingCheckedNeverCallsBack) {
 TEST_P(ServiceClientTest, CredentialsAndKeyArriveUnchangedInOrder) {
     _standin->AddUser("amp+user", "p&ss+w=rd %");
     Report r;
-    QuibOrbAPI::CheckIfUserExists(QStringLiteral("amp+user"), QStringLiteral("p&ss+w=rd %"), OrbSuccess(r), OrbError(r));
+    QuibOrbAPI::CheckIfUserExists(QStringLiteral("amp+user"), QStringLiteral("p&ss+w=rd %"), OrbSuccess(r),
+                                  OrbError(r));
     Settle(r);
     EXPECT_EQ(r.successes, 1) << r.message.toStdString();
     EXPECT_EQ(r.status, QStringLiteral("True"));
@@ -326,30 +340,32 @@ TEST_P(ServiceClientTest, CredentialsAndKeyArriveUnchangedInOrder) {
     ASSERT_TRUE(req);
     EXPECT_EQ(req->Param("password"), "p&ss+w=rd %");
     EXPECT_EQ(req->Param("username"), "amp+user");
-    EXPECT_EQ(req->rawQuery,
-              "action=check_if_exists&username=amp%2Buser&password=p%26ss%2Bw%3Drd%20%25&api_key=" + _standin->ApiKey());
+    EXPECT_EQ(req->rawQuery, "action=check_if_exists&username=amp%2Buser&password=p%26ss%2Bw%3Drd%20%25&api_key=" +
+                                 _standin->ApiKey());
     EXPECT_EQ(req->https, GetParam());
 
     Report set;
-    QuibOrbAPI::SetMacmobileTwo(QStringLiteral("amp+user"), QStringLiteral("p&ss+w=rd %"), QStringLiteral("aa:bb:cc:dd:ee:0f"),
-                                OrbSuccess(set), OrbError(set));
+    QuibOrbAPI::SetMacmobileTwo(QStringLiteral("amp+user"), QStringLiteral("p&ss+w=rd %"),
+                                QStringLiteral("aa:bb:cc:dd:ee:0f"), OrbSuccess(set), OrbError(set));
     Settle(set);
     EXPECT_EQ(set.status, QStringLiteral("True"));
     EXPECT_EQ(_standin->Slot("amp+user", 2), "aa:bb:cc:dd:ee:0f");
     auto setReq = _standin->LastRequest("set_macmobile2");
     ASSERT_TRUE(setReq);
-    EXPECT_TRUE(QString::fromStdString(setReq->rawQuery).endsWith(QStringLiteral("&mac=aa%3Abb%3Acc%3Add%3Aee%3A0f&api_key=") +
-                                                                  QString::fromStdString(_standin->ApiKey())));
+    EXPECT_TRUE(QString::fromStdString(setReq->rawQuery)
+                    .endsWith(QStringLiteral("&mac=aa%3Abb%3Acc%3Add%3Aee%3A0f&api_key=") +
+                              QString::fromStdString(_standin->ApiKey())));
 }
 
 TEST_P(ServiceClientTest, LoginBodyAndDataQueries) {
     Report login;
-    QuibAPI::PostLogin(Login(QStringLiteral("demo"), QStringLiteral("demo1234")),
-                       [&](const LoginResponse& data) {
-                           ++login.successes;
-                           login.text = data.Data.MediaServerUrl;
-                       },
-                       MwError<LoginResponse>(login));
+    QuibAPI::PostLogin(
+        Login(QStringLiteral("demo"), QStringLiteral("demo1234")),
+        [&](const LoginResponse& data) {
+            ++login.successes;
+            login.text = data.Data.MediaServerUrl;
+        },
+        MwError<LoginResponse>(login));
     Settle(login);
     EXPECT_EQ(login.successes, 1);
     EXPECT_EQ(login.text.toStdString(), _standin->MediaServer(GetParam()));
@@ -366,7 +382,8 @@ TEST_P(ServiceClientTest, LoginBodyAndDataQueries) {
     EXPECT_TRUE(body.contains(QStringLiteral("\"subsystem\":80777,\"region\":2,\"rvideos\":false}")));
 
     Report url;
-    QuibAPI::GetChannelUrl(1234, true, [&](const ChannelUrlResponse&) { ++url.successes; }, MwError<ChannelUrlResponse>(url));
+    QuibAPI::GetChannelUrl(
+        1234, true, [&](const ChannelUrlResponse&) { ++url.successes; }, MwError<ChannelUrlResponse>(url));
     Settle(url);
     auto urlReq = _standin->LastRequest("channel_url");
     ASSERT_TRUE(urlReq);
@@ -376,7 +393,8 @@ TEST_P(ServiceClientTest, LoginBodyAndDataQueries) {
     // A signed-out token is sent as it is; the rejection arrives as an error.
     AppPrefs::SetToken(QStringLiteral("-1"));
     Report rejected;
-    QuibAPI::GetChannelList([&](const ChannelListResponse&) { ++rejected.successes; }, MwError<ChannelListResponse>(rejected));
+    QuibAPI::GetChannelList([&](const ChannelListResponse&) { ++rejected.successes; },
+                            MwError<ChannelListResponse>(rejected));
     Settle(rejected);
     EXPECT_EQ(rejected.code, 401);
     EXPECT_EQ(_standin->LastRequest("channel_list")->Param("token"), "-1");
@@ -442,26 +460,34 @@ TEST_P(ServiceClientTest, GuideTimesPast2038AndEnvelopeCodesOfTheGuide) {
     _standin->InjectFault("epgall", late);
     Report r1;
     qint64 begin = 0;
-    QuibAPI::GetEpgAll([&](const EpgAllResponse& d) {
-        ++r1.successes;
-        begin = d.EpgAllList.at(0).Schedules->at(0).Begin;
-    }, MwError<EpgAllResponse>(r1));
+    QuibAPI::GetEpgAll(
+        [&](const EpgAllResponse& d) {
+            ++r1.successes;
+            begin = d.EpgAllList.at(0).Schedules->at(0).Begin;
+        },
+        MwError<EpgAllResponse>(r1));
     Settle(r1);
     EXPECT_EQ(begin, 4102444800LL);
     Report r2;
     qint64 streamedBegin = 0;
-    QuibAPI::GetEpgAllBody([&](const EpgAllBody& b) {
-        ++r2.successes;
-        b.ForEachProgramme([&](const EpgProgrammeView& p) {
-            streamedBegin = p.Begin;
-            return true;
-        });
-    }, MwError<EpgAllBody>(r2));
+    QuibAPI::GetEpgAllBody(
+        [&](const EpgAllBody& b) {
+            ++r2.successes;
+            b.ForEachProgramme([&](const EpgProgrammeView& p) {
+                streamedBegin = p.Begin;
+                return true;
+            });
+        },
+        MwError<EpgAllBody>(r2));
     Settle(r2);
     EXPECT_EQ(streamedBegin, 4102444800LL);
 
     // The guide body goes through the same mapping.
-    struct Row { Fault fault; int code; const char* message; };
+    struct Row {
+        Fault fault;
+        int code;
+        const char* message;
+    };
     const Row rows[] = {
         {Fault::Envelope(401, "Token expired"), 401, "Token expired"},
         {Fault::WithBody(Fault::Body::Truncated), 500, "Not available for now"},
@@ -483,7 +509,8 @@ TEST_P(ServiceClientTest, TimeOutsAndBodyCapEndWithoutResponse) {
     // Connect time-out: the answer's headers do not arrive in time.
     _standin->InjectFault("channel_list", Fault::Delay(1500));
     Report slow;
-    auto h = QuibAPI::GetChannelList([&](const ChannelListResponse&) { ++slow.successes; }, MwError<ChannelListResponse>(slow));
+    auto h = QuibAPI::GetChannelList([&](const ChannelListResponse&) { ++slow.successes; },
+                                     MwError<ChannelListResponse>(slow));
     h->SetConnectTimeout(200);
     Settle(slow);
     EXPECT_EQ(slow.code, 408);
@@ -568,12 +595,13 @@ TEST(HttpsTrust, UntrustedCertificateFailsAndAddedCaIsTrusted) {
     {
         test::LogCapture log;
         Report orb;
-        QuibOrbAPI::CheckIfUserExists(QStringLiteral("demo"), QStringLiteral("s3cr3t-pw"),
-                                      [&](const QuibOrbResponse&, const QVariantList&) { ++orb.successes; },
-                                      [&](int code, const QString&, const QVariantList&) {
-                                          ++orb.errors;
-                                          orb.code = code;
-                                      });
+        QuibOrbAPI::CheckIfUserExists(
+            QStringLiteral("demo"), QStringLiteral("s3cr3t-pw"),
+            [&](const QuibOrbResponse&, const QVariantList&) { ++orb.successes; },
+            [&](int code, const QString&, const QVariantList&) {
+                ++orb.errors;
+                orb.code = code;
+            });
         ASSERT_TRUE(WaitUntil([&] { return orb.Calls() > 0; }, 10000));
         EXPECT_EQ(orb.code, 408);
         EXPECT_TRUE(log.Contains(QStringLiteral("TLS verification failed")));
@@ -598,10 +626,11 @@ TEST(HttpClientCalls, FailuresBeforeTheWireStillCallBackLater) {
     for (const Row& row : rows) {
         int calls = 0;
         bool received = true;
-        auto handle = HttpClient::Get(QUrl(QString::fromLatin1(row.url)), {}, [&](const RequestHandlePtr&, HttpResponse& r) {
-            ++calls;
-            received = r.received;
-        });
+        auto handle =
+            HttpClient::Get(QUrl(QString::fromLatin1(row.url)), {}, [&](const RequestHandlePtr&, HttpResponse& r) {
+                ++calls;
+                received = r.received;
+            });
         EXPECT_EQ(calls, 0) << row.url;
         EXPECT_TRUE(WaitUntil([&] { return calls > 0; }, 10000)) << row.url;
         WaitUntil([] { return false; }, 20);

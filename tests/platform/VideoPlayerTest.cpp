@@ -1,11 +1,10 @@
 // The libmpv video player on real media: files made with ffmpeg, served over
 // loopback HTTP by a small server here, and the stand-in's live streams.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -13,15 +12,16 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <atomic>
+#include <httplib.h>
 #include <memory>
 #include <thread>
 
-#include "standin/StandIn.h"
 #include "TestEnv.h"
 #include "engine/BuildSettings.h"
 #include "platform/MpvVideoPlayer.h"
 #include "platform/VideoPlayers.h"
 #include "platform/VideoSurface.h"
+#include "standin/StandIn.h"
 
 using namespace com::fendo::quib::tv;
 
@@ -32,7 +32,10 @@ struct Spy {
     template <typename Player, typename Signal>
     Spy(Player* player, Signal signal) {
         if constexpr (std::is_same_v<Signal, void (VideoPlayer::*)(const QString&)>)
-            QObject::connect(player, signal, [this](const QString& m) { messages << m; ++n; });
+            QObject::connect(player, signal, [this](const QString& m) {
+                messages << m;
+                ++n;
+            });
         else
             QObject::connect(player, signal, [this] { ++n; });
     }
@@ -70,16 +73,21 @@ public:
     }
     bool Ready() const { return _ready; }
     QString Path(const char* name) const { return _dir.filePath(QString::fromLatin1(name)); }
-    QString Url(const char* path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(_port).arg(QLatin1String(path)); }
+    QString Url(const char* path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(_port).arg(QLatin1String(path));
+    }
     // Stalled connections wait for this before they end.
     void Release() { _release = true; }
 
 private:
     Media() {
         const QString src = QStringLiteral("testsrc2=size=640x360:rate=25");
-        _ready = Ffmpeg({"-f", "lavfi", "-i", src + ":duration=2", "-f", "lavfi", "-i", "sine=f=440:duration=2",
-                         "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                         "-f", "mpegts", Path("clip.ts")}) &&
+        _ready = Ffmpeg({"-f",           "lavfi",   "-i",       src + ":duration=2",
+                         "-f",           "lavfi",   "-i",       "sine=f=440:duration=2",
+                         "-c:v",         "libx264", "-preset",  "ultrafast",
+                         "-g",           "25",      "-pix_fmt", "yuv420p",
+                         "-c:a",         "aac",     "-f",       "mpegts",
+                         Path("clip.ts")}) &&
                  Ffmpeg({"-f", "lavfi", "-i", src + ":duration=20", "-c:v", "libx264", "-preset", "ultrafast", "-g",
                          "25", "-pix_fmt", "yuv420p", "-f", "mpegts", Path("long.ts")});
         if (!_ready) return;
@@ -91,12 +99,10 @@ private:
         };
         _clip = read(Path("clip.ts"));
         _long = read(Path("long.ts"));
-        _server.Get("/clip.ts", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(_clip, "video/mp2t");
-        });
-        _server.Get("/long.ts", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(_long, "video/mp2t");
-        });
+        _server.Get("/clip.ts",
+                    [this](const httplib::Request&, httplib::Response& res) { res.set_content(_clip, "video/mp2t"); });
+        _server.Get("/long.ts",
+                    [this](const httplib::Request&, httplib::Response& res) { res.set_content(_long, "video/mp2t"); });
         // A live-like stream that sends a quarter of the file and then closes
         // the connection (drop), or keeps it open without sending (stall).
         auto partial = [this](bool stall) {
@@ -106,7 +112,8 @@ private:
                     const size_t quarter = _long.size() / 4;
                     if (*sent >= quarter) {
                         if (!stall) return false;
-                        for (int i = 0; i < 300 && !_release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                        for (int i = 0; i < 300 && !_release; ++i)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(50));
                         return false;
                     }
                     const size_t n = std::min<size_t>(188 * 200, quarter - *sent);
@@ -422,7 +429,10 @@ TEST_F(VideoPlayerTest, CapturePictureAtCurrentPosition) {
     MpvVideoPlayer player(TestOptions());
     QImage captured;
     bool answered = false;
-    player.CapturePicture([&](QImage i) { answered = true; captured = i; });
+    player.CapturePicture([&](QImage i) {
+        answered = true;
+        captured = i;
+    });
     ASSERT_TRUE(test::WaitUntil([&] { return answered; }, 2000));
     EXPECT_TRUE(captured.isNull()) << "nothing open";
 
@@ -430,7 +440,10 @@ TEST_F(VideoPlayerTest, CapturePictureAtCurrentPosition) {
     player.Open(M().Url("/long.ts"), true);
     ASSERT_TRUE(test::WaitUntil([&] { return first.count() > 0; }, 5000));
     answered = false;
-    player.CapturePicture([&](QImage i) { answered = true; captured = i; });
+    player.CapturePicture([&](QImage i) {
+        answered = true;
+        captured = i;
+    });
     ASSERT_TRUE(test::WaitUntil([&] { return answered; }, 3000));
     EXPECT_EQ(captured.size(), QSize(640, 360));
     EXPECT_GT(LitShare(captured), 0.5);
@@ -456,8 +469,8 @@ TEST_F(VideoPlayerTest, LiveStreamsOfTheStandInPlay) {
         int channelId;
         bool secure;
         QSize size;
-    } cases[] = {{1001, false, {1280, 720}}, {1006, false, {1920, 1080}}, {1003, false, {1280, 720}},
-                 {1001, true, {1280, 720}}};
+    } cases[] = {
+        {1001, false, {1280, 720}}, {1006, false, {1920, 1080}}, {1003, false, {1280, 720}}, {1001, true, {1280, 720}}};
     for (const auto& c : cases) {
         const QString url = QString::fromStdString(standin.StreamUrl(c.channelId, c.secure));
         SCOPED_TRACE(url.toStdString());
@@ -469,7 +482,12 @@ TEST_F(VideoPlayerTest, LiveStreamsOfTheStandInPlay) {
         ASSERT_EQ(errors.count(), 0) << errors.message().toStdString();
         QImage picture;
         // Drawn at the stream's own size once libmpv has told it.
-        EXPECT_TRUE(test::WaitUntil([&] { picture = player.CurrentPicture(); return picture.size() == c.size; }, 3000))
+        EXPECT_TRUE(test::WaitUntil(
+            [&] {
+                picture = player.CurrentPicture();
+                return picture.size() == c.size;
+            },
+            3000))
             << picture.width() << "x" << picture.height();
         EXPECT_GT(LitShare(picture), 0.5);
     }
@@ -523,7 +541,10 @@ TEST(VideoOpenGl, FramebufferSurfaceDrawsUnderX) {
         // Same picture as the decoder's, the right way up.
         QImage decoded;
         bool answered = false;
-        player.CapturePicture([&](QImage i) { decoded = i; answered = true; });
+        player.CapturePicture([&](QImage i) {
+            decoded = i;
+            answered = true;
+        });
         ASSERT_TRUE(test::WaitUntil([&] { return answered; }, 3000));
         ASSERT_EQ(decoded.size(), QSize(640, 360));
         const QImage a = shown.scaled(64, 36, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -532,7 +553,8 @@ TEST(VideoOpenGl, FramebufferSurfaceDrawsUnderX) {
         for (int y = 2; y < 36; y += 4)
             for (int x = 2; x < 64; x += 4) {
                 const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-                if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 90) ++far;
+                if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 90)
+                    ++far;
             }
         EXPECT_LT(far, 16) << "of 144 samples differ from the decoded picture";
         player.Close();
@@ -582,12 +604,13 @@ TEST_F(VideoPlayerTest, ViewsShowTheSharedPlayerThroughTheRegisteredTypes) {
     VideoPlayers::RegisterQmlTypes();
     QQmlEngine engine;
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Quib\n"
-                      "Item { width: 640; height: 360\n"
-                      "  VideoSurface { objectName: \"video\"; anchors.fill: parent; player: VideoPlayers.shared }\n"
-                      "  VideoSurface { objectName: \"still\"; width: 160; height: 90; player: VideoPlayers.stills }\n"
-                      "}",
-                      QUrl());
+    component.setData(
+        "import QtQuick\nimport Quib\n"
+        "Item { width: 640; height: 360\n"
+        "  VideoSurface { objectName: \"video\"; anchors.fill: parent; player: VideoPlayers.shared }\n"
+        "  VideoSurface { objectName: \"still\"; width: 160; height: 90; player: VideoPlayers.stills }\n"
+        "}",
+        QUrl());
     std::unique_ptr<QObject> root(component.create());
     ASSERT_TRUE(root) << component.errorString().toStdString();
     QQuickWindow window;

@@ -12,16 +12,15 @@
 
 #include "../input/InputTestSupport.h"
 #include "TestEnv.h"
-#include "platform/VideoPlayer.h"
-#include "standin/StandIn.h"
-#include "storage/ChannelModel.h"
-#include "storage/EpgModel.h"
-
 #include "device/AppManager.h"
+#include "platform/VideoPlayer.h"
 #include "player/TvPlayerPanel.h"
 #include "screens/MainNavigation.h"
 #include "screens/SystemCanvas.h"
 #include "session/QuibApiManager.h"
+#include "standin/StandIn.h"
+#include "storage/ChannelModel.h"
+#include "storage/EpgModel.h"
 
 namespace com::fendo::quib::tv::test {
 
@@ -35,7 +34,10 @@ public:
         _playing = autoPlay;
         _firstFrame = false;
     }
-    void Play() override { _playing = _open; ++plays; }
+    void Play() override {
+        _playing = _open;
+        ++plays;
+    }
     void Pause() override { _playing = false; }
     void Stop() override {
         _playing = false;

@@ -13,14 +13,14 @@
 #include "TestEnv.h"
 #include "device/AppManager.h"
 #include "guide/TvGuidePanel.h"
-#include "screens/DebugSettings.h"
 #include "input/AppInputWrapper.h"
 #include "input/EventSystem.h"
 #include "screens/AppShell.h"
 #include "screens/AuthNavigation.h"
 #include "screens/AuthScene.h"
-#include "screens/DataLoadingDialog.h"
 #include "screens/ConsolePanel.h"
+#include "screens/DataLoadingDialog.h"
+#include "screens/DebugSettings.h"
 #include "screens/GoSettingsDialog.h"
 #include "screens/MainNavigation.h"
 #include "screens/MainScene.h"
@@ -75,7 +75,8 @@ protected:
     static void StoreFreshData() {
         DbHelper& db = DbHelper::GetInstance();
         db.ClearDatabase();
-        ASSERT_TRUE(db.SaveLineUp({GroupModel{7, 1, "G", ""}}, {ChannelModel{11, 110, 1, "C", "", "", false, true, 7, 1}}));
+        ASSERT_TRUE(
+            db.SaveLineUp({GroupModel{7, 1, "G", ""}}, {ChannelModel{11, 110, 1, "C", "", "", false, true, 7, 1}}));
         auto writer = db.BeginEpgStore();
         writer->Add(110, "Show", "", 1000, 2000, 1000);
         ASSERT_TRUE(writer->Commit());
@@ -323,7 +324,8 @@ TEST_F(Scene, DataManagerDialogsShowOverThePlayerAndOkSignsOut) {
     auto* ok = dialogView->findChild<QQuickItem*>(QString::fromLatin1(ShowMessageDialog::OK_BUTTON));
     ASSERT_TRUE(ok);
     EXPECT_TRUE(ok->hasActiveFocus());
-    EXPECT_EQ(scene->GetShowMessageDialog()->Text(), "Incorrect username or password. Please check your details and try again.");
+    EXPECT_EQ(scene->GetShowMessageDialog()->Text(),
+              "Incorrect username or password. Please check your details and try again.");
     // The dialog is modal: the player under it does not act on keys.
     Key(Qt::Key_Escape);
     Frames(2);

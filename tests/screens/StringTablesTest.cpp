@@ -21,9 +21,8 @@ namespace {
 using Table = std::map<QString, std::map<QString, QString>>;
 
 Table ReadTable(const QString& language) {
-    const QString path = QFileInfo(QStringLiteral(__FILE__))
-                             .dir()
-                             .absoluteFilePath(QStringLiteral("../../i18n/quib_%1.ts").arg(language));
+    const QString path =
+        QDir(QStringLiteral(QUIB_SOURCE_DIR)).absoluteFilePath(QStringLiteral("i18n/quib_%1.ts").arg(language));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     Table table;
@@ -75,7 +74,7 @@ TEST_F(StringTables, TheViewsTextsAreCompleteInGermanAndFrench) {
 // Every text that a view or the code asks the tables for, with its context:
 // qsTranslate("Ctx", "text") in qml/ and QCoreApplication::translate("Ctx", "text") in src/.
 std::set<std::pair<QString, QString>> TextsAskedFor() {
-    const QDir root(QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../..")));
+    const QDir root(QStringLiteral(QUIB_SOURCE_DIR));
     static const QRegularExpression call(QStringLiteral(
         R"re((?:qsTranslate|QCoreApplication::translate)\(\s*"([A-Za-z]+)"\s*,\s*"((?:[^"\\]|\\.)*)")re"));
     static const QRegularExpression unicode(QStringLiteral(R"(\\u([0-9A-Fa-f]{4}))"));

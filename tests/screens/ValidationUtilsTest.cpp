@@ -11,8 +11,7 @@ struct Case {
 };
 
 void Check(bool (*fn)(const QString&), const char* name, std::initializer_list<Case> cases) {
-    for (const auto& c : cases)
-        EXPECT_EQ(fn(c.text), c.valid) << name << "(\"" << c.text.toStdString() << "\")";
+    for (const auto& c : cases) EXPECT_EQ(fn(c.text), c.valid) << name << "(\"" << c.text.toStdString() << "\")";
 }
 }  // namespace
 
@@ -30,8 +29,15 @@ TEST(ValidationUtils, Username) {
 
 TEST(ValidationUtils, ExpirationDate) {
     Check(&ValidationUtils::IsExpDateValid, "IsExpDateValid",
-          {{"12/25", true}, {"99/99", true}, {"00/00", true}, {"1/25", false}, {"12/2025", false},
-           {"12-25", false}, {"ab/cd", false}, {"12/25\n", false}, {"", false}});
+          {{"12/25", true},
+           {"99/99", true},
+           {"00/00", true},
+           {"1/25", false},
+           {"12/2025", false},
+           {"12-25", false},
+           {"ab/cd", false},
+           {"12/25\n", false},
+           {"", false}});
 }
 
 TEST(ValidationUtils, Email) {
@@ -40,17 +46,17 @@ TEST(ValidationUtils, Email) {
               {"john.doe@mail.example.com", true},
               {"a@b.co", true},
               {"x!#$%&'*+-/=?^_`{|}~@host.org", true},
-              {"dot.at.end@example.com.", true},                         // optional final dot
-              {"\"quoted name\"@example.com", true},                    // quoted local part with a space
-              {"\"a\\\"b\"@example.com", true},                         // quoted pair
-              {"\"fold\r\n more\"@example.com", true},                  // folding white space
-              {QString::fromUtf8("jürgen@bücher.de"), true},            // letters above U+00A0
+              {"dot.at.end@example.com.", true},              // optional final dot
+              {"\"quoted name\"@example.com", true},          // quoted local part with a space
+              {"\"a\\\"b\"@example.com", true},               // quoted pair
+              {"\"fold\r\n more\"@example.com", true},        // folding white space
+              {QString::fromUtf8("jürgen@bücher.de"), true},  // letters above U+00A0
               {"user@sub-domain.ex_am~ple.com", true},
-              {"user@9host.com", true},                                 // digits allowed at label ends
-              {"John.Doe@example.com", false},                          // upper case is rejected
+              {"user@9host.com", true},         // digits allowed at label ends
+              {"John.Doe@example.com", false},  // upper case is rejected
               {"john@Example.com", false},
-              {"john@localhost", false},                                // no dot in the domain
-              {"john@example.c0", false},                               // top label ends with a digit
+              {"john@localhost", false},   // no dot in the domain
+              {"john@example.c0", false},  // top label ends with a digit
               {"john@example.9com", false},
               {".john@example.com", false},
               {"john.@example.com", false},

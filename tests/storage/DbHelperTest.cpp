@@ -1,6 +1,5 @@
 // The channel database against real SQLite files in the test's data folder.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +9,7 @@
 #include <atomic>
 #include <optional>
 #include <random>
+#include <sqlite3.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,8 +19,8 @@
 #include "api/EpgAllBody.h"
 #include "api/QuibResponse.h"
 #include "engine/AppPaths.h"
-#include "storage/DbHelper.h"
 #include "standin/StandIn.h"
+#include "storage/DbHelper.h"
 
 namespace com::fendo::quib::tv {
 namespace {
@@ -182,10 +182,14 @@ private:
             [](sqlite3_file* f, int region, int size, int extend, void volatile** p) {
                 return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, p);
             },
-            [](sqlite3_file* f, int offset, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags); },
+            [](sqlite3_file* f, int offset, int n, int flags) {
+                return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+            },
             [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); },
             [](sqlite3_file* f, int del) { return Real(f)->pMethods->xShmUnmap(Real(f), del); },
-            [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return Real(f)->pMethods->xFetch(Real(f), o, n, p); },
+            [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) {
+                return Real(f)->pMethods->xFetch(Real(f), o, n, p);
+            },
             [](sqlite3_file* f, sqlite3_int64 o, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), o, p); },
         };
         return m;
@@ -312,8 +316,9 @@ TEST_F(DbHelperTest, FailedLineUpStoreKeepsThePreviousLineUp) {
     MakeFavorites({7});
     const auto channelsBefore = Db().GetAllChannels();
     const auto groupsBefore = Db().GetAllGroups();
-    RawExec("CREATE TRIGGER failing BEFORE INSERT ON ChannelModel WHEN NEW.Id = 999 "
-            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    RawExec(
+        "CREATE TRIGGER failing BEFORE INSERT ON ChannelModel WHEN NEW.Id = 999 "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     EXPECT_FALSE(Db().SaveGroupsWithChannels(std::vector<Group>{G(3, 1, {C(1, 1), C(999, 2), C(2, 3)})}));
     EXPECT_EQ(Db().GetAllChannels(), channelsBefore);
     EXPECT_EQ(Db().GetAllGroups(), groupsBefore);
@@ -351,7 +356,8 @@ TEST_F(DbHelperTest, WindowQueryMatchesAPlainFilter) {
         std::vector<Prog> progs;
         for (int i = 0; i < 300; ++i) {
             const qint64 begin = qint64(rng() % 100000) - 20000;
-            const qint64 length = (i % 50 == 0) ? qint64(rng() % 50000) : qint64(rng() % 3000) - 100;  // a few long, some inverted
+            const qint64 length =
+                (i % 50 == 0) ? qint64(rng() % 50000) : qint64(rng() % 3000) - 100;  // a few long, some inverted
             progs.push_back(P(begin, begin + length));
             EpgModel m;
             m.ChannelId = ch;
@@ -371,7 +377,8 @@ TEST_F(DbHelperTest, WindowQueryMatchesAPlainFilter) {
             for (const auto& m : all)
                 if (m.ChannelId == ch && m.End > begin && m.Begin < end) expected.emplace_back(m.Begin, m.End);
             std::stable_sort(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.first < b.first; });
-            ASSERT_EQ(Spans(Db().GetEpgsPeriodByChannelId(ch, begin, end)), expected) << ch << " " << begin << " " << end;
+            ASSERT_EQ(Spans(Db().GetEpgsPeriodByChannelId(ch, begin, end)), expected)
+                << ch << " " << begin << " " << end;
         }
         DbHelper::ReleaseInstance();  // the second round reads the figures from the file
     }
@@ -394,14 +401,16 @@ TEST_F(DbHelperTest, EmptyGuideEmptiesTheStoreAndTellsTheViewer) {
 
 TEST_F(DbHelperTest, FailedGuideStoreKeepsThePreviousGuide) {
     ASSERT_TRUE(Db().SaveEpgAllDtos(std::vector<ChanGuide>{Guide(1, {P(10, 20), P(20, 30)})}));
-    RawExec("CREATE TRIGGER failing BEFORE INSERT ON EpgModel WHEN NEW.ChannelId = 999 "
-            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    RawExec(
+        "CREATE TRIGGER failing BEFORE INSERT ON EpgModel WHEN NEW.ChannelId = 999 "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     EXPECT_FALSE(Db().SaveEpgAllDtos(std::vector<ChanGuide>{Guide(2, {P(0, 5000)}), Guide(999, {P(1, 2)})}));
     EXPECT_EQ(Spans(Db().GetEpgsByChannelId(1)), (std::vector<std::pair<qint64, qint64>>{{10, 20}, {20, 30}}));
     EXPECT_TRUE(Db().GetEpgsByChannelId(2).empty());
     EXPECT_EQ(Db().GetEpgCount(), 2);
     EXPECT_EQ(Db().GetEpgMaximalEnd(), 30);
-    EXPECT_EQ(Spans(Db().GetEpgsPeriodByChannelId(1, 15, 25)), (std::vector<std::pair<qint64, qint64>>{{10, 20}, {20, 30}}));
+    EXPECT_EQ(Spans(Db().GetEpgsPeriodByChannelId(1, 15, 25)),
+              (std::vector<std::pair<qint64, qint64>>{{10, 20}, {20, 30}}));
 
     // A writer dropped without commit, and a cancelled one, change nothing either.
     {
@@ -555,12 +564,14 @@ TEST_F(DbHelperTest, UnreadableFileIsMovedAside) {
         const char* name;
         std::function<void()> make;
     } cases[] = {
-        {"text", [] {
+        {"text",
+         [] {
              QFile f(DbHelper::DatabasePath());
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(QByteArray(8192, 'x'));
          }},
-        {"damaged header", [] {
+        {"damaged header",
+         [] {
              RawExec("CREATE TABLE t(x)");
              QFile f(DbHelper::DatabasePath());
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -630,7 +641,7 @@ TEST_F(DbHelperTest, DamageFoundLaterReplacesTheFileAndKeepsFavourites) {
 
     test::LogCapture log;
     EXPECT_TRUE(Db().GetAllChannels().empty());  // the damage shows
-    EXPECT_EQ(Db().GetChannelsCount(), 0);        // a new, empty file
+    EXPECT_EQ(Db().GetChannelsCount(), 0);       // a new, empty file
     EXPECT_TRUE(log.Contains(QStringLiteral("became unreadable")));
     EXPECT_TRUE(log.Contains(QStringLiteral("Kept 2 favourites")));
     ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, many)}));
@@ -645,7 +656,8 @@ TEST_F(DbHelperTest, StoresTheServicesLineUpAndGuide) {
     options.days = 1;
     const quib_standin::StandIn standin(options);
 
-    const auto lineUp = QuibResponse<ChannelListResponse>::fromJson(QByteArray::fromStdString(standin.ChannelListJson()));
+    const auto lineUp =
+        QuibResponse<ChannelListResponse>::fromJson(QByteArray::fromStdString(standin.ChannelListJson()));
     ASSERT_TRUE(lineUp);
     const auto& groups = lineUp->Response.TvGroupList;
     ASSERT_TRUE(Db().SaveGroupsWithChannels(groups));

@@ -1,6 +1,5 @@
 // Logo cache and loaders against a loopback media server.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -10,6 +9,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <atomic>
+#include <httplib.h>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -134,16 +134,30 @@ TEST_F(ImageLoaderTest, CacheFileNamingRule) {
         {"/logos/100%25.png", "Logo/logos/100%25.png"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ImageLoader::CacheFilePath(QString::fromUtf8(c.path)), Graphics() + QLatin1Char('/') + QLatin1String(c.file))
+        EXPECT_EQ(ImageLoader::CacheFilePath(QString::fromUtf8(c.path)),
+                  Graphics() + QLatin1Char('/') + QLatin1String(c.file))
             << c.path;
 }
 
 TEST_F(ImageLoaderTest, PathsThatCouldLeaveTheCacheAreRefused) {
     server.Put("/x.png", Png(4, 4, Qt::red));
     const char* refused[] = {
-        "/../x.png",       "/logos/../../x.png", "..",           "/..",         "..\\x.png",       "/logos\\..\\x.png",
-        "/%2e%2e/x.png",   "/%2E%2E/x.png",      "/%252e%252e/x", "/.%2e/x.png", "/logos%5c..%5cx", "C:/x.png",
-        "c:\\x.png",       "/a\nb.png",          "",             "/",
+        "/../x.png",
+        "/logos/../../x.png",
+        "..",
+        "/..",
+        "..\\x.png",
+        "/logos\\..\\x.png",
+        "/%2e%2e/x.png",
+        "/%2E%2E/x.png",
+        "/%252e%252e/x",
+        "/.%2e/x.png",
+        "/logos%5c..%5cx",
+        "C:/x.png",
+        "c:\\x.png",
+        "/a\nb.png",
+        "",
+        "/",
     };
     for (const char* p : refused) {
         const QString path = QString::fromUtf8(p);
@@ -297,7 +311,8 @@ TEST(TextureScalerTest, ScalesToTheExactSize) {
     QImage checker(64, 64, QImage::Format_ARGB32);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) checker.setPixelColor(x, y, ((x + y) % 2) ? Qt::white : Qt::black);
-    for (auto mode : {TextureScaler::FilterMode::Point, TextureScaler::FilterMode::Bilinear, TextureScaler::FilterMode::Trilinear}) {
+    for (auto mode : {TextureScaler::FilterMode::Point, TextureScaler::FilterMode::Bilinear,
+                      TextureScaler::FilterMode::Trilinear}) {
         const QImage s = TextureScaler::scaled(checker, 7, 3, mode);
         EXPECT_EQ(s.size(), QSize(7, 3));
         EXPECT_EQ(s.format(), QImage::Format_ARGB32);

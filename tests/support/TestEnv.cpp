@@ -50,8 +50,9 @@ void LogCapture::Handler(QtMsgType type, const QMessageLogContext& ctx, const QS
     static const char* levels[] = {"debug", "warning", "critical", "fatal", "info"};
     {
         std::lock_guard lock(g_mutex);
-        g_lines << QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(ctx.category ? ctx.category : "default"),
-                                                QString::fromUtf8(levels[type]), msg);
+        g_lines << QStringLiteral("%1 %2 %3")
+                       .arg(QString::fromUtf8(ctx.category ? ctx.category : "default"), QString::fromUtf8(levels[type]),
+                            msg);
     }
     if (g_previous) g_previous(type, ctx, msg);
 }

@@ -1,18 +1,17 @@
 // The stand-in service over real loopback HTTP and HTTPS.
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <simdjson.h>
 
 #include <QXmlStreamReader>
-
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <httplib.h>
 #include <set>
+#include <simdjson.h>
 
-#include "standin/StandIn.h"
 #include "standin/Lineup.h"
+#include "standin/StandIn.h"
 #include "standin/TsLoop.h"
 
 using quib_standin::Fault;
@@ -168,15 +167,18 @@ TEST_F(StandInTest, AccountActionsKeepTheTwoDeviceSlots) {
     const std::string key = "&api_key=" + standin.ApiKey();
     const std::string cred = "&username=DEMO&password=demo1234";
     // The service spells the name its own way.
-    EXPECT_EQ(Action(*c, "check_if_exists" + cred + key), R"(200 {"ok":true,"message":"User exists","username":"demo"})");
-    EXPECT_EQ(Action(*c, "check_if_exists&username=demo&password=wrong" + key), R"(200 {"ok":false,"error":"User not found"})");
+    EXPECT_EQ(Action(*c, "check_if_exists" + cred + key),
+              R"(200 {"ok":true,"message":"User exists","username":"demo"})");
+    EXPECT_EQ(Action(*c, "check_if_exists&username=demo&password=wrong" + key),
+              R"(200 {"ok":false,"error":"User not found"})");
     EXPECT_EQ(Action(*c, "get_macmobile1" + cred + key), R"(200 {"ok":true,"message":""})");
     EXPECT_EQ(Action(*c, "get_macmobile2" + cred + key), R"(200 {"ok":true,"message":"01:02:03:04:05:06"})");
     EXPECT_EQ(Action(*c, "set_macmobile1" + cred + "&mac=A2%3AEA%3A3E%3A33%3A34%3A35" + key),
               R"(200 {"ok":true,"message":"A2:EA:3E:33:34:35"})");
     EXPECT_EQ(standin.Slot("demo", 1), "A2:EA:3E:33:34:35");
     EXPECT_EQ(Action(*c, "get_macmobile1" + cred + key), R"(200 {"ok":true,"message":"A2:EA:3E:33:34:35"})");
-    EXPECT_EQ(Action(*c, "set_macmobile2" + cred + "&mac=nonsense" + key), R"(200 {"ok":false,"error":"Invalid MAC address"})");
+    EXPECT_EQ(Action(*c, "set_macmobile2" + cred + "&mac=nonsense" + key),
+              R"(200 {"ok":false,"error":"Invalid MAC address"})");
     EXPECT_EQ(Action(*c, "get_macmobile2&username=demo&password=x" + key),
               R"(200 {"ok":false,"error":"Invalid username or password"})");
     // The key is checked on every action.
@@ -224,9 +226,11 @@ TEST_F(StandInTest, MiddlewareLoginChecksCredentialsSubsystemAndDevice) {
     StandIn checking(strict);
     ASSERT_TRUE(checking.Start()) << checking.LastError();
     httplib::Client c2(checking.HttpBase());
-    EXPECT_TRUE(c2.Post("/api/v1/login", kLoginBody, "application/json")->body.find("\"code\":403") != std::string::npos);
+    EXPECT_TRUE(c2.Post("/api/v1/login", kLoginBody, "application/json")->body.find("\"code\":403") !=
+                std::string::npos);
     checking.SetSlot("demo", 2, "A2:EA:3E:33:34:35");
-    EXPECT_TRUE(c2.Post("/api/v1/login", kLoginBody, "application/json")->body.find("\"code\":200") != std::string::npos);
+    EXPECT_TRUE(c2.Post("/api/v1/login", kLoginBody, "application/json")->body.find("\"code\":200") !=
+                std::string::npos);
 }
 
 TEST_F(StandInTest, FaultsChangeTheNextAnswersOnly) {
@@ -244,28 +248,34 @@ TEST_F(StandInTest, FaultsChangeTheNextAnswersOnly) {
         std::function<void(const httplib::Result&)> check;
     };
     const std::vector<Case> cases = {
-        {"status", Fault::Status(503), [](const httplib::Result& r) {
+        {"status", Fault::Status(503),
+         [](const httplib::Result& r) {
              EXPECT_EQ(r->status, 503);
              EXPECT_EQ(r->body, "");
          }},
-        {"envelope", Fault::Envelope(401, "x"), [](const httplib::Result& r) {
+        {"envelope", Fault::Envelope(401, "x"),
+         [](const httplib::Result& r) {
              EXPECT_EQ(r->status, 200);
              EXPECT_EQ(r->body.rfind(R"({"code":401,"message":"x",)", 0), 0u) << r->body;
          }},
-        {"status with envelope", busy, [](const httplib::Result& r) {
+        {"status with envelope", busy,
+         [](const httplib::Result& r) {
              EXPECT_EQ(r->status, 500);
              EXPECT_NE(r->body.find(R"("message":"Busy")"), std::string::npos);
          }},
-        {"html", Fault::WithBody(Fault::Body::Html), [](const httplib::Result& r) {
+        {"html", Fault::WithBody(Fault::Body::Html),
+         [](const httplib::Result& r) {
              EXPECT_EQ(r->status, 200);
              EXPECT_EQ(r->get_header_value("Content-Type"), "text/html");
              EXPECT_EQ(r->get_header_value_count("Content-Type"), 1u);
          }},
-        {"malformed", Fault::WithBody(Fault::Body::Malformed), [](const httplib::Result& r) {
+        {"malformed", Fault::WithBody(Fault::Body::Malformed),
+         [](const httplib::Result& r) {
              simdjson::dom::parser p;
              EXPECT_TRUE(p.parse(r->body).error());
          }},
-        {"truncated", Fault::WithBody(Fault::Body::Truncated), [&normal](const httplib::Result& r) {
+        {"truncated", Fault::WithBody(Fault::Body::Truncated),
+         [&normal](const httplib::Result& r) {
              EXPECT_EQ(r->body.size(), normal.size() / 2);
              EXPECT_EQ(normal.substr(0, 40), r->body.substr(0, 40));
          }},
@@ -291,7 +301,8 @@ TEST_F(StandInTest, FaultsChangeTheNextAnswersOnly) {
     for (int i = 0; i < 3; ++i) {
         const auto t = std::chrono::steady_clock::now();
         ASSERT_TRUE(c->Get(path));
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count();
         if (i < 2) {
             EXPECT_GE(ms, 200) << i;
         } else {
@@ -363,7 +374,8 @@ std::string TsPacket(int pid, int cc, int64_t pcr, int64_t pts, int64_t dts) {
     b(6, int(pcr >> 25) & 0xFF), b(7, int(pcr >> 17) & 0xFF), b(8, int(pcr >> 9) & 0xFF), b(9, int(pcr >> 1) & 0xFF);
     b(10, int((pcr & 1) << 7) | 0x7E), b(11, 0);
     const size_t e = 12;
-    b(e, 0), b(e + 1, 0), b(e + 2, 1), b(e + 3, 0xE0), b(e + 4, 0), b(e + 5, 0), b(e + 6, 0x80), b(e + 7, 0xC0), b(e + 8, 10);
+    b(e, 0), b(e + 1, 0), b(e + 2, 1), b(e + 3, 0xE0), b(e + 4, 0), b(e + 5, 0), b(e + 6, 0x80), b(e + 7, 0xC0),
+        b(e + 8, 10);
     auto ts = [&](size_t at, int prefix, int64_t v) {
         b(at, (prefix << 4) | int((v >> 29) & 0x0E) | 1);
         b(at + 1, int(v >> 22) & 0xFF);
@@ -556,8 +568,9 @@ TEST_F(StandInTest, FeedsNameMediaAndHeadlinesTheWayTheClientReadsThem) {
         ASSERT_EQ(a.rfind(base + "/media/", 0), 0u) << a;
         auto media = c->Get(a.substr(base.size()));
         ASSERT_TRUE(media);
-        EXPECT_EQ(media->status, a.ends_with(".mp4") && !std::filesystem::exists(standin.AssetsDir() + "/media/clip.mp4")
-                                     ? 404 : 200) << a;
+        EXPECT_EQ(media->status,
+                  a.ends_with(".mp4") && !std::filesystem::exists(standin.AssetsDir() + "/media/clip.mp4") ? 404 : 200)
+            << a;
         video = video || a.ends_with(".mp4");
     }
     EXPECT_TRUE(video);

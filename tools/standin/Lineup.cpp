@@ -10,33 +10,93 @@ namespace quib_standin {
 namespace {
 
 const char* const kChannelNames[] = {
-    "Quib One", "Alpine News 24", "Lakeside TV", "Télé Genève Été", "Sport Arena", "Cinema Plus",
+    "Quib One",
+    "Alpine News 24",
+    "Lakeside TV",
+    "Télé Genève Été",
+    "Sport Arena",
+    "Cinema Plus",
     "Quib Regional Television for the Greater Lake Geneva Area and the Surrounding Valleys HD",
-    "Kids Planet", "Music Box", "Docu World", "Nature Channel", "Ελληνική Τηλεόραση", "Retro Hits",
-    "Comedy Central Station", "History Now", "Travel & Taste", "Science Lab", "Auto Motor",
-    "Fashion One", "Business Daily", "Weather Live", "Cooking Club", "Arte Lumière", "Euro Sport 2",
-    "Football Extra", "Tennis TV", "Golf & Sail", "Series Max", "Drama House", "Action Zone",
-    "Jazz Lounge", "Classic Opera", "Fun Kids Junior", "Animal Life", "Space Explorer", "Home & Garden",
-    "Shopping 24", "Parliament TV", "Local Lausanne", "Zürich Stadt", "Ticino Uno", "Radio Vision",
+    "Kids Planet",
+    "Music Box",
+    "Docu World",
+    "Nature Channel",
+    "Ελληνική Τηλεόραση",
+    "Retro Hits",
+    "Comedy Central Station",
+    "History Now",
+    "Travel & Taste",
+    "Science Lab",
+    "Auto Motor",
+    "Fashion One",
+    "Business Daily",
+    "Weather Live",
+    "Cooking Club",
+    "Arte Lumière",
+    "Euro Sport 2",
+    "Football Extra",
+    "Tennis TV",
+    "Golf & Sail",
+    "Series Max",
+    "Drama House",
+    "Action Zone",
+    "Jazz Lounge",
+    "Classic Opera",
+    "Fun Kids Junior",
+    "Animal Life",
+    "Space Explorer",
+    "Home & Garden",
+    "Shopping 24",
+    "Parliament TV",
+    "Local Lausanne",
+    "Zürich Stadt",
+    "Ticino Uno",
+    "Radio Vision",
 };
 
 const char* const kGroupNames[] = {
-    "General", "News", "Sport", "Movies", "Series", "Kids", "Music", "Documentary", "Regional",
-    "International", "Lifestyle", "Entertainment", "Science", "Travel", "Culture", "Business",
+    "General",  "News",          "Sport",     "Movies",        "Series",  "Kids",   "Music",   "Documentary",
+    "Regional", "International", "Lifestyle", "Entertainment", "Science", "Travel", "Culture", "Business",
 };
 
 const char* const kTitles[] = {
-    "Morning News", "Weather", "The Big Match", "Evening Journal", "Cooking with Anna", "Nature Up Close",
-    "Late Night Talk", "Cartoon Time", "The Detective", "Top 40", "World Report", "Market Watch",
-    "Mountain Rescue", "City Lights", "Science Today", "Auto Magazine", "Documentary: Deep Sea",
-    "Film: The Long Road Home", "Film: Summer in Provence", "Quiz Night", "Garden Hour",
-    "Les Nouvelles du Soir", "Tagesschau kompakt", "Il Telegiornale", "Football: Highlights",
-    "Tennis: Final", "Jazz Sessions", "Opera Gala", "Travel Diaries", "History Files",
-    "\"Quotes\" & <Tags> Special", "Émission spéciale: Fête des Vignerons",
+    "Morning News",
+    "Weather",
+    "The Big Match",
+    "Evening Journal",
+    "Cooking with Anna",
+    "Nature Up Close",
+    "Late Night Talk",
+    "Cartoon Time",
+    "The Detective",
+    "Top 40",
+    "World Report",
+    "Market Watch",
+    "Mountain Rescue",
+    "City Lights",
+    "Science Today",
+    "Auto Magazine",
+    "Documentary: Deep Sea",
+    "Film: The Long Road Home",
+    "Film: Summer in Provence",
+    "Quiz Night",
+    "Garden Hour",
+    "Les Nouvelles du Soir",
+    "Tagesschau kompakt",
+    "Il Telegiornale",
+    "Football: Highlights",
+    "Tennis: Final",
+    "Jazz Sessions",
+    "Opera Gala",
+    "Travel Diaries",
+    "History Files",
+    "\"Quotes\" & <Tags> Special",
+    "Émission spéciale: Fête des Vignerons",
 };
 
 const char* const kDescriptions[] = {
-    "Live coverage with reports from our correspondents in Geneva, Zurich, Lugano and Brussels, followed by the weather.",
+    "Live coverage with reports from our correspondents in Geneva, Zurich, Lugano and Brussels, followed by the "
+    "weather.",
     "The latest headlines, sport and weather, with a look at what the papers will say tomorrow morning.",
     "A family drama in six parts: after twenty years abroad, Lena comes back to the farm her brother wants to sell.",
     "Experts answer the questions of the viewers on health, money and the law, live in the studio and on the phone.",
@@ -140,9 +200,12 @@ Lineup::Lineup(int channels, int days, uint32_t seed) : _days(std::max(1, days))
         if (number == 5) c.logo = "/logos/broken.png";
         if (number == 6) c.logo2 = "/logos/huge.png";
         c.isProtected = number == 11;
-        if (number == 7) c.guide = LineupChannel::Guide::EmptyArray;
-        else if (number == 10) c.guide = LineupChannel::Guide::NoKey;
-        else if (number % 7 == 0) c.guide = LineupChannel::Guide::Absent;
+        if (number == 7)
+            c.guide = LineupChannel::Guide::EmptyArray;
+        else if (number == 10)
+            c.guide = LineupChannel::Guide::NoKey;
+        else if (number % 7 == 0)
+            c.guide = LineupChannel::Guide::Absent;
         c.variant = (number - 1) % kVariants;
         c.tsStream = number % 10 == 3;
         return c;

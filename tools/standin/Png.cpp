@@ -1,9 +1,8 @@
 #include "standin/Png.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <vector>
+#include <zlib.h>
 
 namespace quib_standin {
 
@@ -54,17 +53,16 @@ void Chunk(std::string& out, const char* type, const std::string& data) {
     std::string body(type, 4);
     body += data;
     out += body;
-    PutU32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
-                                            static_cast<uInt>(body.size()))));
+    PutU32(out, static_cast<uint32_t>(
+                    crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
 }
 
 }  // namespace
 
 Rgba ColourFor(uint32_t n) {
-    static const Rgba palette[] = {{31, 111, 235, 255}, {209, 73, 91, 255}, {42, 157, 143, 255},
-                                   {233, 160, 59, 255}, {106, 76, 147, 255}, {61, 90, 128, 255},
-                                   {138, 177, 125, 255}, {188, 71, 73, 255}, {0, 119, 182, 255},
-                                   {231, 111, 81, 255}};
+    static const Rgba palette[] = {{31, 111, 235, 255}, {209, 73, 91, 255}, {42, 157, 143, 255},  {233, 160, 59, 255},
+                                   {106, 76, 147, 255}, {61, 90, 128, 255}, {138, 177, 125, 255}, {188, 71, 73, 255},
+                                   {0, 119, 182, 255},  {231, 111, 81, 255}};
     return palette[n % std::size(palette)];
 }
 

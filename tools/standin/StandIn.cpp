@@ -1,31 +1,30 @@
 #include "standin/StandIn.h"
 
-#include <dirent.h>
-#include <httplib.h>
-#include <simdjson.h>
-#include <sys/socket.h>
-#include <netinet/in.h>
+#include <algorithm>
 #include <arpa/inet.h>
-#include <unistd.h>
-
 #include <array>
 #include <atomic>
-#include <cstring>
-#include <ctime>
-#include <regex>
-#include <chrono>
-#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <deque>
+#include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <httplib.h>
 #include <mutex>
+#include <netinet/in.h>
 #include <random>
+#include <regex>
+#include <simdjson.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 #include "standin/Json.h"
 #include "standin/Lineup.h"
@@ -92,7 +91,8 @@ std::vector<std::pair<std::string, std::string>> ParseQuery(std::string_view que
 }
 
 // A decimal number from outside input, clamped to [lo, hi]; `fallback` when unreadable.
-int64_t ToInt(const std::string& text, int64_t fallback = 0, int64_t lo = -(int64_t(1) << 40), int64_t hi = int64_t(1) << 40) {
+int64_t ToInt(const std::string& text, int64_t fallback = 0, int64_t lo = -(int64_t(1) << 40),
+              int64_t hi = int64_t(1) << 40) {
     if (text.empty()) return fallback;
     errno = 0;
     char* end = nullptr;
@@ -160,8 +160,10 @@ void CloseConnectionsOn(const std::vector<int>& ports) {
         if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ll) != 0) continue;
         if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &pl) != 0) continue;
         int port = 0;
-        if (local.ss_family == AF_INET) port = ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
-        else if (local.ss_family == AF_INET6) port = ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
+        if (local.ss_family == AF_INET)
+            port = ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
+        else if (local.ss_family == AF_INET6)
+            port = ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
         for (int p : ports)
             if (p > 0 && p == port) shutdown(fd, SHUT_RDWR);
     }
@@ -190,11 +192,36 @@ std::string RecordedRequest::Header(const std::string& name) const {
 }
 
 std::vector<std::string> EndpointNames() {
-    return {"login", "channel_list", "channel_listwithepg", "channel_url", "epg", "epgall", "vod_genres",
-            "vod_library", "vod_info", "vod_search", "vod_url", "check_if_exists", "get_macmobile1",
-            "get_macmobile2", "set_macmobile1", "set_macmobile2", "get_macwired", "add_user", "account_page",
-            "light_rest", "appinfo", "apk", "media_feed", "news_feed", "logo", "feed_video", "hls_playlist",
-            "hls_segment", "ts_stream", "page"};
+    return {"login",
+            "channel_list",
+            "channel_listwithepg",
+            "channel_url",
+            "epg",
+            "epgall",
+            "vod_genres",
+            "vod_library",
+            "vod_info",
+            "vod_search",
+            "vod_url",
+            "check_if_exists",
+            "get_macmobile1",
+            "get_macmobile2",
+            "set_macmobile1",
+            "set_macmobile2",
+            "get_macwired",
+            "add_user",
+            "account_page",
+            "light_rest",
+            "appinfo",
+            "apk",
+            "media_feed",
+            "news_feed",
+            "logo",
+            "feed_video",
+            "hls_playlist",
+            "hls_segment",
+            "ts_stream",
+            "page"};
 }
 
 // ---------------------------------------------------------------------------
@@ -363,7 +390,8 @@ struct StandIn::Impl {
         if (fault && fault->expireToken) {
             const size_t q = req.target.find('?');
             std::lock_guard lock(mu);
-            for (const auto& [k, v] : ParseQuery(q == std::string::npos ? std::string_view() : std::string_view(req.target).substr(q + 1)))
+            for (const auto& [k, v] :
+                 ParseQuery(q == std::string::npos ? std::string_view() : std::string_view(req.target).substr(q + 1)))
                 if (k == "token") tokens.erase(v);
         }
         Ctx ctx;
@@ -393,22 +421,30 @@ struct StandIn::Impl {
         }
         if (f.httpStatus != 0) res.status = f.httpStatus;
         switch (f.body) {
-        case Fault::Body::Normal: break;
-        case Fault::Body::Malformed:
-            SetBody(res,
-                    type.find("xml") != std::string::npos ? "<rss><channel><item><title>broken"
-                                                          : "{\"code\":200,\"message\":\"OK\",\"response\":{\"data\":[{\"id\":1,",
-                    type.empty() ? "application/json" : type);
-            break;
-        case Fault::Body::Html:
-            SetBody(res,
-                    "<!DOCTYPE html><html><head><title>502 Bad Gateway</title></head><body>"
-                    "<h1>Bad Gateway</h1><p>The upstream server is not answering.</p></body></html>",
-                    "text/html");
-            break;
-        case Fault::Body::Truncated: SetBody(res, res.body.substr(0, res.body.size() / 2), type.empty() ? "application/octet-stream" : type); break;
-        case Fault::Body::Empty: SetBody(res, "", type.empty() ? "text/plain" : type); break;
-        case Fault::Body::Custom: SetBody(res, f.customBody, f.customContentType); break;
+            case Fault::Body::Normal:
+                break;
+            case Fault::Body::Malformed:
+                SetBody(res,
+                        type.find("xml") != std::string::npos
+                            ? "<rss><channel><item><title>broken"
+                            : "{\"code\":200,\"message\":\"OK\",\"response\":{\"data\":[{\"id\":1,",
+                        type.empty() ? "application/json" : type);
+                break;
+            case Fault::Body::Html:
+                SetBody(res,
+                        "<!DOCTYPE html><html><head><title>502 Bad Gateway</title></head><body>"
+                        "<h1>Bad Gateway</h1><p>The upstream server is not answering.</p></body></html>",
+                        "text/html");
+                break;
+            case Fault::Body::Truncated:
+                SetBody(res, res.body.substr(0, res.body.size() / 2), type.empty() ? "application/octet-stream" : type);
+                break;
+            case Fault::Body::Empty:
+                SetBody(res, "", type.empty() ? "text/plain" : type);
+                break;
+            case Fault::Body::Custom:
+                SetBody(res, f.customBody, f.customContentType);
+                break;
         }
     }
 
@@ -451,7 +487,8 @@ struct StandIn::Impl {
                 std::lock_guard lock(mu);
                 as200 = unauthorizedAs200;
             }
-            Json(res, as200 ? 200 : 401, Envelope(401, token.empty() ? "Token required" : "Token expired or invalid", nullptr));
+            Json(res, as200 ? 200 : 401,
+                 Envelope(401, token.empty() ? "Token required" : "Token expired or invalid", nullptr));
             return false;
         }
         if (subsystem != std::to_string(kSubsystem)) {
@@ -527,10 +564,8 @@ struct StandIn::Impl {
     }
 
     // Streams envelope(prefix) + pieces + envelope(suffix), or builds it whole.
-    void StreamPayload(httplib::Response& res, const Ctx& ctx, size_t count,
-                       std::function<void(std::string&)> begin,
-                       std::function<void(size_t, std::string&)> piece,
-                       std::function<void(std::string&)> end) {
+    void StreamPayload(httplib::Response& res, const Ctx& ctx, size_t count, std::function<void(std::string&)> begin,
+                       std::function<void(size_t, std::string&)> piece, std::function<void(std::string&)> end) {
         const std::string marker = "\x01";
         const std::string frame = Envelope(200, "OK", &marker);
         const size_t at = frame.find(marker);
@@ -630,8 +665,9 @@ struct StandIn::Impl {
             }
             Ok(res, lineup.EpgPayload(*c, from, from + static_cast<int64_t>(range) * 86400, start));
         } else if (name == "vod_genres") {
-            Ok(res, "{\"data\":[{\"id\":1,\"name\":\"Action\"},{\"id\":2,\"name\":\"Comedy\"},{\"id\":3,\"name\":"
-                    "\"Documentary\"},{\"id\":4,\"name\":\"Drama\"},{\"id\":5,\"name\":\"Kids\"}]}");
+            Ok(res,
+               "{\"data\":[{\"id\":1,\"name\":\"Action\"},{\"id\":2,\"name\":\"Comedy\"},{\"id\":3,\"name\":"
+               "\"Documentary\"},{\"id\":4,\"name\":\"Drama\"},{\"id\":5,\"name\":\"Kids\"}]}");
         } else if (name == "vod_library") {
             std::string out = "{\"vodlibrary\":[";
             for (int cat = 0; cat < 3; ++cat) {
@@ -683,9 +719,9 @@ struct StandIn::Impl {
         return names[cat % 3];
     }
     static std::string MovieName(int id) {
-        static const char* names[] = {"The Long Road Home", "Summer in Provence", "Mountain Rescue",
-                                      "Deep Sea", "The Watchmaker", "City Lights", "Lost Valley",
-                                      "Snow Day", "The Last Train", "Lakeside", "Glacier", "Night Market"};
+        static const char* names[] = {"The Long Road Home", "Summer in Provence", "Mountain Rescue", "Deep Sea",
+                                      "The Watchmaker",     "City Lights",        "Lost Valley",     "Snow Day",
+                                      "The Last Train",     "Lakeside",           "Glacier",         "Night Market"};
         return names[(id - 1) % 12];
     }
     std::string Movie(int id, bool secure) const {
@@ -700,8 +736,8 @@ struct StandIn::Impl {
         m += ",\"country\":{\"name\":\"Switzerland\",\"code\":\"CH\"}";
         m += ",\"videos\":[{\"id\":" + std::to_string(100 + id) + ",\"title\":\"Main feature\",\"format\":\"mp4\"}]";
         const int cat = (id - 1) / 4;
-        m += ",\"vodcategories\":[{\"id\":" + std::to_string(cat + 1) + ",\"name\":" + JsonString(VodCategoryName(cat)) +
-             ",\"position\":" + std::to_string(cat + 1) + "}]}";
+        m += ",\"vodcategories\":[{\"id\":" + std::to_string(cat + 1) +
+             ",\"name\":" + JsonString(VodCategoryName(cat)) + ",\"position\":" + std::to_string(cat + 1) + "}]}";
         return m;
     }
 
@@ -722,7 +758,8 @@ struct StandIn::Impl {
 
     void HandleAction(const std::string& action, const httplib::Request& req, httplib::Response& res) {
         const size_t q = req.target.find('?');
-        const auto params = ParseQuery(q == std::string::npos ? std::string_view() : std::string_view(req.target).substr(q + 1));
+        const auto params =
+            ParseQuery(q == std::string::npos ? std::string_view() : std::string_view(req.target).substr(q + 1));
         auto get = [&](const char* key) {
             for (const auto& [k, v] : params)
                 if (k == key) return v;
@@ -756,7 +793,8 @@ struct StandIn::Impl {
             std::string body = "<p>Signed in as <b>" + XmlEscape(a->username) + "</b></p>";
             body += "<table><tr><th>E-mail</th><td>" + XmlEscape(a->email) + "</td></tr>";
             body += "<tr><th>Package</th><td>Quib Premium, until 2027-12-31</td></tr>";
-            body += "<tr><th>Mobile device 1</th><td>" + XmlEscape(a->macMobile1.empty() ? "free" : a->macMobile1) + "</td></tr>";
+            body += "<tr><th>Mobile device 1</th><td>" + XmlEscape(a->macMobile1.empty() ? "free" : a->macMobile1) +
+                    "</td></tr>";
             body += "<tr><th>Mobile device 2</th><td>" +
                     XmlEscape(a->macMobile2.empty() || a->macMobile2 == kFreeSlotTwo ? "free" : a->macMobile2) +
                     "</td></tr></table><p><a href=\"/pages/help\">Help</a></p>";
@@ -783,12 +821,14 @@ struct StandIn::Impl {
     // ---- pages, feeds, documents ------------------------------------------------------------
     void Html(httplib::Response& res, int status, const std::string& title, const std::string& body) {
         res.status = status;
-        res.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
-                        "content=\"width=device-width\"><title>" + XmlEscape(title) +
-                            "</title><style>body{font-family:sans-serif;background:#101820;color:#eee;margin:2em}"
-                            "a{color:#6cf}th{text-align:left;padding-right:1em}</style></head><body><h1>" +
-                            XmlEscape(title) + "</h1>" + body + "</body></html>",
-                        "text/html; charset=utf-8");
+        res.set_content(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+            "content=\"width=device-width\"><title>" +
+                XmlEscape(title) +
+                "</title><style>body{font-family:sans-serif;background:#101820;color:#eee;margin:2em}"
+                "a{color:#6cf}th{text-align:left;padding-right:1em}</style></head><body><h1>" +
+                XmlEscape(title) + "</h1>" + body + "</body></html>",
+            "text/html; charset=utf-8");
     }
 
     std::string MediaFeed(bool secure) {
@@ -799,8 +839,8 @@ struct StandIn::Impl {
         }
         const std::string media = Base(secure) + "/media";
         if (items.empty()) {
-            for (const char* f : {"feed/0.jpg", "feed/0.jpg", "feed/1.jpg", "feed/2.jpg", "feed/clip.mp4",
-                                  "feed/3.jpg", "feed/3.jpg", "feed/3.jpg", "feed/4.jpg", "feed/5.jpg"})
+            for (const char* f : {"feed/0.jpg", "feed/0.jpg", "feed/1.jpg", "feed/2.jpg", "feed/clip.mp4", "feed/3.jpg",
+                                  "feed/3.jpg", "feed/3.jpg", "feed/4.jpg", "feed/5.jpg"})
                 items.push_back("<img src={media}/" + std::string(f) + " >");
         }
         std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss version=\"2.0\"><channel>";
@@ -826,8 +866,10 @@ struct StandIn::Impl {
                       "Maintenance on Sunday 02:00-04:00 :wrench:",
                       "Bonne année :tada: :flag-fr: :Grinning:"};
         const std::string base = Base(secure);
-        std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\">\n<channel>\n"
-                          "<title>Quib News</title>\n<link>" + base + "/</link>\n<description>Headlines</description>\n";
+        std::string out =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\">\n<channel>\n"
+            "<title>Quib News</title>\n<link>" +
+            base + "/</link>\n<description>Headlines</description>\n";
         int n = 0;
         for (const std::string& t : titles) {
             out += "<item>\n  <title>" + XmlEscape(t) + "</title>\n  <link>" + base + "/news/" + std::to_string(++n) +
@@ -869,11 +911,13 @@ struct StandIn::Impl {
         } else if (path == "/logos/huge.png") {
             std::lock_guard lock(mediaMu);
             if (hugePng.empty())
-                hugePng = MakeTilePng(4096, 4096, {40, 40, 40, 255}, {200, 200, 200, 255}, {255, 255, 255, 255}, "HUGE");
+                hugePng =
+                    MakeTilePng(4096, 4096, {40, 40, 40, 255}, {200, 200, 200, 255}, {255, 255, 255, 255}, "HUGE");
             res.set_content(hugePng, "image/png");
         } else if (path == "/logos/app.png") {
-            res.set_content(MakeTilePng(256, 256, {31, 111, 235, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, "QUIB"),
-                            "image/png");
+            res.set_content(
+                MakeTilePng(256, 256, {31, 111, 235, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, "QUIB"),
+                "image/png");
         } else if (std::regex_match(path, m, channelLogo)) {
             const int id = static_cast<int>(ToInt(m[1], 0, 0, 1 << 30));
             const LineupChannel* c = lineup.FindById(id);
@@ -883,11 +927,13 @@ struct StandIn::Impl {
                 res.set_content(MakeTilePng(200, 120, {0, 0, 0, 0}, {255, 255, 255, 160}, {255, 255, 255, 255}, number),
                                 "image/png");
             else
-                res.set_content(MakeTilePng(200, 120, ColourFor(c->position), {255, 255, 255, 255}, {255, 255, 255, 255}, number),
-                                "image/png");
+                res.set_content(
+                    MakeTilePng(200, 120, ColourFor(c->position), {255, 255, 255, 255}, {255, 255, 255, 255}, number),
+                    "image/png");
         } else if (std::regex_match(path, m, groupLogo)) {
             const int id = static_cast<int>(ToInt(m[1], 0, 0, 1 << 30));
-            res.set_content(MakeTilePng(160, 160, ColourFor(id + 3), {20, 20, 20, 255}, {255, 255, 255, 255}, "G" + std::to_string(id)),
+            res.set_content(MakeTilePng(160, 160, ColourFor(id + 3), {20, 20, 20, 255}, {255, 255, 255, 255},
+                                        "G" + std::to_string(id)),
                             "image/png");
         } else if (std::regex_match(path, m, poster)) {
             const int n = static_cast<int>(ToInt(m[1], 0, 0, 1 << 30));
@@ -895,7 +941,8 @@ struct StandIn::Impl {
             if (!data.empty())
                 res.set_content(data, "image/jpeg");
             else
-                res.set_content(MakeTilePng(420, 600, ColourFor(n), {255, 255, 255, 255}, {255, 255, 255, 255}, "M" + std::to_string(n)),
+                res.set_content(MakeTilePng(420, 600, ColourFor(n), {255, 255, 255, 255}, {255, 255, 255, 255},
+                                            "M" + std::to_string(n)),
                                 "image/png");
         } else if (std::regex_match(path, m, feedPicture)) {
             const int n = static_cast<int>(ToInt(m[1], 0, 0, 1 << 30));
@@ -903,7 +950,8 @@ struct StandIn::Impl {
             if (!data.empty())
                 res.set_content(data, "image/jpeg");
             else
-                res.set_content(MakeTilePng(1280, 720, ColourFor(n + 5), {255, 255, 255, 255}, {255, 255, 255, 255}, "FEED " + std::to_string(n)),
+                res.set_content(MakeTilePng(1280, 720, ColourFor(n + 5), {255, 255, 255, 255}, {255, 255, 255, 255},
+                                            "FEED " + std::to_string(n)),
                                 "image/png");
         } else {
             NotFound(res);
@@ -931,8 +979,9 @@ struct StandIn::Impl {
     }
 
     std::string Playlist(int64_t first) const {
-        std::string out = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:" + std::to_string(StandIn::kSegmentSeconds) +
-                          "\n#EXT-X-MEDIA-SEQUENCE:" + std::to_string(first) + "\n";
+        std::string out =
+            "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:" + std::to_string(StandIn::kSegmentSeconds) +
+            "\n#EXT-X-MEDIA-SEQUENCE:" + std::to_string(first) + "\n";
         for (int64_t s = first; s < first + StandIn::kPlaylistSegments; ++s)
             out += "#EXTINF:" + std::to_string(StandIn::kSegmentSeconds) + ".000,\n" + std::to_string(s) + ".ts\n";
         return out;
@@ -981,24 +1030,31 @@ struct StandIn::Impl {
         s.Post(R"(/api/v1/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
             const std::string name = req.matches[1];
             Serve(name, "", Kind::Middleware, req, res,
-                  [this, name](const httplib::Request& q, httplib::Response& r, Ctx& c) { HandleMiddleware(name, q, r, c); });
+                  [this, name](const httplib::Request& q, httplib::Response& r, Ctx& c) {
+                      HandleMiddleware(name, q, r, c);
+                  });
         });
         s.Get(R"(/api/v1/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
             const std::string name = req.matches[1];
             Serve(name, "", Kind::Middleware, req, res,
-                  [this, name](const httplib::Request& q, httplib::Response& r, Ctx& c) { HandleMiddleware(name, q, r, c); });
+                  [this, name](const httplib::Request& q, httplib::Response& r, Ctx& c) {
+                      HandleMiddleware(name, q, r, c);
+                  });
         });
         auto lightRest = [this](const httplib::Request& req, httplib::Response& res) {
             const size_t q = req.target.find('?');
             std::string action;
-            for (const auto& [k, v] : ParseQuery(q == std::string::npos ? std::string_view() : std::string_view(req.target).substr(q + 1)))
+            for (const auto& [k, v] :
+                 ParseQuery(q == std::string::npos ? std::string_view() : std::string_view(req.target).substr(q + 1)))
                 if (k == "action") {
                     action = v;
                     break;
                 }
             const std::string endpoint = action == "login" ? "account_page" : action;
             Serve(endpoint, "light_rest", Kind::Account, req, res,
-                  [this, action](const httplib::Request& q2, httplib::Response& r, Ctx&) { HandleAction(action, q2, r); });
+                  [this, action](const httplib::Request& q2, httplib::Response& r, Ctx&) {
+                      HandleAction(action, q2, r);
+                  });
         };
         s.Get(R"(.*/misc/light-rest/?)", lightRest);
         s.Post(R"(.*/misc/light-rest/?)", lightRest);
@@ -1006,38 +1062,45 @@ struct StandIn::Impl {
         s.Get(R"(/media(/.*))", [this](const httplib::Request& req, httplib::Response& res) {
             const std::string path = req.matches[1];
             if (path == "/feed/clip.mp4") {
-                Serve("feed_video", "", Kind::Other, req, res, [this](const httplib::Request&, httplib::Response& r, Ctx&) {
-                    std::string data = ReadFile(assetsDir + "/media/clip.mp4");
-                    if (data.empty()) return NotFound(r);
-                    r.set_content(data, "video/mp4");
-                });
+                Serve("feed_video", "", Kind::Other, req, res,
+                      [this](const httplib::Request&, httplib::Response& r, Ctx&) {
+                          std::string data = ReadFile(assetsDir + "/media/clip.mp4");
+                          if (data.empty()) return NotFound(r);
+                          r.set_content(data, "video/mp4");
+                      });
                 return;
             }
             Serve("logo", "", Kind::Other, req, res,
                   [this, path](const httplib::Request&, httplib::Response& r, Ctx&) { Picture(r, path); });
         });
-        s.Get(R"(/live/(\d+)/(index\.m3u8|stream\.ts|(\d+)\.ts))", [this](const httplib::Request& req, httplib::Response& res) {
-            const std::string file = req.matches[2];
-            const std::string endpoint = file == "index.m3u8" ? "hls_playlist" : file == "stream.ts" ? "ts_stream" : "hls_segment";
-            const int id = static_cast<int>(ToInt(req.matches[1], 0, 0, 1 << 30));
-            const std::string seq = req.matches[3];
-            Serve(endpoint, "", Kind::Other, req, res, [this, id, endpoint, seq](const httplib::Request& q, httplib::Response& r, Ctx& c) {
-                const LineupChannel* ch = lineup.FindById(id);
-                if (!ch) return NotFound(r);
-                Live(endpoint, *ch, seq, q, r, c);
-            });
-        });
+        s.Get(R"(/live/(\d+)/(index\.m3u8|stream\.ts|(\d+)\.ts))",
+              [this](const httplib::Request& req, httplib::Response& res) {
+                  const std::string file = req.matches[2];
+                  const std::string endpoint = file == "index.m3u8"  ? "hls_playlist"
+                                               : file == "stream.ts" ? "ts_stream"
+                                                                     : "hls_segment";
+                  const int id = static_cast<int>(ToInt(req.matches[1], 0, 0, 1 << 30));
+                  const std::string seq = req.matches[3];
+                  Serve(endpoint, "", Kind::Other, req, res,
+                        [this, id, endpoint, seq](const httplib::Request& q, httplib::Response& r, Ctx& c) {
+                            const LineupChannel* ch = lineup.FindById(id);
+                            if (!ch) return NotFound(r);
+                            Live(endpoint, *ch, seq, q, r, c);
+                        });
+              });
         auto mediaFeed = [this](const httplib::Request& req, httplib::Response& res) {
-            Serve("media_feed", "", Kind::Other, req, res, [this](const httplib::Request& q, httplib::Response& r, Ctx&) {
-                r.set_content(MediaFeed(IsSecure(q)), "application/rss+xml; charset=utf-8");
-            });
+            Serve("media_feed", "", Kind::Other, req, res,
+                  [this](const httplib::Request& q, httplib::Response& r, Ctx&) {
+                      r.set_content(MediaFeed(IsSecure(q)), "application/rss+xml; charset=utf-8");
+                  });
         };
         s.Get(kMediaFeedPath, mediaFeed);
         s.Get("/feeds/media.xml", mediaFeed);
         auto newsFeed = [this](const httplib::Request& req, httplib::Response& res) {
-            Serve("news_feed", "", Kind::Other, req, res, [this](const httplib::Request& q, httplib::Response& r, Ctx&) {
-                r.set_content(NewsFeed(IsSecure(q)), "application/rss+xml; charset=utf-8");
-            });
+            Serve("news_feed", "", Kind::Other, req, res,
+                  [this](const httplib::Request& q, httplib::Response& r, Ctx&) {
+                      r.set_content(NewsFeed(IsSecure(q)), "application/rss+xml; charset=utf-8");
+                  });
         };
         s.Get(kNewsFeedPath, newsFeed);
         s.Get("/feed", newsFeed);
@@ -1056,17 +1119,19 @@ struct StandIn::Impl {
         });
         s.Get(R"(/pages/(help|register))", [this](const httplib::Request& req, httplib::Response& res) {
             const std::string which = req.matches[1];
-            Serve("page", "", Kind::Other, req, res, [this, which](const httplib::Request&, httplib::Response& r, Ctx&) {
-                if (which == "help")
-                    Html(r, 200, "Help", "<p>Remote support: download the support tool and tell us the code it shows.</p>"
-                                         "<p><a href=\"/pages/register\">Create an account</a></p>");
-                else
-                    Html(r, 200, "Register",
-                         "<form onsubmit=\"return false\"><p><label>User name <input name=\"username\"></label></p>"
-                         "<p><label>E-mail <input name=\"email\" type=\"email\"></label></p>"
-                         "<p><label>Password <input name=\"password\" type=\"password\"></label></p>"
-                         "<p><button>Create account</button></p></form><p><a href=\"/pages/help\">Help</a></p>");
-            });
+            Serve(
+                "page", "", Kind::Other, req, res, [this, which](const httplib::Request&, httplib::Response& r, Ctx&) {
+                    if (which == "help")
+                        Html(r, 200, "Help",
+                             "<p>Remote support: download the support tool and tell us the code it shows.</p>"
+                             "<p><a href=\"/pages/register\">Create an account</a></p>");
+                    else
+                        Html(r, 200, "Register",
+                             "<form onsubmit=\"return false\"><p><label>User name <input name=\"username\"></label></p>"
+                             "<p><label>E-mail <input name=\"email\" type=\"email\"></label></p>"
+                             "<p><label>Password <input name=\"password\" type=\"password\"></label></p>"
+                             "<p><button>Create account</button></p></form><p><a href=\"/pages/help\">Help</a></p>");
+                });
         });
         s.Get("/", [this](const httplib::Request& req, httplib::Response& res) {
             Serve("page", "", Kind::Other, req, res, [this](const httplib::Request&, httplib::Response& r, Ctx&) {
@@ -1075,7 +1140,8 @@ struct StandIn::Impl {
         });
         // Anything else: recorded under the endpoint name "".
         auto unknown = [this](const httplib::Request& req, httplib::Response& res) {
-            Serve("", "", Kind::Other, req, res, [this](const httplib::Request&, httplib::Response& r, Ctx&) { NotFound(r); });
+            Serve("", "", Kind::Other, req, res,
+                  [this](const httplib::Request&, httplib::Response& r, Ctx&) { NotFound(r); });
         };
         s.Get(".*", unknown);
         s.Post(".*", unknown);
@@ -1094,7 +1160,8 @@ StandIn::StandIn(Options options) : _impl(std::make_unique<Impl>()) {
     _impl->tokenLifetime = _impl->opt.tokenLifetimeSec;
     _impl->appVersion = _impl->opt.appVersionCode;
     Account demo;
-    demo.username = "demo", demo.password = "demo1234", demo.email = "demo@example.com", demo.phone = "+41 21 000 00 00";
+    demo.username = "demo", demo.password = "demo1234", demo.email = "demo@example.com",
+    demo.phone = "+41 21 000 00 00";
     _impl->AddAccountLocked(demo);
     Account busy;  // both mobile slots held by other devices
     busy.username = "busy", busy.password = "busy1234", busy.email = "busy@example.com";

@@ -52,7 +52,8 @@ struct Options {
     int channels = 12;  // channels in ordinary groups (groups 45 and 58 add a few more)
     int days = 2;       // guide length
     uint32_t seed = 1;
-    std::string accountsFile;  // optional; lines "user:password" (the rest of the line after the first ':'), '#' comments
+    std::string
+        accountsFile;  // optional; lines "user:password" (the rest of the line after the first ':'), '#' comments
 
     int tokenLifetimeSec = 3600;
     std::string apiKey = "Qb7RdK2mX9vLp4Tn8WsZ";  // account-service key, 20 letters and digits
@@ -102,41 +103,72 @@ struct Fault {
         Empty,      // no body at all
         Custom,     // customBody with customContentType
     };
-    int httpStatus = 0;                // 0 = the endpoint's own status
-    std::optional<int> envelopeCode;   // middleware envelope {"code":X,"message":message}
-    std::string message;               // envelope / account-service error text
-    int delayMs = 0;                   // wait before answering
+    int httpStatus = 0;               // 0 = the endpoint's own status
+    std::optional<int> envelopeCode;  // middleware envelope {"code":X,"message":message}
+    std::string message;              // envelope / account-service error text
+    int delayMs = 0;                  // wait before answering
     Body body = Body::Normal;
     std::string customBody;
     std::string customContentType = "application/json";
-    bool dropConnection = false;       // close the socket without any answer
-    bool expireToken = false;          // the request's session token expires now: this and later uses answer 401
-    int times = 1;                     // -1 = every request until cleared
+    bool dropConnection = false;  // close the socket without any answer
+    bool expireToken = false;     // the request's session token expires now: this and later uses answer 401
+    int times = 1;                // -1 = every request until cleared
 
-    static Fault Status(int httpStatus, int times = 1) { Fault f; f.httpStatus = httpStatus; f.times = times; return f; }
-    static Fault Envelope(int code, std::string msg, int times = 1) { Fault f; f.envelopeCode = code; f.message = std::move(msg); f.times = times; return f; }
-    static Fault Delay(int ms, int times = 1) { Fault f; f.delayMs = ms; f.times = times; return f; }
-    static Fault WithBody(Body b, int times = 1) { Fault f; f.body = b; f.times = times; return f; }
-    static Fault Drop(int times = 1) { Fault f; f.dropConnection = true; f.times = times; return f; }
-    static Fault TokenExpired(int times = 1) { Fault f; f.expireToken = true; f.times = times; return f; }
+    static Fault Status(int httpStatus, int times = 1) {
+        Fault f;
+        f.httpStatus = httpStatus;
+        f.times = times;
+        return f;
+    }
+    static Fault Envelope(int code, std::string msg, int times = 1) {
+        Fault f;
+        f.envelopeCode = code;
+        f.message = std::move(msg);
+        f.times = times;
+        return f;
+    }
+    static Fault Delay(int ms, int times = 1) {
+        Fault f;
+        f.delayMs = ms;
+        f.times = times;
+        return f;
+    }
+    static Fault WithBody(Body b, int times = 1) {
+        Fault f;
+        f.body = b;
+        f.times = times;
+        return f;
+    }
+    static Fault Drop(int times = 1) {
+        Fault f;
+        f.dropConnection = true;
+        f.times = times;
+        return f;
+    }
+    static Fault TokenExpired(int times = 1) {
+        Fault f;
+        f.expireToken = true;
+        f.times = times;
+        return f;
+    }
 };
 
 // One request as it arrived.
 struct RecordedRequest {
     std::string endpoint;  // endpoint name (see EndpointNames()), "" for unmatched paths
     std::string method;
-    std::string path;      // decoded path
-    std::string target;    // path and query exactly as sent (not decoded)
-    std::string rawQuery;  // the part of target after '?', not decoded
+    std::string path;                                          // decoded path
+    std::string target;                                        // path and query exactly as sent (not decoded)
+    std::string rawQuery;                                      // the part of target after '?', not decoded
     std::vector<std::pair<std::string, std::string>> params;   // decoded, in order
     std::vector<std::pair<std::string, std::string>> headers;  // names as sent
     std::string body;
     bool https = false;
-    int status = 0;        // the HTTP status answered (0 = dropped)
+    int status = 0;  // the HTTP status answered (0 = dropped)
 
-    std::string Param(const std::string& key) const;   // first value or ""
+    std::string Param(const std::string& key) const;  // first value or ""
     bool HasParam(const std::string& key) const;
-    std::string Header(const std::string& name) const; // case-insensitive, first or ""
+    std::string Header(const std::string& name) const;  // case-insensitive, first or ""
 };
 
 // Endpoint names, for faults and counters:
@@ -159,28 +191,29 @@ public:
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;
 
-    bool Start();       // binds and serves; false (see LastError) on failure
-    void Stop();        // idempotent; ends open streams
+    bool Start();  // binds and serves; false (see LastError) on failure
+    void Stop();   // idempotent; ends open streams
     bool IsRunning() const;
     std::string LastError() const;
     const Options& GetOptions() const;
 
-    int HttpPort() const;    // -1 when off
-    int HttpsPort() const;   // -1 when off
+    int HttpPort() const;           // -1 when off
+    int HttpsPort() const;          // -1 when off
     std::string HttpBase() const;   // "http://127.0.0.1:PORT" (no trailing slash)
     std::string HttpsBase() const;  // "https://127.0.0.1:PORT"
     // Service addresses on HTTPS (HTTP when HTTPS is off); pass secure=false for HTTP.
-    std::string MiddlewareBase(bool secure = true) const;   // ".../api/v1/"
-    std::string AccountBase(bool secure = true) const;      // ".../account" (the client appends "/misc/light-rest?action=")
-    std::string AccountPageBase(bool secure = true) const;  // ".../account/" (the client appends "misc/light-rest/?action=login...")
-    std::string MediaFeedUrl(bool secure = true) const;     // ".../webtoprint/rss?id=18"
-    std::string NewsFeedUrl(bool secure = true) const;      // ".../feed/"
-    std::string AppInfoUrl(bool secure = true) const;       // ".../app/info.json"
-    std::string HelpUrl(bool secure = true) const;          // ".../pages/help"
-    std::string RegisterUrl(bool secure = true) const;      // ".../pages/register"
-    std::string MediaServer(bool secure = true) const;      // what login returns as "mediaserver": ".../media"
+    std::string MiddlewareBase(bool secure = true) const;  // ".../api/v1/"
+    std::string AccountBase(bool secure = true) const;  // ".../account" (the client appends "/misc/light-rest?action=")
+    std::string AccountPageBase(
+        bool secure = true) const;  // ".../account/" (the client appends "misc/light-rest/?action=login...")
+    std::string MediaFeedUrl(bool secure = true) const;  // ".../webtoprint/rss?id=18"
+    std::string NewsFeedUrl(bool secure = true) const;   // ".../feed/"
+    std::string AppInfoUrl(bool secure = true) const;    // ".../app/info.json"
+    std::string HelpUrl(bool secure = true) const;       // ".../pages/help"
+    std::string RegisterUrl(bool secure = true) const;   // ".../pages/register"
+    std::string MediaServer(bool secure = true) const;   // what login returns as "mediaserver": ".../media"
     std::string ApiKey() const;
-    std::string CaFile() const;   // PEM of the test CA (trust it for HTTPS)
+    std::string CaFile() const;  // PEM of the test CA (trust it for HTTPS)
     std::string AssetsDir() const;
     // Every client build-settings key that names this service, ready for
     // BuildSettings::Set(key, value): middleware_base_url, account_base_url,
@@ -189,23 +222,23 @@ public:
     std::map<std::string, std::string> ClientSettings(bool secure = true) const;
 
     // --- accounts (the demo account "demo" / "demo1234" always exists) ---
-    void AddAccount(const Account& account);            // replaces one of the same name
+    void AddAccount(const Account& account);  // replaces one of the same name
     void AddUser(const std::string& username, const std::string& password);
     bool RemoveAccount(const std::string& username);
     std::optional<Account> GetAccount(const std::string& username) const;  // case-insensitive
-    std::string Slot(const std::string& username, int slot) const;        // slot 1 or 2; "" if no such user
+    std::string Slot(const std::string& username, int slot) const;         // slot 1 or 2; "" if no such user
     bool SetSlot(const std::string& username, int slot, const std::string& mac);
 
     // --- sessions ---
-    void SetTokenLifetime(int seconds);   // for tokens issued from now on
-    void ExpireTokens();                  // every issued token becomes invalid: next data request answers 401
+    void SetTokenLifetime(int seconds);  // for tokens issued from now on
+    void ExpireTokens();                 // every issued token becomes invalid: next data request answers 401
     // 401 delivery: HTTP 401 with envelope {"code":401,...} (default) or HTTP 200 with that envelope.
     void SetUnauthorizedAsHttp200(bool on);
     std::vector<std::string> ValidTokens() const;
 
     // --- faults ---
     void InjectFault(const std::string& endpoint, const Fault& fault);  // queued after earlier faults of the endpoint
-    void ClearFaults(const std::string& endpoint = "");               // "" = all
+    void ClearFaults(const std::string& endpoint = "");                 // "" = all
 
     // --- request log ---
     std::vector<RecordedRequest> Requests(const std::string& endpoint = "") const;  // "" = all, in arrival order
@@ -226,7 +259,7 @@ public:
     std::string EpgAllJson() const;
     // Line-up facts (ids: 1000 + channel number; guide channel ids: 5000 + 3 * number).
     const Lineup& GetLineup() const;
-    std::vector<int> ChannelIds() const;                 // every line-up entry id, groups 45/58 included
+    std::vector<int> ChannelIds() const;                              // every line-up entry id, groups 45/58 included
     std::string StreamUrl(int channelId, bool secure = false) const;  // what "channel_url" answers
     static constexpr int kSegmentSeconds = 2;
     static constexpr int kPlaylistSegments = 5;

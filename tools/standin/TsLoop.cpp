@@ -83,7 +83,8 @@ void TsLoop::Rewrite(std::string& data, int64_t offset90k, const std::map<int, i
         if (afc & 2) {
             const size_t length = p[4];
             if (length > 0 && 5 + length <= kPacket && (p[5] & 0x10) && length >= 7) {
-                int64_t base = (static_cast<int64_t>(p[6]) << 25) | (p[7] << 17) | (p[8] << 9) | (p[9] << 1) | (p[10] >> 7);
+                int64_t base =
+                    (static_cast<int64_t>(p[6]) << 25) | (p[7] << 17) | (p[8] << 9) | (p[9] << 1) | (p[10] >> 7);
                 base = (base + offset90k) % kWrap;
                 p[6] = static_cast<uint8_t>(base >> 25);
                 p[7] = static_cast<uint8_t>(base >> 17);
