@@ -29,11 +29,16 @@ public:
     static qint64 GetCurrentLocalTicks();
     // Local ticks of the wall-clock time `dateTime` shows in the device's time zone.
     static qint64 ToLocalTicks(const QDateTime& dateTime);
-    // The local wall-clock date-time that `ticks` count (as a local-time QDateTime).
+    // The local wall-clock date-time that `ticks` count (as a local-time
+    // QDateTime), read by the same rule as GetUnixTotalSeconds.
     static QDateTime FromLocalTicks(qint64 ticks);
 
     // Unix seconds of the local wall-clock time `ticks`, converted to UTC by
-    // the device's time zone; the fraction of a second is dropped.
+    // the device's time zone; the fraction of a second is dropped (truncated
+    // towards zero from the full tick count). A wall-clock time that occurs
+    // twice is read as standard time (the later instant); one that does not
+    // exist (skipped when the clocks go forward) is read with the offset from
+    // before the skip. The answer depends on nothing converted before.
     static qint64 GetUnixTotalSeconds(qint64 ticks);
     // The current UTC time in unix seconds, fraction dropped.
     static qint64 GetCurrentUnixTime();
