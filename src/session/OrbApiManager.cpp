@@ -21,7 +21,8 @@ constexpr const char* kTag = "SignIn";
 bool IsOk(const QuibOrbResponse& response) { return response.IsStatus(); }
 
 // The news feed address: the feed service's host with the news path and query.
-QString NewsFeedUrl() { return BuildSettings::RssNewsFeedUrl(); }
+// The media feed of the home screen: a setting of the build (the login answer's "rss" is not used).
+QString MediaFeedUrl() { return BuildSettings::RssMediaFeedUrl(); }
 }  // namespace
 
 template <typename F>
@@ -160,7 +161,7 @@ void OrbApiManager::Login(bool isSlotTwo) {
 
 void OrbApiManager::SaveUserInfo(const LoginDTO& loginDto) {
     AppPrefs::SetUpdateRssFeed(true);
-    AppPrefs::SetRssFeedUrl(NewsFeedUrl());
+    AppPrefs::SetRssFeedUrl(MediaFeedUrl());
     AppPrefs::SetToken(loginDto.Token);
     AppPrefs::SetMediaServer(loginDto.MediaServerUrl);
 }

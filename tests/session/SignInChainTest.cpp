@@ -1,4 +1,5 @@
 #include <QElapsedTimer>
+#include <QUrl>
 
 #include "SessionFixture.h"
 #include "engine/BuildSettings.h"
@@ -101,7 +102,11 @@ TEST_F(SignInChainTest, SuccessStoresTheSession) {
     EXPECT_NE(std::find(tokens.begin(), tokens.end(), AppPrefs::GetToken().toStdString()), tokens.end());
     EXPECT_EQ(AppPrefs::GetMediaServer().toStdString(), Service().MediaServer(false));
     EXPECT_TRUE(AppPrefs::IsUpdateEnabledForRssFeed());
-    EXPECT_EQ(AppPrefs::GetRssFeedUrl(), BuildSettings::RssNewsFeedUrl());
+    // The stored feed address is the media feed's, never the ticker's.
+    const QUrl feed(AppPrefs::GetRssFeedUrl());
+    EXPECT_EQ(feed.toString(), BuildSettings::RssMediaFeedUrl());
+    EXPECT_EQ(feed.path() + QLatin1Char('?') + feed.query(), QStringLiteral("/webtoprint/rss?id=18"));
+    EXPECT_NE(feed.toString(), BuildSettings::RssNewsFeedUrl());
     EXPECT_EQ(AppPrefs::GetUsername(), User());
     EXPECT_EQ(AppPrefs::GetPassword(), Password());
 }

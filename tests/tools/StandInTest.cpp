@@ -579,9 +579,38 @@ TEST_F(StandInTest, FeedsNameMediaAndHeadlinesTheWayTheClientReadsThem) {
     ASSERT_TRUE(news);
     const auto titles = ItemTexts(news->body, "title");
     ASSERT_GE(titles.size(), 3u);
-    EXPECT_EQ(titles[0], "Welcome to Quib TV :smile:");
+    EXPECT_EQ(titles[0], "Welcome to Quib TV :kivro: :smile:");
     standin.SetNewsHeadlines({"A & B :heart:"});
     EXPECT_EQ(ItemTexts(c->Get("/feed/")->body, "title"), std::vector<std::string>{"A & B :heart:"});
+    EXPECT_EQ(c->Get("/webtoprint/rss?id=17")->status, 404) << "the media feed has one id";
+}
+
+TEST_F(StandInTest, FeedFaultsServeTheHostileDocuments) {
+    auto c = Client(false);
+    const struct {
+        Fault::Body body;
+        const char* contains;
+    } cases[] = {
+        {Fault::Body::EmptyFeed, "<channel><title>Quib</title></channel>"},
+        {Fault::Body::ExternalEntity, "SYSTEM \"file:///etc/passwd\""},
+        {Fault::Body::EntityBomb, "<!ENTITY l9 \"&l8;&l8;"},
+        {Fault::Body::Malformed, "<rss><channel><item><title>broken"},
+    };
+    for (const auto& tc : cases) {
+        standin.InjectFault("news_feed", Fault::WithBody(tc.body));
+        auto news = c->Get("/feed/");
+        ASSERT_TRUE(news);
+        EXPECT_NE(news->body.find(tc.contains), std::string::npos) << news->body;
+        EXPECT_NE(news->get_header_value("Content-Type").find("xml"), std::string::npos);
+    }
+    // Feed pictures have faults of their own, and those of every picture.
+    standin.InjectFault("feed_picture", Fault::Status(500));
+    EXPECT_EQ(c->Get("/media/feed/1.jpg")->status, 500);
+    EXPECT_EQ(c->Get("/media/logos/app.png")->status, 200);
+    standin.InjectFault("logo", Fault::Status(503));
+    EXPECT_EQ(c->Get("/media/feed/1.jpg")->status, 503);
+    EXPECT_EQ(c->Get("/media/feed/1.jpg")->status, 200);
+    EXPECT_EQ(standin.RequestCount("feed_picture"), 3);
 }
 
 }  // namespace

@@ -445,6 +445,34 @@ struct StandIn::Impl {
             case Fault::Body::Custom:
                 SetBody(res, f.customBody, f.customContentType);
                 break;
+            case Fault::Body::EmptyFeed:
+                SetBody(res,
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss version=\"2.0\"><channel>"
+                        "<title>Quib</title></channel></rss>",
+                        "application/rss+xml; charset=utf-8");
+                break;
+            case Fault::Body::ExternalEntity:
+                SetBody(res,
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<!DOCTYPE rss [<!ENTITY secret SYSTEM \"file:///etc/passwd\">]>\n"
+                        "<rss version=\"2.0\"><channel><item><title>&secret;</title>"
+                        "<description>&secret;</description></item></channel></rss>",
+                        "application/rss+xml; charset=utf-8");
+                break;
+            case Fault::Body::EntityBomb: {
+                std::string doc = "<?xml version=\"1.0\"?>\n<!DOCTYPE rss [\n<!ENTITY l0 \"lol\">\n";
+                for (int i = 1; i <= 9; ++i)
+                    doc += "<!ENTITY l" + std::to_string(i) + " \"" + [&] {
+                        std::string ten;
+                        for (int k = 0; k < 10; ++k) ten += "&l" + std::to_string(i - 1) + ";";
+                        return ten;
+                    }() + "\">\n";
+                doc +=
+                    "]>\n<rss version=\"2.0\"><channel><item><title>&l9;</title><description>&l9;</description>"
+                    "</item></channel></rss>";
+                SetBody(res, doc, "application/rss+xml; charset=utf-8");
+                break;
+            }
         }
     }
 
@@ -859,12 +887,17 @@ struct StandIn::Impl {
             titles = headlines;
         }
         if (titles.empty())
-            titles = {"Welcome to Quib TV :smile:",
-                      "Tonight at 20:45: the big match live :fire:",
-                      "New channels in your package :thumbsup: :flag-ch:",
-                      "We :heart: our viewers & thank you!",
+            titles = {"Welcome to Quib TV :kivro: :smile:",
+                      "Tonight at 20:45: the big match live :fire: :flag-ch: against :flag-fr:",
+                      "New channels in your package :thumbsup:",
+                      "We :heart: our viewers & thank you! :kivrolife:",
                       "Maintenance on Sunday 02:00-04:00 :wrench:",
-                      "Bonne année :tada: :flag-fr: :Grinning:"};
+                      "Storm warning for the north coast :flag-gb:",
+                      "Storm warning for the north coast :flag-gb:",
+                      "Bonne année :tada: :flag-fr: :Grinning:",
+                      "Long read :star2: how a small mountain village built its own power plant, kept its school "
+                      "open, won back its young families and became, in ten years, the greenest place in the country "
+                      ":flag-at:"};
         const std::string base = Base(secure);
         std::string out =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\">\n<channel>\n"
@@ -906,7 +939,7 @@ struct StandIn::Impl {
         static const std::regex groupLogo(R"(/logos/group(\d+)\.png)");
         static const std::regex poster(R"(/posters/(\d+)\.jpg)");
         static const std::regex feedPicture(R"(/feed/(\d+)\.jpg)");
-        if (path == "/logos/broken.png") {
+        if (path == "/logos/broken.png" || path == "/feed/broken.jpg") {
             res.set_content("This is not a picture.\n", "image/png");
         } else if (path == "/logos/huge.png") {
             std::lock_guard lock(mediaMu);
@@ -1070,7 +1103,8 @@ struct StandIn::Impl {
                       });
                 return;
             }
-            Serve("logo", "", Kind::Other, req, res,
+            const bool feedPicture = path.rfind("/feed/", 0) == 0;
+            Serve(feedPicture ? "feed_picture" : "logo", feedPicture ? "logo" : "", Kind::Other, req, res,
                   [this, path](const httplib::Request&, httplib::Response& r, Ctx&) { Picture(r, path); });
         });
         s.Get(R"(/live/(\d+)/(index\.m3u8|stream\.ts|(\d+)\.ts))",
@@ -1091,11 +1125,12 @@ struct StandIn::Impl {
         auto mediaFeed = [this](const httplib::Request& req, httplib::Response& res) {
             Serve("media_feed", "", Kind::Other, req, res,
                   [this](const httplib::Request& q, httplib::Response& r, Ctx&) {
+                      // The feed service serves the home screen's feed under one id.
+                      if (q.get_param_value("id") != "18") return NotFound(r);
                       r.set_content(MediaFeed(IsSecure(q)), "application/rss+xml; charset=utf-8");
                   });
         };
         s.Get(kMediaFeedPath, mediaFeed);
-        s.Get("/feeds/media.xml", mediaFeed);
         auto newsFeed = [this](const httplib::Request& req, httplib::Response& res) {
             Serve("news_feed", "", Kind::Other, req, res,
                   [this](const httplib::Request& q, httplib::Response& r, Ctx&) {
@@ -1103,8 +1138,6 @@ struct StandIn::Impl {
                   });
         };
         s.Get(kNewsFeedPath, newsFeed);
-        s.Get("/feed", newsFeed);
-        s.Get("/feeds/news.xml", newsFeed);
         s.Get("/app/info.json", [this](const httplib::Request& req, httplib::Response& res) {
             Serve("appinfo", "", Kind::Other, req, res, [this](const httplib::Request& q, httplib::Response& r, Ctx&) {
                 r.set_content(AppInfo(IsSecure(q)), "application/json");

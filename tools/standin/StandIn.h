@@ -17,10 +17,11 @@
 //   /api/v1/<endpoint>                 middleware (POST login, GET the rest; token + subsystem 80777)
 //   <any prefix>/misc/light-rest[/]?action=...   account service (AccountBase() = /account)
 //   /media/logos/..., /media/posters/N.jpg, /media/feed/N.jpg, /media/feed/clip.mp4   media server
+//                                      (/media/feed/broken.jpg is not a picture)
 //   /live/<id>/index.m3u8, /live/<id>/<sequence>.ts   live HLS (2 s segments, 5 listed, sliding with the clock)
 //   /live/<id>/stream.ts               progressive live MPEG-TS (channels numbered 3, 13, 23, ...)
-//   /webtoprint/rss?id=18 (also /feeds/media.xml)   RSS media feed: <item><description>&lt;img src=URL &gt;
-//   /feed/ (also /feeds/news.xml)       RSS news feed: rss/channel/item/title with emoji shortnames
+//   /webtoprint/rss?id=18               RSS media feed: <item><description>&lt;img src=URL &gt; (other ids: 404)
+//   /feed/                              RSS news feed: rss/channel/item/title with emoji shortnames
 //   /app/info.json, /app/*.apk          application-info document and a dummy package
 //   /pages/help, /pages/register, /    HTML pages
 #include <cstdint>
@@ -102,6 +103,10 @@ struct Fault {
         Truncated,  // the real body cut in half (Content-Length matches the cut)
         Empty,      // no body at all
         Custom,     // customBody with customContentType
+        // Feeds (RSS documents, served as application/rss+xml):
+        EmptyFeed,       // a well-formed feed without items
+        ExternalEntity,  // a DTD declaring an external entity (a local file) used in an item
+        EntityBomb,      // a DTD of nested entities that would expand to gigabytes
     };
     int httpStatus = 0;               // 0 = the endpoint's own status
     std::optional<int> envelopeCode;  // middleware envelope {"code":X,"message":message}
@@ -178,7 +183,8 @@ struct RecordedRequest {
 //     "set_macmobile1", "set_macmobile2", "get_macwired", "add_user",
 //     "account_page" (action "login"); "light_rest" = any action (fault only)
 //   others: "appinfo", "apk", "media_feed", "news_feed", "logo" (any media-server
-//     picture: logos, posters, feed pictures), "feed_video", "hls_playlist",
+//     picture: logos, posters, feed pictures), "feed_picture" (the feed's pictures
+//     only; faults of "logo" apply to them too), "feed_video", "hls_playlist",
 //     "hls_segment", "ts_stream", "page" (help/register pages)
 std::vector<std::string> EndpointNames();
 
