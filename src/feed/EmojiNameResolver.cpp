@@ -23,7 +23,8 @@ const char* const kFlagCodes[] = {
     "pw", "py", "qa", "re", "ro", "rs", "ru", "rw", "sa", "sb", "sc", "sd", "se", "sg", "sh", "si", "sj", "sk", "sl",
     "sm", "sn", "so", "sr", "ss", "st", "sv", "sx", "sy", "sz", "ta", "tc", "td", "tf", "tg", "th", "tj", "tk", "tl",
     "tm", "tn", "to", "tr", "tt", "tv", "tw", "tz", "ua", "ug", "um", "us", "uy", "uz", "va", "vc", "ve", "vg", "vi",
-    "vn", "vu", "wf", "ws", "xk", "ye", "yt", "za", "zm", "zw",};
+    "vn", "vu", "wf", "ws", "xk", "ye", "yt", "za", "zm", "zw",
+};
 
 struct StandardRow {
     const char16_t* shortname;
@@ -387,7 +388,8 @@ const StandardRow kStandard[] = {
     {u":customs:", u"1f6c3"},
     {u":baggage_claim:", u"1f6c4"},
     {u":left_luggage:", u"1f6c5"},
-    {u":metal:", u"1f918"},};
+    {u":metal:", u"1f918"},
+};
 
 struct Tables {
     std::vector<EmojiNameResolver::Row> rows;

@@ -8,7 +8,8 @@ namespace com::fendo::quib::tv {
 RssReader::Result RssReader::Select(const QByteArray& document, const QString& path, const Limits& limits) {
     Result result;
     if (document.size() > limits.maxBytes) {
-        result.error = QStringLiteral("document of %1 bytes is over the limit of %2").arg(document.size()).arg(limits.maxBytes);
+        result.error =
+            QStringLiteral("document of %1 bytes is over the limit of %2").arg(document.size()).arg(limits.maxBytes);
         return result;
     }
     if (document.trimmed().isEmpty()) {
@@ -17,9 +18,9 @@ RssReader::Result RssReader::Select(const QByteArray& document, const QString& p
     }
     const QStringList want = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QXmlStreamReader xml(document);
-    QStringList at;       // element names from the root down
-    int selected = -1;    // depth of the node being collected, -1 when none
-    bool keep = false;    // the node being collected is kept (not past the cap)
+    QStringList at;     // element names from the root down
+    int selected = -1;  // depth of the node being collected, -1 when none
+    bool keep = false;  // the node being collected is kept (not past the cap)
     Node node;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
@@ -64,9 +65,8 @@ RssReader::Result RssReader::Select(const QByteArray& document, const QString& p
     if (xml.hasError()) {
         result.nodes.clear();
         result.dropped = 0;
-        result.error = QStringLiteral("not a readable XML document (line %1: %2)")
-                           .arg(xml.lineNumber())
-                           .arg(xml.errorString());
+        result.error =
+            QStringLiteral("not a readable XML document (line %1: %2)").arg(xml.lineNumber()).arg(xml.errorString());
         return result;
     }
     result.ok = true;

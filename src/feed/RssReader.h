@@ -20,8 +20,8 @@ class RssReader {
 public:
     struct Limits {
         qint64 maxBytes = 1024 * 1024;
-        int maxNodes = 200;          // later nodes are left out (counted in `dropped`)
-        int maxTextLength = 2048;    // characters; a longer text is cut here (`overlong` set)
+        int maxNodes = 200;        // later nodes are left out (counted in `dropped`)
+        int maxTextLength = 2048;  // characters; a longer text is cut here (`overlong` set)
     };
     struct Node {
         QString text;

@@ -33,21 +33,21 @@ TEST(EmojiNameResolverTest, ReplacesKnownNamesAndKeepsEverythingElse) {
         {"closing colon used up", QStringLiteral("x:b:smile:"), QStringLiteral("x") + U(0x1F171) + "smile:"},
         {"unknown closing colon used up", QStringLiteral("x:zz:smile:"), QStringLiteral("x:zz:smile:")},
         {"clock time", QStringLiteral("12:30:45"), QStringLiteral("12:30:45")},
-        {"unknown kept as written", QStringLiteral(":Thumbs_Up: :thumbsup:"), QStringLiteral(":Thumbs_Up: ") + U(0x1F44D)},
+        {"unknown kept as written", QStringLiteral(":Thumbs_Up: :thumbsup:"),
+         QStringLiteral(":Thumbs_Up: ") + U(0x1F44D)},
         {"space breaks a name", QStringLiteral(":smi le:"), QStringLiteral(":smi le:")},
         {"empty name", QStringLiteral("::"), QStringLiteral("::")},
         {"non-ASCII around colons", QStringLiteral("Année:smile:été"), QStringLiteral("Année") + smile + "été"},
         {"non-ASCII letters join the name", QStringLiteral(":éte:smile:"), QStringLiteral(":éte:smile:")},
-        {"letter beyond U+FFFF joins the name", QStringLiteral(":") + U(0x1D400) + ":smile:",
-         QStringLiteral(":") + U(0x1D400) + ":smile:"},
+        {"letter beyond U+FFFF joins the name",
+         QStringLiteral(":") + U(0x1D400) + ":smile:", QStringLiteral(":") + U(0x1D400) + ":smile:"},
         {"emoji beyond U+FFFF ends a name", U(0x1F600) + ":smile:" + U(0x1F600), U(0x1F600) + smile + U(0x1F600)},
         {"combining mark joins the name", QStringLiteral(":smile\u0301:"), QStringLiteral(":smile\u0301:")},
         {"lone surrogate", QString(QChar(0xD83D)) + ":smile:", QString(QChar(0xD83D)) + smile},
         {"text without names", QStringLiteral("Nothing to see"), QStringLiteral("Nothing to see")},
         {"empty", QString(), QString()},
     };
-    for (const auto& tc : cases)
-        EXPECT_EQ(EmojiNameResolver::ShortnameToUnicode(tc.input), tc.expected) << tc.name;
+    for (const auto& tc : cases) EXPECT_EQ(EmojiNameResolver::ShortnameToUnicode(tc.input), tc.expected) << tc.name;
 }
 
 TEST(EmojiNameResolverTest, CodepointTextIsTheTableValue) {
@@ -71,7 +71,8 @@ TEST(EmojiNameResolverTest, TableHoldsBrandFlagAndStandardRows) {
         // Flag and brand characters never have a letter in their last three hex digits.
         const uint c = row.value.toUInt(nullptr, 16);
         if (c >= 0xF000 && c <= 0xFFFF) {
-            for (int shift = 0; shift <= 8; shift += 4) EXPECT_LE((c >> shift) & 0xF, 9u) << row.shortname.toStdString();
+            for (int shift = 0; shift <= 8; shift += 4)
+                EXPECT_LE((c >> shift) & 0xF, 9u) << row.shortname.toStdString();
         }
     }
     EXPECT_EQ(names.size(), 615) << "no shortname twice";
