@@ -267,7 +267,8 @@ bool DbHelper::Open() {
     // WAL: readers go on while a guide store runs on its own connection; a
     // crash during a store leaves the previous content. NORMAL sync keeps
     // the file consistent on power loss (a last commit may be lost).
-    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") || !CreateTables()) {
+    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") || !Exec(JOURNAL_SIZE_LIMIT) ||
+        !CreateTables()) {
         Close();
         return false;
     }
@@ -834,8 +835,10 @@ namespace {
 // Journal size (pages) from which a commit of the main connection has the
 // journal copied into the file; SQLite's own default threshold.
 constexpr int kCheckpointFrames = 1000;
-// A checkpoint is queued and has not started yet: later requests join it.
-std::atomic<bool> g_checkpointQueued{false};
+// The file whose checkpoint is queued and has not started yet: later
+// requests for it join it.
+std::mutex g_checkpointMutex;
+QString g_checkpointQueued;
 }  // namespace
 
 int DbHelper::OnWalCommit(void*, sqlite3* db, const char* name, int frames) {
@@ -849,20 +852,38 @@ void DbHelper::ScheduleCheckpoint(const QString& path) {
     // nor blocks writers; what a reader on an older snapshot still needs is
     // copied by a later attempt. Crash-safe at every point: the journal
     // stays valid until everything in it is in the file.
-    if (path.isEmpty() || g_checkpointQueued.exchange(true)) return;
+    if (path.isEmpty()) return;
+    {
+        std::lock_guard<std::mutex> lock(g_checkpointMutex);
+        if (g_checkpointQueued == path) return;
+        g_checkpointQueued = path;
+    }
     CheckpointPool().start([path] {
-        g_checkpointQueued = false;
+        {
+            std::lock_guard<std::mutex> lock(g_checkpointMutex);
+            if (g_checkpointQueued == path) g_checkpointQueued.clear();
+        }
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
             // A connection that has read nothing has not opened the journal
             // yet, and a checkpoint on it does nothing at all: read first.
             sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
-            for (int attempt = 0; attempt < 20; ++attempt) {
+            bool complete = false;
+            for (int attempt = 0; attempt < 20 && !complete; ++attempt) {
                 int frames = -1, copied = -1;
                 const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
                 if (rc != SQLITE_OK && rc != SQLITE_BUSY) break;
-                if (rc == SQLITE_OK && copied >= frames) break;
+                complete = rc == SQLITE_OK && copied >= frames;
                 // A reader still on an older snapshot, or another checkpoint.
+                if (!complete) QThread::msleep(50);
+            }
+            // Everything is in the file: give the journal's space back
+            // (it holds a whole guide). Truncating needs a moment without
+            // readers on the journal; no busy handler, so it never holds up
+            // the main connection for long, and a later checkpoint retries.
+            for (int attempt = 0; complete && attempt < 20; ++attempt) {
+                const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+                if (rc != SQLITE_BUSY) break;
                 QThread::msleep(50);
             }
         }

@@ -38,6 +38,9 @@ public:
     // Wait between a background guide store's completion and the copy of
     // its journal into the database file.
     static constexpr int CHECKPOINT_DELAY_MS = 2000;
+    // Every connection: a journal file is cut back to this size when it is
+    // reused after a checkpoint.
+    static constexpr const char* JOURNAL_SIZE_LIMIT = "PRAGMA journal_size_limit=4194304";
 
     static DbHelper& GetInstance();
     // Closes the connection; the next GetInstance() opens the file again.

@@ -115,7 +115,13 @@ void EpgWriter::Consume() {
     };
     // The checkpoint runs after the commit, not inside it (see Commit()).
     bool ready = exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=NORMAL") &&
-                 exec("PRAGMA wal_autocheckpoint=0") && exec("BEGIN IMMEDIATE");
+                 exec(DbHelper::JOURNAL_SIZE_LIMIT) && exec("PRAGMA wal_autocheckpoint=0");
+    // Start from an empty journal: what earlier commits left there is copied
+    // into the file while there is room, so that after a store that fails
+    // for lack of space the journal holds nothing that still needs the disk
+    // and can be cut back (ShrinkJournal).
+    if (ready) sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    ready = ready && exec("BEGIN IMMEDIATE");
     if (ready) {
         _inTransaction = true;
         ready = exec("DELETE FROM \"EpgModel\"");
@@ -264,6 +270,7 @@ bool EpgWriter::Commit() {
         Fail(QString::fromUtf8(message ? message : sqlite3_errstr(rc)));
         sqlite3_free(message);
         sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        ShrinkJournal();
         DbHelper::FinishEpgCommit(false, 0, 0, 0, 0);
         return false;
     }
@@ -282,14 +289,39 @@ void EpgWriter::Rollback() {
         }
         _pipe->thread.join();
     }
+    // The insert thread's own failure (a full disk, say) is the reason, not
+    // the rollback that follows it.
+    if (_pipe && _pipe->failed && !_failed) {
+        QString why;
+        {
+            std::lock_guard<std::mutex> lock(_pipe->mutex);
+            why = _pipe->error;
+        }
+        Fail(why);
+    }
     if (_insert) sqlite3_finalize(_insert);
     _insert = nullptr;
+    const bool wasInTransaction = _inTransaction;
     if (_inTransaction && _db) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
     if (_inTransaction && !_failed) {
         _failed = true;
         _error = QStringLiteral("rolled back");
     }
     _inTransaction = false;
+    if (wasInTransaction && _db) ShrinkJournal();
+}
+
+void EpgWriter::ShrinkJournal() {
+    // The pages of a large transaction that spilled into the journal stay in
+    // its file after the rollback: on a full disk that file is what fills
+    // it, and every later write (settings, the time stamps) fails. A
+    // truncating checkpoint gives the space back; it waits for readers still
+    // on the journal (the busy time-out).
+    int frames = -1, copied = -1;
+    const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &frames, &copied);
+    if (rc != SQLITE_OK)
+        Log::Warning("Database", QStringLiteral("Cannot shrink the journal after a failed guide store: %1")
+                                     .arg(QString::fromUtf8(sqlite3_errmsg(_db))));
 }
 
 }  // namespace com::fendo::quib::tv

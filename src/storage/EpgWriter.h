@@ -81,6 +81,7 @@ private:
     }
     bool Fail(const QString& what);
     void Close();
+    void ShrinkJournal();
     void Push();
     void Stop();
     void Consume();
