@@ -1,6 +1,7 @@
 #include "storage/EpgWriter.h"
 
 #include <QFile>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <limits>
@@ -317,8 +318,13 @@ void EpgWriter::ShrinkJournal() {
     // it, and every later write (settings, the time stamps) fails. A
     // truncating checkpoint gives the space back; it waits for readers still
     // on the journal (the busy time-out).
-    int frames = -1, copied = -1;
-    const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &frames, &copied);
+    // Another checkpoint (the one after the previous store) is met with
+    // SQLITE_BUSY at once, without the busy handler: try again meanwhile.
+    int rc = SQLITE_BUSY;
+    for (int attempt = 0; attempt < 40 && rc == SQLITE_BUSY; ++attempt) {
+        if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
     if (rc != SQLITE_OK)
         Log::Warning("Database", QStringLiteral("Cannot shrink the journal after a failed guide store: %1")
                                      .arg(QString::fromUtf8(sqlite3_errmsg(_db))));

@@ -102,6 +102,8 @@ std::vector<std::pair<qint64, qint64>> Spans(const std::vector<EpgModel>& rows) 
 void RawExec(const char* sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(DbHelper::DatabasePath()).constData(), &db), SQLITE_OK);
+    // The journal copy after a store holds the write lock for a moment.
+    sqlite3_busy_timeout(db, 5000);
     char* err = nullptr;
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
     EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
