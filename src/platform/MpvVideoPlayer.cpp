@@ -209,6 +209,12 @@ MpvVideoPlayer::MpvVideoPlayer(const Options& options, QObject* parent)
             Load();
         }
     });
+    // Blanked media that no Open replaced is closed for real.
+    _blankClose.setSingleShot(true);
+    _blankClose.setInterval(3000);
+    connect(&_blankClose, &QTimer::timeout, this, [this] {
+        if (_blanked && !_open) Close();
+    });
     _watchdog.setInterval(250);
     connect(&_watchdog, &QTimer::timeout, this, &MpvVideoPlayer::CheckStall);
     _eventThread = std::thread([this] { RunEvents(); });
@@ -360,6 +366,8 @@ void MpvVideoPlayer::Open(const QString& address, bool autoPlay) {
     _heldSince.start();
     _lastProgress.start();
     _playing = autoPlay;
+    _blanked = false;
+    _blankClose.stop();
     Reload();
     const bool wasOpen = _open;
     _open = true;
@@ -436,9 +444,27 @@ void MpvVideoPlayer::Stop() {
 
 void MpvVideoPlayer::Close() {
     if (!_core) return;
+    _blankClose.stop();
+    if (_open || _blanked) Command({QStringLiteral("stop")});
+    _blanked = false;
+    Forget();
+}
+
+void MpvVideoPlayer::Blank() {
+    if (!_core) return;
+    // Paused, not stopped: a stop takes the decoder and the video output
+    // down, and the next channel's load would build them again.
+    if (_open) {
+        SetFlag("pause", true);
+        _blanked = true;
+        _blankClose.start();
+    }
+    Forget();
+}
+
+void MpvVideoPlayer::Forget() {
     ++_generation;
     _latestGeneration = _generation;
-    if (_open) Command({QStringLiteral("stop")});
     _waitingForOutput = false;
     _outputWait.stop();
     _still = QImage();
@@ -673,16 +699,16 @@ void MpvVideoPlayer::HandleEvent(void* event) {
         }
         case MPV_EVENT_START_FILE: {
             const auto* sf = static_cast<mpv_event_start_file*>(e->data);
-            if (current() && sf->playlist_entry_id == st.expectedId) {
-                st.started = true;
-                _relay->loadedGeneration = st.expectedGeneration;
-            }
+            if (current() && sf->playlist_entry_id == st.expectedId) st.started = true;
             break;
         }
         case MPV_EVENT_PLAYBACK_RESTART: {
             if (!current() || !st.started || st.firstSent) break;
             st.firstSent = true;
             const quint64 generation = st.expectedGeneration;
+            // Pictures drawn from now on are this media's: until its first
+            // frame the output still holds the previous media's last one.
+            _relay->loadedGeneration = generation;
             if (stills) {
                 // One still, then hold: the preview decodes no further.
                 const char* shot[] = {"screenshot-raw", "video", nullptr};

@@ -70,6 +70,7 @@ public:
     void Pause() override;
     void Stop() override;
     void Close() override;
+    void Blank() override;
     bool IsMediaOpen() const override { return _open; }
     bool IsPlaying() const override { return _open && _playing; }
     bool IsFirstFrameReady() const override { return _open && _firstFrame; }
@@ -114,6 +115,7 @@ private:
     void SetFlag(const char* name, bool value);
     void Reload();
     void Load();
+    void Forget();
     void SetPlaying(bool playing);
     void OnFirstFrame(quint64 generation, QImage still);
     void OnEnded(quint64 generation, bool finished, const QString& message);
@@ -145,6 +147,8 @@ private:
     QElapsedTimer _lastProgress;
     QImage _still;
     QTimer _watchdog;
+    QTimer _blankClose;
+    bool _blanked = false;  // paused media kept loaded for the next Open
     QTimer _outputWait;
     bool _waitingForOutput = false;
     quint64 _nextCaptureId = 1;

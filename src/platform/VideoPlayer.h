@@ -21,6 +21,11 @@ namespace com::fendo::quib::tv {
 //  - Stop(): halts playback and keeps the media open; Play() continues a live
 //    stream and starts a file from its beginning.
 //  - Close(): closes the media; the surface goes blank. IsMediaOpen() false.
+//  - Blank(): what Close() shows (the surface goes black at once, no picture
+//    of that media is drawn again, IsMediaOpen() false, no more events for
+//    it), but the decoder and the video output are kept for the Open that
+//    follows (a channel change). Without an Open soon after, the media is
+//    closed for real.
 //
 // Events (only for the media of the latest Open):
 //  - firstFrameReady: the first picture is decoded and handed to the output.
@@ -45,6 +50,7 @@ public:
     virtual void Pause() = 0;
     virtual void Stop() = 0;
     virtual void Close() = 0;
+    virtual void Blank() { Close(); }
 
     virtual bool IsMediaOpen() const = 0;
     // Playing (not paused, not stopped) with media open.

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "cast/CastSession.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "input/AppInputWrapper.h"
 #include "input/KeyCodes.h"
 #include "platform/Utils.h"
-#include "platform/VideoPlayers.h"
+#include "player/ChannelNavigator.h"
+#include "player/ChannelPlayback.h"
 #include "player/InputChannelPosition.h"
 #include "player/PlayerEpgItem.h"
 #include "player/TvPlayerEpgManager.h"
@@ -39,29 +41,72 @@ TvPlayerPanel::TvPlayerPanel(QObject* parent)
 }
 
 TvPlayerPanel::~TvPlayerPanel() {
-    Utils::AbortRequest(_loadChannelUrlRequest);
     Utils::AbortRequest(_loadLogoRequest);
+    if (_playback) _playback->Hide(this);
 }
 
 QObject* TvPlayerPanel::LogoImageObject() const { return _logoImage; }
 QObject* TvPlayerPanel::EpgManagerObject() const { return _tvPlayerEpgManager; }
 QObject* TvPlayerPanel::InputChannelPositionObject() const { return _inputChannelPosition; }
-QObject* TvPlayerPanel::MediaPlayerObject() const { return _mediaPlayer.data(); }
+QObject* TvPlayerPanel::MediaPlayerObject() const { return MediaPlayer(); }
+QObject* TvPlayerPanel::PlaybackObject() const { return _playback.data(); }
 QObject* TvPlayerPanel::DataManagerObject() const { return QuibApiManager::Instance(); }
 
-void TvPlayerPanel::SetMediaPlayer(VideoPlayer* player) {
-    if (_mediaPlayer == player) return;
-    _mediaPlayer = player;
+void TvPlayerPanel::SetChannelNavigator(ChannelNavigator* navigator) { _navigator = navigator; }
+
+ChannelNavigator* TvPlayerPanel::Navigator() {
+    if (!_navigator) _navigator = new ChannelNavigator(this);
+    return _navigator;
+}
+
+void TvPlayerPanel::SetPlayback(ChannelPlayback* playback) {
+    if (_playback == playback) return;
+    if (_playback) disconnect(_playback, nullptr, this, nullptr);
+    _playback = playback;
+    if (!playback) return;
+    if (_pendingPlayer) playback->SetPlayer(_pendingPlayer);
+    connect(playback, &ChannelPlayback::stateChanged, this, &TvPlayerPanel::loadingIconVisibleChanged);
+    connect(playback, &ChannelPlayback::playerChanged, this, &TvPlayerPanel::mediaPlayerChanged);
+    connect(playback, &ChannelPlayback::firstFrame, this, &TvPlayerPanel::OnPictureUp);
+    connect(playback, &ChannelPlayback::failed, this, &TvPlayerPanel::OnPictureUp);
     Q_EMIT mediaPlayerChanged();
 }
 
-VideoPlayer* TvPlayerPanel::Player() {
-    if (!_mediaPlayer) SetMediaPlayer(VideoPlayers::Shared());
-    return _mediaPlayer;
+ChannelPlayback* TvPlayerPanel::Playback() {
+    if (!_playback) SetPlayback(new ChannelPlayback(this));
+    return _playback;
 }
 
-// Casting is not part of this build yet: never connected to a receiver.
-bool TvPlayerPanel::IsCastConnected() { return false; }
+VideoPlayer* TvPlayerPanel::MediaPlayer() const {
+    if (_playback) return _playback->Player();
+    return _pendingPlayer;
+}
+
+void TvPlayerPanel::SetMediaPlayer(VideoPlayer* player) {
+    _pendingPlayer = player;
+    Playback()->SetPlayer(player);
+}
+
+const std::vector<ChannelModel>& TvPlayerPanel::ChannelList() const {
+    static const std::vector<ChannelModel> none;
+    return _navigator ? _navigator->ChannelList() : none;
+}
+
+int TvPlayerPanel::ActiveChannelPosition() const { return _navigator ? _navigator->ActivePosition() : 0; }
+
+qint64 TvPlayerPanel::CurrentChannelsUpdateTime() const {
+    return _navigator ? _navigator->CurrentChannelsUpdateTime() : 0;
+}
+
+bool TvPlayerPanel::IsLoadingIconVisible() const {
+    return _playback && _playback->IsShownBy(this) && _playback->IsLoading();
+}
+
+bool TvPlayerPanel::IsReconnecting() const {
+    return _playback && _playback->IsShownBy(this) && _playback->IsReconnecting();
+}
+
+bool TvPlayerPanel::IsCastConnected() { return CastSession::Instance()->IsConnected(); }
 
 // The channel list overlay is not part of this build yet: never open.
 bool TvPlayerPanel::IsChannelListOpen() const { return false; }
@@ -72,20 +117,16 @@ void TvPlayerPanel::OnEnable() {
     RequestFocusAtEndOfFrame(QString::fromLatin1(VIDEO_SURFACE));
     // The key that opened the screen (OK on watch now) is not this screen's.
     _enabledFrame = Loop().FrameCount();
-    _reopenedAfterError = false;
+    Playback()->Show(this, {.isLog = true, .reconnect = true});
+    Q_EMIT loadingIconVisibleChanged();
     if (_isStarted) {
-        if (ChannelPrefs::GetChannelUpdate() != _currentChannelsUpdateTime || _channelList.empty()) ReadChannelList();
-        _activeChannelPosition = FindChannelPositionById(ChannelPrefs::GetActiveChannelId());
+        Navigator()->Refresh();
         UpdateFooter();
     }
     ResumePlayback();
 }
 
 void TvPlayerPanel::Start() {
-    if (VideoPlayer* player = Player()) {
-        connect(player, &VideoPlayer::firstFrameReady, this, &TvPlayerPanel::OnFirstFrameReady);
-        connect(player, &VideoPlayer::playbackError, this, &TvPlayerPanel::OnPlaybackError);
-    }
     if (QuibApiManager* manager = QuibApiManager::Instance()) {
         _dataManager = manager;
         connect(manager, &QuibApiManager::OnDataLoadCallback, this, &TvPlayerPanel::OnDataLoadCallback,
@@ -93,21 +134,24 @@ void TvPlayerPanel::Start() {
     } else {
         Log::Warning(kTag, QStringLiteral("No data manager in the main group"));
     }
+    connect(CastSession::Instance(), &CastSession::connectionChanged, this, [this] {
+        if (IsActiveInHierarchy()) UpdateFooter();
+    });
     _inputChannelPosition->AddListener([this](int channelId) { OnChannelSelect(channelId); });
-    ReadChannelList();
-    _activeChannelPosition = FindChannelPositionById(ChannelPrefs::GetActiveChannelId());
+    Navigator()->ReadChannelList();
+    Navigator()->SyncToActiveChannel();
     _isStarted = true;
     UpdateFooter();
     ResumePlayback();
 }
 
 void TvPlayerPanel::OnDisable() {
-    AbortRequest();
     Utils::AbortRequest(_loadLogoRequest);
     _loadLogoRequest.reset();
-    _awaitingFirstFrame = false;
-    if (_mediaPlayer) _mediaPlayer->Stop();
-    SetLoadingIconVisible(false);
+    if (_playback) _playback->Hide(this);
+    if (_navigator) _navigator->StoreActiveChannel();
+    if (_epgPending) FillEpg();
+    Q_EMIT loadingIconVisibleChanged();
     SetFooterVisible(false);
     _allowToCloseChannelMenu = true;
 }
@@ -142,221 +186,121 @@ void TvPlayerPanel::Update() {
 
 // ---- Zapping order ---------------------------------------------------------
 
-void TvPlayerPanel::ReadChannelList() {
-    _currentChannelsUpdateTime = ChannelPrefs::GetChannelUpdate();
-    _channelList = DbHelper::GetInstance().GetAllChannels();
-}
-
-int TvPlayerPanel::IndexOfChannel(int channelId) const {
-    for (size_t i = 0; i < _channelList.size(); ++i)
-        if (_channelList[i].Id == channelId) return static_cast<int>(i);
-    return -1;
-}
-
 int TvPlayerPanel::FindChannelPositionById(int channelId) const {
-    const int index = IndexOfChannel(channelId);
-    return index < 0 ? 0 : index;
+    return _navigator ? _navigator->FindChannelPositionById(channelId) : 0;
 }
 
 void TvPlayerPanel::OnChannelSelect(int channelId) {
-    if (channelId == ChannelPrefs::GetActiveChannelId()) return;
-    _activeChannelPosition = FindChannelPositionById(channelId);
-    UpdateChannel();
+    if (Navigator()->SelectChannelById(channelId)) UpdateChannel();
 }
 
 void TvPlayerPanel::NextChannel() {
-    if (_activeChannelPosition + 1 >= static_cast<int>(_channelList.size())) return;
-    ++_activeChannelPosition;
-    UpdateChannel();
+    if (Navigator()->MoveNext()) UpdateChannel();
 }
 
 void TvPlayerPanel::PreviousChannel() {
-    if (_activeChannelPosition - 1 < 0) return;
-    --_activeChannelPosition;
-    UpdateChannel();
+    if (Navigator()->MovePrevious()) UpdateChannel();
 }
 
 void TvPlayerPanel::AddFavoriteChannel(int position, const ChannelModel& channelModel) {
-    position = std::clamp(position, 0, static_cast<int>(_channelList.size()));
-    _channelList.insert(_channelList.begin() + position, channelModel);
-    if (position <= _activeChannelPosition && _channelList.size() > 1) ++_activeChannelPosition;
+    Navigator()->AddFavoriteChannel(position, channelModel);
 }
 
 void TvPlayerPanel::RemoveFavoriteChannel(int id) {
-    // An id that is not in the order removes nothing (the first entry stays).
-    const int index = IndexOfChannel(id);
-    if (index < 0) return;
-    if (index == _activeChannelPosition) {
-        if (index == 0) {
-            NextChannel();
-            _activeChannelPosition = std::max(0, _activeChannelPosition - 1);
-        } else {
-            _activeChannelPosition = index - 1;
-            UpdateChannel();
-        }
-    } else if (index < _activeChannelPosition) {
-        --_activeChannelPosition;
-    }
-    _channelList.erase(_channelList.begin() + index);
+    if (Navigator()->RemoveFavoriteChannel(id)) UpdateChannel();
 }
 
 void TvPlayerPanel::UpdateChannel() {
-    if (_channelList.empty()) return;
-    _activeChannelPosition = std::clamp(_activeChannelPosition, 0, static_cast<int>(_channelList.size()) - 1);
-    const ChannelModel channel = _channelList[static_cast<size_t>(_activeChannelPosition)];
-    ChannelPrefs::SetActiveChannelId(channel.Id);
-    _reopenedAfterError = false;
-    UpdateFooter();
-    CloseMedia();
-    LoadActiveChannelUrl(channel);
+    if (Navigator()->IsEmpty()) return;
+    // The footer's texts now; its guide lines and the settings write once the
+    // new picture is up (neither may hold it back).
+    UpdateFooter(true);
+    TuneActiveChannel();
 }
 
 // ---- Stream ----------------------------------------------------------------
 
 void TvPlayerPanel::AbortRequest() {
-    Utils::AbortRequest(_loadChannelUrlRequest);
-    _loadChannelUrlRequest.reset();
-    ++_urlRequestSerial;
+    if (_playback) _playback->AbortRequest();
 }
 
-void TvPlayerPanel::LoadActiveChannelUrl(const ChannelModel& channel) {
-    SetLoadingIconVisible(true);
-    AbortRequest();
-    QuibApiManager* manager = QuibApiManager::Instance();
-    if (!manager) {
-        SetLoadingIconVisible(false);
-        return;
-    }
-    const quint64 serial = _urlRequestSerial;
-    QPointer<TvPlayerPanel> self(this);
-    _loadChannelUrlRequest = manager->LoadChannelUrlById(
-        channel.Id,
-        [self, serial](const QString& url) {
-            if (self && serial == self->_urlRequestSerial) self->SetSourcePath(url);
-        },
-        [self, serial](int, const QString&) {
-            // The message shows in the error text the data manager fills.
-            if (self && serial == self->_urlRequestSerial) self->SetLoadingIconVisible(false);
-        },
-        true);
+void TvPlayerPanel::TuneActiveChannel() {
+    const auto channel = Navigator()->ActiveChannel();
+    if (!channel) return;
+    Playback()->Tune(*channel);
+    // No store waits longer than this for the first picture (a 401 re-signs in first).
+    Delay(QStringLiteral("store-active"), 2.0, [this] {
+        if (_navigator) _navigator->StoreActiveChannel();
+    });
 }
 
-void TvPlayerPanel::SetSourcePath(const QString& url) {
-    _loadChannelUrlRequest.reset();
-    // The cast receiver hears of the channel here once casting exists.
-    VideoPlayer* player = Player();
-    if (!player) {
-        SetLoadingIconVisible(false);
-        return;
-    }
-    _awaitingFirstFrame = true;
-    player->Open(url, !IsCastConnected());
-}
-
-void TvPlayerPanel::OnFirstFrameReady() {
-    if (!_awaitingFirstFrame) return;  // another screen's media on the shared player
-    _awaitingFirstFrame = false;
-    _reopenedAfterError = false;
-    if (VideoPlayer* player = Player()) {
-        if (!IsActiveInHierarchy() || IsCastConnected()) {
-            player->Stop();
-        } else if (!player->IsPlaying()) {
-            player->Play();
-        }
-    }
-    SetLoadingIconVisible(false);
-}
-
-void TvPlayerPanel::OnPlaybackError(const QString& message) {
-    if (!IsActiveInHierarchy()) return;
-    Log::Warning(kTag, Log::MaskSecrets(message));
-    VideoPlayer* player = Player();
-    // A dropped or failed stream is closed. It is asked for once more (a
-    // fresh address); another failure before a picture leaves it there.
-    if (player && !player->IsMediaOpen() && !_reopenedAfterError && !_channelList.empty() && !IsCastConnected()) {
-        _reopenedAfterError = true;
-        LoadActiveChannelUrl(_channelList[static_cast<size_t>(_activeChannelPosition)]);
-        return;
-    }
-    // Otherwise the wait ends: no ring spinning forever.
-    if (_awaitingFirstFrame) {
-        _awaitingFirstFrame = false;
-        SetLoadingIconVisible(false);
-    }
+// The zap's picture is up (or it failed): what was held back follows.
+void TvPlayerPanel::OnPictureUp() {
+    if (_navigator) _navigator->StoreActiveChannel();
+    if (_epgPending) FillEpg();
 }
 
 void TvPlayerPanel::ResumePlayback() {
-    if (IsCastConnected()) return;
-    VideoPlayer* player = Player();
-    if (!player) return;
-    if (!player->IsMediaOpen()) {
-        // Nothing left open by the screen before (its preview failed, never
-        // ran, or the stream dropped): open the active channel rather than
-        // stay black. Before the set-up the list is not read yet; the set-up
-        // comes here again.
-        if (_isStarted && !_channelList.empty())
-            LoadActiveChannelUrl(_channelList[static_cast<size_t>(_activeChannelPosition)]);
-        return;
-    }
-    if (!player->IsFirstFrameReady()) {
-        // Opened elsewhere and still starting: this screen waits for it too.
-        _awaitingFirstFrame = true;
-        SetLoadingIconVisible(true);
-    }
-    player->Play();
-}
-
-void TvPlayerPanel::CloseMedia() {
-    _awaitingFirstFrame = false;
-    if (VideoPlayer* player = Player()) player->Close();
+    if (!_isStarted) return;  // the set-up comes here again
+    const auto channel = Navigator()->ActiveChannel();
+    if (!channel) return;
+    if (IsCastConnected()) return;  // the receiver plays; local playback stays paused
+    Playback()->Resume(*channel);
 }
 
 void TvPlayerPanel::OnDataLoadCallback() {
     if (!IsActiveInHierarchy() || !_isStarted) return;
-    if (_channelList.empty()) {
-        ReadChannelList();
-        _activeChannelPosition = FindChannelPositionById(ChannelPrefs::GetActiveChannelId());
+    if (Navigator()->IsEmpty()) {
+        Navigator()->ReadChannelList();
+        Navigator()->SyncToActiveChannel();
         UpdateFooter();
     }
-    if (_channelList.empty()) return;
-    LoadActiveChannelUrl(_channelList[static_cast<size_t>(_activeChannelPosition)]);
+    TuneActiveChannel();
 }
 
 // ---- Footer ----------------------------------------------------------------
 
-void TvPlayerPanel::UpdateFooter() {
-    AbortRequest();
+void TvPlayerPanel::UpdateFooter() { UpdateFooter(false); }
+
+void TvPlayerPanel::UpdateFooter(bool deferEpg) {
     _tvPlayerEpgManager->ClearEpg();
     Utils::AbortRequest(_loadLogoRequest);
     _loadLogoRequest.reset();
     _logoImage->Clear();
-    if (_channelList.empty()) {
+    _epgPending = false;
+    const auto channel = _navigator ? _navigator->ActiveChannel() : std::nullopt;
+    if (!channel) {
         SetFooterTexts(QString(), QString());
         SetFooterVisible(false);
         RefreshProgress();
         return;
     }
-    _activeChannelPosition = std::clamp(_activeChannelPosition, 0, static_cast<int>(_channelList.size()) - 1);
-    const ChannelModel& channel = _channelList[static_cast<size_t>(_activeChannelPosition)];
-    SetFooterTexts(QString::number(channel.Position), channel.Name);
-    if (!channel.GetLogo().isEmpty()) _loadLogoRequest = ImageLoader::LoadLogo(channel.GetLogo(), _logoImage);
-    _tvPlayerEpgManager->UpdateChannelEpg(channel);
-    RefreshProgress();
+    SetFooterTexts(QString::number(channel->Position), channel->Name);
+    if (!channel->GetLogo().isEmpty()) _loadLogoRequest = ImageLoader::LoadLogo(channel->GetLogo(), _logoImage);
+    if (deferEpg)
+        _epgPending = true;
+    else
+        FillEpg();
     if (IsChannelListOpen()) return;
     SetFooterVisible(true);
     StopRoutine(kFooterHide);
-    // The footer buttons take the cast colours here once casting exists.
+    // The footer buttons take the cast colours here once the footer has them.
     if (!IsCastConnected()) Delay(kFooterHide, _showFooterTime, [this] { SetFooterVisible(false); });
+}
+
+void TvPlayerPanel::FillEpg() {
+    _epgPending = false;
+    _tvPlayerEpgManager->ClearEpg();
+    if (const auto channel = _navigator ? _navigator->ActiveChannel() : std::nullopt)
+        _tvPlayerEpgManager->UpdateChannelEpg(*channel);
+    RefreshProgress();
 }
 
 void TvPlayerPanel::ShowHideFooter() {
     if (IsChannelListOpen()) return;
     StopRoutine(kFooterHide);
     SetFooterVisible(!_footerVisible);
-    _tvPlayerEpgManager->ClearEpg();
-    if (!_channelList.empty())
-        _tvPlayerEpgManager->UpdateChannelEpg(_channelList[static_cast<size_t>(_activeChannelPosition)]);
-    RefreshProgress();
+    FillEpg();
 }
 
 void TvPlayerPanel::OpenChannelListMenu() {
@@ -373,12 +317,6 @@ void TvPlayerPanel::SetFooterVisible(bool visible) {
     if (_footerVisible == visible) return;
     _footerVisible = visible;
     Q_EMIT footerVisibleChanged();
-}
-
-void TvPlayerPanel::SetLoadingIconVisible(bool visible) {
-    if (_loadingIconVisible == visible) return;
-    _loadingIconVisible = visible;
-    Q_EMIT loadingIconVisibleChanged();
 }
 
 void TvPlayerPanel::SetFooterTexts(const QString& position, const QString& name) {

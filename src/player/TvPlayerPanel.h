@@ -14,25 +14,27 @@ namespace com::fendo::quib::tv {
 
 class QuibApiManager;
 
+class ChannelNavigator;
+class ChannelPlayback;
 class InputChannelPosition;
 class PictureElement;
 class TvPlayerEpgManager;
 
-// The full-screen live-TV screen. It owns the zapping order (every channel
-// row, favourite copies first, then the groups in their order) and the
-// position of the playing channel in it. Up and Down (and the remote's
-// channel keys) move through that order without wrapping at its ends; each
-// change stores the active channel, refills the footer (number, logo, name,
-// now and next) for four seconds, closes the open media and asks for the new
-// channel's stream address, aborting the previous request so that a late
-// answer never plays. Typed digits select a channel by its number; OK
-// toggles the footer; Back returns home; Menu, Right, Right Control or the
-// red key open the guide when there is guide data.
+// The full-screen live-TV screen. The zapping order and the playing
+// channel's place in it are the group's ChannelNavigator (shared with the
+// channel list and the guide); the stream is run by the group's
+// ChannelPlayback. Up and Down (and the remote's channel keys) move through
+// the order without wrapping at its ends; each change makes the channel
+// active, refills the footer (number, logo, name; now and next once the
+// picture is up) for four seconds and tunes the channel: the old picture
+// goes at once and a late answer for an earlier zap never plays. Typed
+// digits select a channel by its number; OK toggles the footer; Back returns
+// home; Menu, Right, Right Control or the red key open the guide when there
+// is guide data.
 //
 // Entering the screen resumes the shared player's stream; a new stream is
-// opened only on a channel change, after a data reload, when nothing is
-// open at all, or once when the open stream drops or fails before showing a
-// picture again.
+// opened only on a channel change, after a data reload or when nothing is
+// open. A stream that drops or stalls after playing reconnects.
 class TvPlayerPanel : public UiLayer {
     Q_OBJECT
     Q_PROPERTY(QString positionText READ PositionText NOTIFY footerChanged)
@@ -45,6 +47,8 @@ class TvPlayerPanel : public UiLayer {
     // Share of the programme now on that has passed, 0..1; -1 when none runs.
     Q_PROPERTY(double nowProgress READ NowProgress NOTIFY nowProgressChanged)
     Q_PROPERTY(QObject* mediaPlayer READ MediaPlayerObject NOTIFY mediaPlayerChanged)
+    Q_PROPERTY(QObject* playback READ PlaybackObject NOTIFY mediaPlayerChanged)
+    Q_PROPERTY(bool reconnecting READ IsReconnecting NOTIFY loadingIconVisibleChanged)
     Q_PROPERTY(QObject* dataManager READ DataManagerObject NOTIFY mediaPlayerChanged)
 
 public:
@@ -73,6 +77,8 @@ public:
     // ---- Footer ----
     // Refills the footer from the playing channel and shows it for SHOW_FOOTER_TIME.
     void UpdateFooter();
+    // The same; with `deferEpg` the now and next lines wait for the picture.
+    void UpdateFooter(bool deferEpg);
     // OK: toggles the footer, which then stays until OK again or a channel change.
     Q_INVOKABLE void ShowHideFooter();
     Q_INVOKABLE void OpenChannelListMenu();
@@ -88,9 +94,9 @@ public:
     Q_INVOKABLE void OpenTvGuide();
 
     // ---- State ----
-    const std::vector<ChannelModel>& ChannelList() const { return _channelList; }
-    int ActiveChannelPosition() const { return _activeChannelPosition; }
-    qint64 CurrentChannelsUpdateTime() const { return _currentChannelsUpdateTime; }
+    const std::vector<ChannelModel>& ChannelList() const;
+    int ActiveChannelPosition() const;
+    qint64 CurrentChannelsUpdateTime() const;
     bool IsPanelStarted() const { return _isStarted; }
     bool IsChannelListOpen() const;
     bool IsAllowedToCloseChannelMenu() const { return _allowToCloseChannelMenu; }
@@ -100,11 +106,18 @@ public:
     TvPlayerEpgManager* EpgManager() const { return _tvPlayerEpgManager; }
     InputChannelPosition* ChannelPositionInput() const { return _inputChannelPosition; }
     bool IsFooterVisible() const { return _footerVisible; }
-    bool IsLoadingIconVisible() const { return _loadingIconVisible; }
+    bool IsLoadingIconVisible() const;
+    bool IsReconnecting() const;
     double NowProgress() const { return _nowProgress; }
-    // The screen's player (the shared one unless set before set-up).
-    VideoPlayer* MediaPlayer() const { return _mediaPlayer; }
+    // The screen's player (the playback's, the shared one unless set before set-up).
+    VideoPlayer* MediaPlayer() const;
     void SetMediaPlayer(VideoPlayer* player);
+    // The group's navigator and playback (set before set-up; without them the
+    // screen makes its own).
+    void SetChannelNavigator(ChannelNavigator* navigator);
+    void SetPlayback(ChannelPlayback* playback);
+    ChannelNavigator* Navigator();
+    ChannelPlayback* Playback();
     // The data manager finished loading line-up and guide.
     void OnDataLoadCallback();
 
@@ -126,26 +139,24 @@ private:
     QObject* EpgManagerObject() const;
     QObject* InputChannelPositionObject() const;
     QObject* MediaPlayerObject() const;
+    QObject* PlaybackObject() const;
     QObject* DataManagerObject() const;
-    VideoPlayer* Player();
     static bool IsCastConnected();
 
-    void ReadChannelList();
-    int IndexOfChannel(int channelId) const;
     void UpdateChannel();
-    void LoadActiveChannelUrl(const ChannelModel& channel);
-    void SetSourcePath(const QString& url);
-    void OnFirstFrameReady();
-    void OnPlaybackError(const QString& message);
+    void TuneActiveChannel();
     void ResumePlayback();
-    void CloseMedia();
+    void OnPictureUp();
+    void FillEpg();
     void OpenTvGuideIfAvailable();
     void SetFooterVisible(bool visible);
-    void SetLoadingIconVisible(bool visible);
     void SetFooterTexts(const QString& position, const QString& name);
     void RefreshProgress();
+    void ShowFooter(bool fillEpgNow);
 
-    QPointer<VideoPlayer> _mediaPlayer;
+    QPointer<ChannelNavigator> _navigator;
+    QPointer<ChannelPlayback> _playback;
+    QPointer<VideoPlayer> _pendingPlayer;
     QPointer<QuibApiManager> _dataManager;
     TvPlayerEpgManager* _tvPlayerEpgManager;
     InputChannelPosition* _inputChannelPosition;
@@ -153,24 +164,15 @@ private:
     QString _positionText;
     QString _channelNameText;
     bool _footerVisible = false;
-    bool _loadingIconVisible = false;
+    // The footer's now and next wait for the zap's first picture.
+    bool _epgPending = false;
     double _nowProgress = -1;
     double _showFooterTime = SHOW_FOOTER_TIME;
-    RequestHandlePtr _loadChannelUrlRequest;
     RequestHandlePtr _loadLogoRequest;
-    // Counts stream-address requests: an answer for an older one is dropped.
-    quint64 _urlRequestSerial = 0;
     bool _allowToCloseChannelMenu = true;
-    std::vector<ChannelModel> _channelList;
     bool _isStarted = false;
-    int _activeChannelPosition = 0;
-    qint64 _currentChannelsUpdateTime = 0;
-    // Media opened by this screen waits for its first picture.
-    bool _awaitingFirstFrame = false;
     // Frame in which the screen was last shown: its keys belong to the screen before.
     quint64 _enabledFrame = 0;
-    // The stream that failed since the last picture was asked for again.
-    bool _reopenedAfterError = false;
 };
 
 }  // namespace com::fendo::quib::tv

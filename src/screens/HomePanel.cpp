@@ -1,13 +1,15 @@
 #include "screens/HomePanel.h"
 
 #include <memory>
+#include <optional>
 
 #include "device/AppManager.h"
 #include "engine/Log.h"
 #include "input/AppInputWrapper.h"
 #include "platform/Utils.h"
 #include "platform/VideoPlayer.h"
-#include "platform/VideoPlayers.h"
+#include "player/ChannelNavigator.h"
+#include "player/ChannelPlayback.h"
 #include "screens/DataLoadingDialog.h"
 #include "screens/MainNavigation.h"
 #include "screens/ScreenInput.h"
@@ -35,25 +37,49 @@ HomePanel::HomePanel(QObject* parent)
     UpdateLogo();
 }
 
-HomePanel::~HomePanel() { Utils::AbortRequest(_loadChannelUrlRequest); }
+HomePanel::~HomePanel() {
+    if (_playback) _playback->Hide(this);
+}
 
 QObject* HomePanel::LoadingIconDialogObject() const { return _loadingIconDialog; }
-QObject* HomePanel::MediaPlayerObject() const { return _mediaPlayer.data(); }
+QObject* HomePanel::MediaPlayerObject() const { return MediaPlayer(); }
 QObject* HomePanel::DataManagerObject() const { return QuibApiManager::Instance(); }
 
-void HomePanel::SetMediaPlayer(VideoPlayer* player) {
-    if (_mediaPlayer == player) return;
-    _mediaPlayer = player;
+void HomePanel::SetChannelNavigator(ChannelNavigator* navigator) { _navigator = navigator; }
+
+ChannelNavigator* HomePanel::Navigator() {
+    if (!_navigator) _navigator = new ChannelNavigator(this);
+    return _navigator;
+}
+
+void HomePanel::SetPlayback(ChannelPlayback* playback) {
+    if (_playback == playback) return;
+    if (_playback) disconnect(_playback, nullptr, this, nullptr);
+    _playback = playback;
+    if (!playback) return;
+    if (_pendingPlayer) playback->SetPlayer(_pendingPlayer);
+    connect(playback, &ChannelPlayback::stateChanged, this, &HomePanel::loadingIconVisibleChanged);
+    connect(playback, &ChannelPlayback::playerChanged, this, &HomePanel::mediaPlayerChanged);
     Q_EMIT mediaPlayerChanged();
 }
 
-VideoPlayer* HomePanel::Player() {
-    if (!_mediaPlayer) SetMediaPlayer(VideoPlayers::Shared());
-    return _mediaPlayer;
+ChannelPlayback* HomePanel::Playback() {
+    if (!_playback) SetPlayback(new ChannelPlayback(this));
+    return _playback;
 }
 
-// Casting is not part of this build yet: never connected to a receiver.
-bool HomePanel::IsCastConnected() { return false; }
+VideoPlayer* HomePanel::MediaPlayer() const { return _playback ? _playback->Player() : _pendingPlayer.data(); }
+
+void HomePanel::SetMediaPlayer(VideoPlayer* player) {
+    _pendingPlayer = player;
+    Playback()->SetPlayer(player);
+}
+
+bool HomePanel::IsLoadingIconVisible() const {
+    return _playback && _playback->IsShownBy(this) && _playback->IsLoading();
+}
+
+bool HomePanel::IsPlayerStarted() const { return _playback && _playback->HasStarted(); }
 
 void HomePanel::ShowPanel() { SetActive(true); }
 
@@ -95,10 +121,6 @@ void HomePanel::UpdateLogo() {
 
 void HomePanel::Start() {
     _isPanelStarted = true;
-    if (VideoPlayer* player = Player()) {
-        connect(player, &VideoPlayer::firstFrameReady, this, &HomePanel::OnPreviewFirstFrame);
-        connect(player, &VideoPlayer::playbackError, this, &HomePanel::OnPreviewError);
-    }
     QuibApiManager* manager = QuibApiManager::Instance();
     if (!manager) {
         Log::Warning(kTag, QStringLiteral("No data manager in the main group"));
@@ -111,17 +133,14 @@ void HomePanel::Start() {
 
 void HomePanel::OnEnable() {
     StopRoutine(kCloseWithDelay);
-    _previewRetried = false;
     RequestFocusAtEndOfFrame(QString::fromLatin1(WATCH_NOW_BUTTON));
+    Playback()->Show(this);
+    Q_EMIT loadingIconVisibleChanged();
     if (Utils::IsChannelsLoaded() && Utils::IsEpgActual()) {
-        VideoPlayer* player = _isPlayerStarted ? Player() : nullptr;
-        if (player && player->IsMediaOpen()) {
-            player->Play();
-        } else {
-            LoadActiveChannelUrl();
-        }
+        // Resumes the open preview of the active channel, or opens it.
+        Navigator()->Refresh();
+        if (const auto channel = Navigator()->ActiveChannel()) Playback()->Resume(*channel);
     } else if (_isPanelStarted) {
-        _isPlayerStarted = false;
         CloseMedia();
         ReloadData();
     }
@@ -138,18 +157,15 @@ void HomePanel::OnEnable() {
 }
 
 void HomePanel::OnDisable() {
-    Utils::AbortRequest(_loadChannelUrlRequest);
-    _loadChannelUrlRequest.reset();
-    if (_isPlayerStarted && _mediaPlayer) _mediaPlayer->Stop();
+    if (_playback) _playback->Hide(this);
     StopRoutine(kAllowExit);
     ScreenInput::SetAllowExitToHome(false);
-    SetLoadingIconVisible(false);
+    Q_EMIT loadingIconVisibleChanged();
 }
 
 void HomePanel::Update() {
     if (IsDialogVisible()) return;
     if (ScreenInput::LeftArrow()) {
-        _isPlayerStarted = false;
         CloseMedia();
         if (auto* navigation = MainNavigation::Instance()) navigation->OpenSettingListPanel();
     } else if (ScreenInput::SubmitDown()) {
@@ -172,80 +188,13 @@ void HomePanel::OnDataLoadCallback() {
     // The application-update check follows the data load once update support exists.
 }
 
+// The preview asks for the active channel afresh.
 void HomePanel::LoadActiveChannelUrl() {
-    QuibApiManager* manager = QuibApiManager::Instance();
-    Utils::AbortRequest(_loadChannelUrlRequest);
-    _loadChannelUrlRequest.reset();
-    if (!manager) return;
-    SetLoadingIconVisible(true);
-    QPointer<HomePanel> self(this);
-    _loadChannelUrlRequest = manager->LoadActiveChannelUrl(
-        false,
-        [self](const QString& url) {
-            if (self) self->SetSourcePath(url);
-        },
-        [self](int, const QString&) {
-            // The message itself shows in the error label the data manager fills.
-            if (self) self->SetLoadingIconVisible(false);
-        });
-    // No active channel stored: nothing to preview.
-    if (!_loadChannelUrlRequest) SetLoadingIconVisible(false);
+    Navigator()->Refresh();
+    if (const auto channel = Navigator()->ActiveChannel()) Playback()->Tune(*channel);
 }
 
-void HomePanel::SetSourcePath(const QString& url) {
-    VideoPlayer* player = Player();
-    if (!player) {
-        SetLoadingIconVisible(false);
-        return;
-    }
-    _awaitingFirstFrame = true;
-    player->Open(url, !IsCastConnected());
-}
-
-void HomePanel::OnPreviewFirstFrame() {
-    if (!_awaitingFirstFrame) return;  // another screen's media on the shared player
-    _awaitingFirstFrame = false;
-    _isPlayerStarted = true;
-    _previewRetried = false;
-    VideoPlayer* player = Player();
-    if (player) {
-        // Held unless this screen shows it (and no receiver plays it instead).
-        if (!IsActiveInHierarchy() || IsCastConnected()) {
-            player->Stop();
-        } else if (!player->IsPlaying()) {
-            player->Play();
-        }
-    }
-    SetLoadingIconVisible(false);
-}
-
-// The preview's stream failed or dropped while the screen shows it: the
-// loading state shows and the active channel is opened once more; a second
-// failure in a row leaves the placeholder.
-void HomePanel::OnPreviewError() {
-    if (!IsActiveInHierarchy() || (!_awaitingFirstFrame && !_isPlayerStarted)) return;
-    _awaitingFirstFrame = false;
-    _isPlayerStarted = false;
-    if (_previewRetried) {
-        Log::Warning(kTag, QStringLiteral("The preview failed again: not retried"));
-        SetLoadingIconVisible(false);
-        return;
-    }
-    _previewRetried = true;
-    LoadActiveChannelUrl();
-}
-
-void HomePanel::CloseMedia() {
-    _awaitingFirstFrame = false;
-    if (_mediaPlayer) _mediaPlayer->Close();
-    SetLoadingIconVisible(false);
-}
-
-void HomePanel::SetLoadingIconVisible(bool visible) {
-    if (_loadingIconVisible == visible) return;
-    _loadingIconVisible = visible;
-    Q_EMIT loadingIconVisibleChanged();
-}
+void HomePanel::CloseMedia() { Playback()->Close(); }
 
 // ---- Actions ---------------------------------------------------------------
 
@@ -262,13 +211,12 @@ void HomePanel::OnWatchNowClick() {
 void HomePanel::OpenMenuOnTouch() {
     if (IsDialogVisible()) return;
     AppInputWrapper::SetTouchSupported(true);
-    _isPlayerStarted = false;
     CloseMedia();
     if (auto* navigation = MainNavigation::Instance()) navigation->OpenSettingListPanel();
 }
 
 void HomePanel::CloseWithDelay(double delay) {
-    if (_mediaPlayer) _mediaPlayer->Stop();
+    if (VideoPlayer* player = MediaPlayer()) player->Stop();
     Delay(kCloseWithDelay, delay, [this] { SetActive(false); });
 }
 

@@ -2,13 +2,15 @@
 #include <QPointer>
 #include <QSizeF>
 
-#include "platform/RequestHandle.h"
 #include "platform/VideoPlayer.h"
 #include "screens/DataLoadingDialog.h"
 #include "screens/ShowMessageDialog.h"
 #include "screens/UiLayer.h"
 
 namespace com::fendo::quib::tv {
+
+class ChannelNavigator;
+class ChannelPlayback;
 
 // The home screen of the main group: the live preview of the active channel
 // (the player shared with the player screen and the guide) behind the
@@ -51,17 +53,24 @@ public:
     void SetScreenSize(const QSizeF& size);
     static bool IsLogoVisibleFor(double width, double height);
 
-    bool IsLoadingIconVisible() const { return _loadingIconVisible; }
+    bool IsLoadingIconVisible() const;
     bool IsLogoVisible() const { return _logoVisible; }
     bool IsPanelStarted() const { return _isPanelStarted; }
-    bool IsPlayerStarted() const { return _isPlayerStarted; }
+    // The preview has shown its first frame since it was last opened.
+    bool IsPlayerStarted() const;
     ShowMessageDialog* GetShowMessageDialog() const { return _showMessageDialog; }
     DataLoadingDialog* GetDataLoadingDialog() const { return _dataLoadingDialog; }
     UiLayer* GetUpdateAppDialog() const { return _updateAppDialog; }
     UiLayer* GetLoadingIconDialog() const { return _loadingIconDialog; }
-    // The preview's player (the shared one unless set before set-up).
-    VideoPlayer* MediaPlayer() const { return _mediaPlayer; }
+    // The preview's player (the playback's, the shared one unless set before set-up).
+    VideoPlayer* MediaPlayer() const;
     void SetMediaPlayer(VideoPlayer* player);
+    // The group's navigator and playback (set before set-up; without them the
+    // screen makes its own).
+    void SetChannelNavigator(ChannelNavigator* navigator);
+    void SetPlayback(ChannelPlayback* playback);
+    ChannelNavigator* Navigator();
+    ChannelPlayback* Playback();
 
 Q_SIGNALS:
     void mediaPlayerChanged();
@@ -79,31 +88,18 @@ private:
     QObject* MediaPlayerObject() const;
     QObject* DataManagerObject() const;
     void LoadActiveChannelUrl();
-    void SetSourcePath(const QString& url);
-    void OnPreviewFirstFrame();
-    void OnPreviewError();
     void CloseMedia();
     void ReloadData();
-    void SetLoadingIconVisible(bool visible);
     void UpdateLogo();
-    VideoPlayer* Player();
-    static bool IsCastConnected();
 
     QPointer<ShowMessageDialog> _showMessageDialog;
     QPointer<DataLoadingDialog> _dataLoadingDialog;
     UiLayer* _updateAppDialog;
     UiLayer* _loadingIconDialog;
-    QPointer<VideoPlayer> _mediaPlayer;
-    RequestHandlePtr _loadChannelUrlRequest;
+    QPointer<ChannelNavigator> _navigator;
+    QPointer<ChannelPlayback> _playback;
+    QPointer<VideoPlayer> _pendingPlayer;
     bool _isPanelStarted = false;
-    bool _isPlayerStarted = false;
-    // The preview opened media and waits for its first picture (the shared
-    // player's first frames of other screens are not the preview's).
-    bool _awaitingFirstFrame = false;
-    // The preview was opened again after a playback error (once per showing
-    // or started stream).
-    bool _previewRetried = false;
-    bool _loadingIconVisible = false;
     bool _logoVisible = false;
     QSizeF _screenSize;
 };

@@ -1,6 +1,8 @@
 #include "screens/MainScene.h"
 
 #include "guide/TvGuidePanel.h"
+#include "player/ChannelNavigator.h"
+#include "player/ChannelPlayback.h"
 #include "player/TvPlayerPanel.h"
 #include "screens/AccountInfoPanel.h"
 #include "screens/DataLoadingDialog.h"
@@ -37,16 +39,24 @@ MainScene::MainScene(QObject* parent)
     auto* manager = new QuibApiManager(this);
     manager->SetDataLoadingDialog(_dataLoadingDialog);
     manager->SetShowMessageDialog(_showMessageDialog);
+    // One zapping order and one use of the shared player for the group's screens.
+    _channelNavigator = new ChannelNavigator(this);
+    _channelPlayback = new ChannelPlayback(this);
     MainNavigation::Screens screens;
     screens.applicationGroup = this;
     auto* home = new HomePanel(this);
+    home->SetChannelNavigator(_channelNavigator);
+    home->SetPlayback(_channelPlayback);
     // Home takes no keys while one of them is shown.
     home->SetDataManagerDialogs(_dataLoadingDialog, _showMessageDialog);
     screens.homePanel = home;
     // The news feed and the ticker come with the feed's work.
     screens.mediaRssFeedPanel = NamedLayer("MediaRssFeedPanel", this);
     screens.feedMessagePanel = NamedLayer("FeedMessagePanel", this);
-    screens.tvPlayerPanel = new TvPlayerPanel(this);
+    auto* player = new TvPlayerPanel(this);
+    player->SetChannelNavigator(_channelNavigator);
+    player->SetPlayback(_channelPlayback);
+    screens.tvPlayerPanel = player;
     screens.tvGuidePanel = new TvGuidePanel(this);
     screens.settingListPanel = new SettingListPanel(this);
     screens.settingParametersPanel = new SettingParametersPanel(this);
@@ -75,5 +85,7 @@ QObject* MainScene::DebugSettingsObject() const { return _navigation->GetScreens
 QObject* MainScene::GoSettingsDialogObject() const { return _goSettingsDialog; }
 QObject* MainScene::DataLoadingDialogObject() const { return _dataLoadingDialog; }
 QObject* MainScene::ShowMessageDialogObject() const { return _showMessageDialog; }
+QObject* MainScene::ChannelNavigatorObject() const { return _channelNavigator; }
+QObject* MainScene::ChannelPlaybackObject() const { return _channelPlayback; }
 
 }  // namespace com::fendo::quib::tv

@@ -3,6 +3,8 @@
 
 namespace com::fendo::quib::tv {
 
+class ChannelNavigator;
+class ChannelPlayback;
 class DataLoadingDialog;
 class MainNavigation;
 class ShowMessageDialog;
@@ -31,6 +33,8 @@ class MainScene : public SceneGroup {
     Q_PROPERTY(QObject* goSettingsDialog READ GoSettingsDialogObject CONSTANT)
     Q_PROPERTY(QObject* dataLoadingDialog READ DataLoadingDialogObject CONSTANT)
     Q_PROPERTY(QObject* showMessageDialog READ ShowMessageDialogObject CONSTANT)
+    Q_PROPERTY(QObject* channelNavigator READ ChannelNavigatorObject CONSTANT)
+    Q_PROPERTY(QObject* channelPlayback READ ChannelPlaybackObject CONSTANT)
 
 public:
     explicit MainScene(QObject* parent = nullptr);
@@ -39,6 +43,9 @@ public:
     MainNavigation* Navigation() const { return _navigation; }
     DataLoadingDialog* GetDataLoadingDialog() const { return _dataLoadingDialog; }
     ShowMessageDialog* GetShowMessageDialog() const { return _showMessageDialog; }
+    // Shared by the player, the channel list, the guide and home.
+    ChannelNavigator* GetChannelNavigator() const { return _channelNavigator; }
+    ChannelPlayback* GetChannelPlayback() const { return _channelPlayback; }
 
 private:
     QObject* MainNavigationObject() const;
@@ -55,12 +62,16 @@ private:
     QObject* GoSettingsDialogObject() const;
     QObject* DataLoadingDialogObject() const;
     QObject* ShowMessageDialogObject() const;
+    QObject* ChannelNavigatorObject() const;
+    QObject* ChannelPlaybackObject() const;
 
     MainNavigation* _navigation;
     QObject* _keyLog;
     QObject* _goSettingsDialog;
     DataLoadingDialog* _dataLoadingDialog;
     ShowMessageDialog* _showMessageDialog;
+    ChannelNavigator* _channelNavigator = nullptr;
+    ChannelPlayback* _channelPlayback = nullptr;
 };
 
 }  // namespace com::fendo::quib::tv

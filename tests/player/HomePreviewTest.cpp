@@ -15,7 +15,9 @@ protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         _home = std::make_unique<HomePanel>();
-        _home->SetMediaPlayer(_player.get());
+        // One navigator and one playback for both screens, as in the main group.
+        _home->SetChannelNavigator(_panel->Navigator());
+        _home->SetPlayback(_panel->Playback());
         MainNavigation::Screens screens;
         screens.tvPlayerPanel = _panel.get();
         screens.homePanel = _home.get();

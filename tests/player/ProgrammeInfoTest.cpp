@@ -2,6 +2,7 @@
 #include <QTimeZone>
 
 #include "PlayerFixture.h"
+#include "player/ChannelNavigator.h"
 #include "player/InputChannelPosition.h"
 #include "player/PlayerEpgItem.h"
 #include "player/TvPlayerEpgManager.h"
@@ -102,6 +103,9 @@ TEST_F(ProgrammeInfoTest, FooterShowsNowNextAndTheProgressOfTheProgrammeOn) {
     Frames(1);
     EXPECT_NEAR(_panel->NowProgress(), 0.5, 1e-6) << "the bar follows the clock";
     Key(Qt::Key_Down);  // channel 1: no programme now
+    EXPECT_EQ(_panel->EpgManager()->Now()->Name(), "") << "a zap's guide lines wait for its first picture";
+    ASSERT_TRUE(WaitForOpened(1));
+    _player->FirstFrame();
     EXPECT_EQ(_panel->EpgManager()->Now()->Name(), "Not available for now");
     EXPECT_EQ(_panel->NowProgress(), -1);
 }
@@ -128,19 +132,19 @@ TEST_F(NumericEntryTest, DigitsCountOneAndAHalfSecondsAfterTheLastOne) {
     Digit('2');
     EXPECT_EQ(Field(), "12");
     _input->time.Run(1.4);
-    EXPECT_EQ(ChannelPrefs::GetActiveChannelId(), IdOf(5)) << "each digit restarts the wait";
+    EXPECT_EQ(_panel->Navigator()->ActiveChannelId(), IdOf(5)) << "each digit restarts the wait";
     _input->time.Run(0.15);
-    EXPECT_EQ(ChannelPrefs::GetActiveChannelId(), IdOf(12));
+    EXPECT_EQ(_panel->Navigator()->ActiveChannelId(), IdOf(12));
     EXPECT_EQ(Field(), "");
     EXPECT_EQ(_player->closes, 1);
 
     // 1, a pause of 1.5 s, then 2: channel 1 and then channel 2.
     Digit('1');
     _input->time.Run(1.55);
-    EXPECT_EQ(ChannelPrefs::GetActiveChannelId(), IdOf(1));
+    EXPECT_EQ(_panel->Navigator()->ActiveChannelId(), IdOf(1));
     Digit('2');
     _input->time.Run(1.55);
-    EXPECT_EQ(ChannelPrefs::GetActiveChannelId(), IdOf(2));
+    EXPECT_EQ(_panel->Navigator()->ActiveChannelId(), IdOf(2));
 }
 
 TEST_F(NumericEntryTest, NumbersThatSelectNothingOrTheSameChannel) {
@@ -163,7 +167,7 @@ TEST_F(NumericEntryTest, NumbersThatSelectNothingOrTheSameChannel) {
         _input->time.Run(1.6);
         EXPECT_EQ(Field(), "") << "the field empties either way";
         const int expected = k.expectedId == 0 ? IdOf(5) : -IdOf(7);
-        EXPECT_EQ(ChannelPrefs::GetActiveChannelId(), expected);
+        EXPECT_EQ(_panel->Navigator()->ActiveChannelId(), expected);
         EXPECT_EQ(_player->closes, k.expectedId == 0 ? 0 : 1);
     }
 }
@@ -174,7 +178,7 @@ TEST_F(NumericEntryTest, HidingDropsPendingDigits) {
     Frames(1);
     EXPECT_EQ(Field(), "");
     _input->time.Run(2.0);
-    EXPECT_EQ(ChannelPrefs::GetActiveChannelId(), IdOf(5));
+    EXPECT_EQ(_panel->Navigator()->ActiveChannelId(), IdOf(5));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "PlayerFixture.h"
+#include "player/ChannelNavigator.h"
 #include "player/InputChannelPosition.h"
 #include "player/PlayerEpgItem.h"
 #include "player/TvPlayerEpgManager.h"
@@ -52,7 +53,7 @@ TEST_F(TvPlayerPanelTest, ZappingRunsThroughFavouritesThenGroupsAndStopsAtBothEn
     for (int position = 5; position >= 0; --position) {
         Key(Qt::Key_Down);
         ASSERT_EQ(_panel->ActiveChannelPosition(), position);
-        EXPECT_EQ(ChannelPrefs::GetActiveChannelId(), expected[static_cast<size_t>(position)]);
+        EXPECT_EQ(_panel->Navigator()->ActiveChannelId(), expected[static_cast<size_t>(position)]);
         EXPECT_EQ(_panel->PositionText(), QString::number(_panel->ChannelList()[position].Position));
     }
     EXPECT_EQ(_player->closes, 6) << "each zap closes the open media";
@@ -63,9 +64,9 @@ TEST_F(TvPlayerPanelTest, ZappingRunsThroughFavouritesThenGroupsAndStopsAtBothEn
     // The remote's channel keys zap too; Up from the last copy enters group one.
     Key(Qt::Key_ChannelUp);
     Key(Qt::Key_ChannelUp);
-    EXPECT_EQ(ChannelPrefs::GetActiveChannelId(), IdOf(1));
+    EXPECT_EQ(_panel->Navigator()->ActiveChannelId(), IdOf(1));
     Key(Qt::Key_ChannelDown);
-    EXPECT_EQ(ChannelPrefs::GetActiveChannelId(), favourites[1]);
+    EXPECT_EQ(_panel->Navigator()->ActiveChannelId(), favourites[1]);
 }
 
 TEST_F(TvPlayerPanelTest, UnknownActiveChannelStartsAtTheFirstEntry) {
@@ -145,7 +146,7 @@ TEST_F(TvPlayerPanelTest, LateAnswerForAnEarlierZapIsNeverPlayed) {
     WaitUntil([] { return false; }, 400);  // the delayed answer has long arrived
     EXPECT_EQ(Service().RequestCount("channel_url"), 2);
     EXPECT_EQ(_player->opened, QStringList{Url(IdOf(5))});
-    EXPECT_EQ(ChannelPrefs::GetActiveChannelId(), IdOf(5));
+    EXPECT_EQ(_panel->Navigator()->ActiveChannelId(), IdOf(5));
 }
 
 TEST_F(TvPlayerPanelTest, HidingAbortsThePendingAddress) {
@@ -274,27 +275,56 @@ TEST_F(TvPlayerPanelTest, ReturningAfterTheStreamDroppedOpensItAgain) {
     EXPECT_EQ(_player->opened, QStringList{Url(IdOf(2))});
 }
 
-TEST_F(TvPlayerPanelTest, ADroppedStreamIsAskedForOnceMoreUntilItShowsAgain) {
+// A stream that drops after playing reconnects with back-off (1, 2, 4 s ...):
+// the first reopen tries the same address, later ones a fresh one; the
+// "reconnecting" state shows until a picture comes, and a zap ends it.
+TEST_F(TvPlayerPanelTest, ADroppedStreamReconnectsWithBackOff) {
     StoreLineUp();
     ShowPanel(IdOf(2));
-    _player->Drop();
-    EXPECT_TRUE(_panel->IsLoadingIconVisible());
+    Key(Qt::Key_Up);  // channel 5, opened by the screen
     ASSERT_TRUE(WaitForOpened(1));
-    EXPECT_EQ(_player->opened.value(0), Url(IdOf(2)));
-
-    // Failing again before a picture: no further request, the ring goes.
-    _player->Drop();
-    EXPECT_FALSE(_panel->IsLoadingIconVisible());
-    WaitUntil([] { return false; }, 150);
-    EXPECT_EQ(_player->opened.size(), 1);
-
-    // After a picture a later drop is retried again.
-    Key(Qt::Key_Up);
-    ASSERT_TRUE(WaitForOpened(2));
     _player->FirstFrame();
+    const QString address = _player->opened.value(0);
+    ASSERT_FALSE(_panel->IsReconnecting());
+    const int asked = Service().RequestCount("channel_url");
+
     _player->Drop();
+    EXPECT_TRUE(_panel->IsReconnecting());
+    EXPECT_TRUE(_panel->IsLoadingIconVisible());
+    _input->time.Run(0.9);
+    EXPECT_EQ(_player->opened.size(), 1) << "the first reopen waits 1 s";
+    _input->time.Run(0.2);
+    ASSERT_EQ(_player->opened.size(), 2);
+    EXPECT_EQ(_player->opened.value(1), address) << "same address first";
+    EXPECT_EQ(Service().RequestCount("channel_url"), asked);
+
+    _player->Drop();  // the reopen fails too: a fresh address after 2 s
+    _input->time.Run(1.9);
+    EXPECT_EQ(Service().RequestCount("channel_url"), asked);
+    _input->time.Run(0.2);
     ASSERT_TRUE(WaitForOpened(3));
+    EXPECT_EQ(Service().RequestCount("channel_url"), asked + 1);
     EXPECT_EQ(_player->opened.value(2), Url(IdOf(5)));
+    EXPECT_TRUE(_panel->IsReconnecting());
+
+    _player->Drop();  // then 4 s
+    _input->time.Run(3.9);
+    EXPECT_EQ(_player->opened.size(), 3);
+    _input->time.Run(0.2);
+    ASSERT_TRUE(WaitForOpened(4));
+    _player->FirstFrame();
+    EXPECT_FALSE(_panel->IsReconnecting());
+    EXPECT_FALSE(_panel->IsLoadingIconVisible());
+
+    // The back-off starts again at 1 s after a picture; a zap ends reconnecting.
+    _player->Drop();
+    EXPECT_TRUE(_panel->IsReconnecting());
+    Key(Qt::Key_Down);
+    EXPECT_FALSE(_panel->IsReconnecting());
+    ASSERT_TRUE(WaitForOpened(5));
+    EXPECT_EQ(_player->opened.value(4), Url(IdOf(2)));
+    _input->time.Run(10.0);
+    EXPECT_EQ(_player->opened.size(), 5) << "no reconnect of the channel left";
 }
 
 TEST_F(TvPlayerPanelTest, GuideKeysNeedGuideData) {
@@ -326,7 +356,7 @@ TEST_F(TvPlayerPanelTest, FavouriteBookkeepingKeepsThePlayingEntry) {
     _panel->RemoveFavoriteChannel(copy.Id);
     EXPECT_EQ(_panel->ChannelList().size(), 5u);
     EXPECT_EQ(_panel->ActiveChannelPosition(), 0);
-    EXPECT_EQ(ChannelPrefs::GetActiveChannelId(), IdOf(1));
+    EXPECT_EQ(_panel->Navigator()->ActiveChannelId(), IdOf(1));
     EXPECT_EQ(_player->closes, 1);
 }
 

@@ -1,4 +1,0 @@
-// Keeps the cast library non-empty while its folder has no other sources.
-namespace com::fendo::quib::tv::cast_module {
-int Anchor() { return 0; }
-}  // namespace com::fendo::quib::tv::cast_module
