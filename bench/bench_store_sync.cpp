@@ -1,11 +1,13 @@
 // Settings writes while a guide is stored: the main thread writes one value
-// to the settings store (which syncs its file on every write) every 10 ms
-// while a full-size guide (default 400k programmes, ~120 MB of journal) is
-// stored in the background and then copied from the journal into the
-// database file. Reports the longest and the 99th-percentile write, during
-// the store and during the copy that follows. A sync on the file system
-// waits for what other syncs have in flight, so these figures show what the
-// guide store's disk writes cost the main thread.
+// to the settings store every 10 ms while a full-size guide (default 400k
+// programmes, ~120 MB of journal) is stored in the background and then
+// copied from the journal into the database file. Reports the longest and
+// the 99th-percentile time the main thread spends in a write, during the
+// store and in the 3 s that follow. The baseline, measured in the same
+// ticks, is a settings file synced on the main thread at every write (what
+// the store did before it had a writer thread): a sync on the file system
+// waits for what other syncs have in flight, so it shows what the guide
+// store's disk writes would cost the main thread.
 //
 // Reproduce (from the repository root):
 //
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -54,6 +57,8 @@ int main(int argc, char** argv) {
     DbHelper::SetMessageHandler([](const QString&) {});
     const std::string description(220, 'd');
 
+    std::vector<double> allStore, allBaseline;
+    QSettings baseline(tmp.filePath(QStringLiteral("baseline.ini")), QSettings::IniFormat);
     for (int run = 0; run < runs; ++run) {
         bool stored = false;
         auto job = DbHelper::GetInstance().StoreEpgInBackground(
@@ -63,7 +68,7 @@ int main(int argc, char** argv) {
                 return true;
             },
             [&](const EpgStoreJob::Result&) { stored = true; });
-        std::vector<double> during, after;
+        std::vector<double> during, after, baseDuring, baseAfter;
         QElapsedTimer since;
         since.start();
         QElapsedTimer storeEnd;
@@ -73,6 +78,11 @@ int main(int argc, char** argv) {
             t.start();
             SettingsStore::Instance().SetInt(QStringLiteral("PROBE"), ++value);
             (stored ? after : during).push_back(t.nsecsElapsed() / 1e6);
+            QElapsedTimer b;
+            b.start();
+            baseline.setValue(QStringLiteral("PROBE"), value);
+            baseline.sync();
+            (stored ? baseAfter : baseDuring).push_back(b.nsecsElapsed() / 1e6);
             const qint64 next = since.elapsed() + 10;
             while (since.elapsed() < next) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
             if (stored && !storeEnd.isValid()) storeEnd.start();
@@ -83,7 +93,23 @@ int main(int argc, char** argv) {
             "in the 3 s after: longest %.1f ms, p99 %.1f ms\n",
             run, *std::max_element(during.begin(), during.end()), Percentile(during, 0.99), during.size(),
             *std::max_element(after.begin(), after.end()), Percentile(after, 0.99));
+        std::printf(
+            "run %d: baseline (synced on the main thread) during the store: longest %.1f ms, p99 %.1f ms; "
+            "in the 3 s after: longest %.1f ms, p99 %.1f ms\n",
+            run, *std::max_element(baseDuring.begin(), baseDuring.end()), Percentile(baseDuring, 0.99),
+            *std::max_element(baseAfter.begin(), baseAfter.end()), Percentile(baseAfter, 0.99));
+        allStore.insert(allStore.end(), during.begin(), during.end());
+        allStore.insert(allStore.end(), after.begin(), after.end());
+        allBaseline.insert(allBaseline.end(), baseDuring.begin(), baseDuring.end());
+        allBaseline.insert(allBaseline.end(), baseAfter.begin(), baseAfter.end());
     }
+    SettingsStore::Instance().WaitForWrites();
     DbHelper::ReleaseInstance();
+    std::printf(
+        "result: settings_write longest_ms=%.2f p99_ms=%.3f baseline_longest_ms=%.1f baseline_p99_ms=%.1f "
+        "writes=%zu runs=%d programmes=%d target_longest_ms=8\n",
+        *std::max_element(allStore.begin(), allStore.end()), Percentile(allStore, 0.99),
+        *std::max_element(allBaseline.begin(), allBaseline.end()), Percentile(allBaseline, 0.99), allStore.size(), runs,
+        programmes);
     return 0;
 }

@@ -163,7 +163,10 @@ TEST_F(DeviceTest, PauseStateGoesToThePauseFile) {
     ApplicationPauseControl control;
     const QString file = SettingsStore::PauseFile().FilePath();
     EXPECT_TRUE(file.endsWith(QStringLiteral("/Quib.ini")));
-    const auto stored = [&] { return QSettings(file, QSettings::IniFormat).value(QStringLiteral("KEY_PAUSED")); };
+    const auto stored = [&] {
+        SettingsStore::PauseFile().WaitForWrites();
+        return QSettings(file, QSettings::IniFormat).value(QStringLiteral("KEY_PAUSED"));
+    };
 
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationSuspended);
     EXPECT_EQ(stored().toString(), "true");

@@ -32,6 +32,7 @@ protected:
     }
     // What another writer (or an older version) left in the settings file.
     static void WriteRaw(const QString& key, const QVariant& value) {
+        SettingsStore::Instance().WaitForWrites();
         {
             QSettings file(SettingsStore::Instance().FilePath(), QSettings::IniFormat);
             file.setValue(key, value);
@@ -39,6 +40,7 @@ protected:
         AppPrefs::ReloadForTests();
     }
     static QVariant ReadRaw(const QString& key) {
+        SettingsStore::Instance().WaitForWrites();
         QSettings file(SettingsStore::Instance().FilePath(), QSettings::IniFormat);
         return file.value(key);
     }
@@ -176,6 +178,7 @@ TEST_F(PrefsTest, UnwritableSettingsFileWarnsOnceAndKeepsValuesForTheRun) {
     AppPrefs::SetUpdateInterval(24);
     EXPECT_EQ(ChannelPrefs::GetActiveChannelId(), -5);
     EXPECT_EQ(AppPrefs::GetUpdateInterval(), 24);
+    SettingsStore::Instance().WaitForWrites();
     EXPECT_EQ(log.Count(QStringLiteral("could not be written")), 1);
 }
 
