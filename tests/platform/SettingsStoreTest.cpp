@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <cstdio>
 
