@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <httplib.h>
+#include <regex>
 #include <set>
 #include <simdjson.h>
 
@@ -404,7 +405,11 @@ TEST(TsLoopTest, RewriteMovesTimestampsAndCountersWithWrapAround) {
 
 TEST_F(StandInTest, GuideIsDeterministicCoversNowAndHasItsSpecialCases) {
     const std::string json = standin.EpgAllJson();
-    EXPECT_EQ(json, standin.EpgAllJson());
+    // The envelope carries the server's clock, which may tick between the two calls.
+    const auto withoutClock = [](std::string body) {
+        return std::regex_replace(body, std::regex(R"("servertime":[0-9]+)"), "");
+    };
+    EXPECT_EQ(withoutClock(json), withoutClock(standin.EpgAllJson()));
     simdjson::dom::parser p;
     simdjson::dom::element doc = p.parse(json);
     const int64_t start = standin.GuideStart(), now = int64_t(standin.Now());
