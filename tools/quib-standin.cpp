@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "standin/CastReceiver.h"
 #include "standin/StandIn.h"
 
 namespace {
@@ -29,6 +30,8 @@ const char* const kUsage =
     "  --app-version N       version code in the application-info document (default 100)\n"
     "  --no-device-check     let the middleware login skip the device-slot check\n"
     "  --secure-streams      answer stream addresses on HTTPS instead of plain HTTP\n"
+    "  --cast-port N         cast receiver (TLS) port (default 8009; 0 = any free port, -1 = off)\n"
+    "  --cast-name NAME      the receiver's friendly name\n"
     "  --write-settings FILE write the client settings (INI) for this instance, then serve\n"
     "  --verbose             one line per request on stderr (secrets masked)\n"
     "  --help                this text\n"
@@ -65,6 +68,8 @@ int main(int argc, char** argv) {
     opt.tokenLifetimeSec = 86400;
     opt.checkDeviceSlot = true;
     std::string settingsFile;
+    quib_standin::CastReceiverOptions castOpt;
+    castOpt.port = 8009;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -116,6 +121,10 @@ int main(int argc, char** argv) {
             opt.checkDeviceSlot = false;
         else if (a == "--secure-streams")
             opt.secureStreams = true;
+        else if (a == "--cast-port")
+            needInt(castOpt.port);
+        else if (a == "--cast-name")
+            needText(castOpt.friendlyName);
         else if (a == "--write-settings")
             needText(settingsFile);
         else if (a == "--verbose")
@@ -138,6 +147,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quib-standin: %s\n", standin.LastError().c_str());
         return 1;
     }
+    castOpt.host = opt.host;
+    castOpt.assetsDir = opt.assetsDir;
+    quib_standin::CastReceiver receiver(castOpt);
+    if (castOpt.port >= 0 && !receiver.Start()) {
+        std::fprintf(stderr, "quib-standin: cast receiver: %s\n", receiver.LastError().c_str());
+        return 1;
+    }
     const bool secure = standin.HttpsPort() > 0;
     if (standin.HttpPort() > 0) std::printf("HTTP:       %s\n", standin.HttpBase().c_str());
     if (standin.HttpsPort() > 0)
@@ -147,6 +163,9 @@ int main(int argc, char** argv) {
     std::printf("Feeds:      %s  %s\n", standin.MediaFeedUrl(secure).c_str(), standin.NewsFeedUrl(secure).c_str());
     std::printf("App info:   %s\n", standin.AppInfoUrl(secure).c_str());
     std::printf("Line-up:    %d channels, %d days of guide, seed %u\n", opt.channels, opt.days, opt.seed);
+    if (castOpt.port >= 0)
+        std::printf("Cast:       %s (\"%s\", certificate %s)\n", receiver.Address().c_str(),
+                    castOpt.friendlyName.c_str(), receiver.Fingerprint().c_str());
     std::printf("Demo account: demo / demo1234\n");
     std::fflush(stdout);
     if (!settingsFile.empty()) {
@@ -156,6 +175,7 @@ int main(int argc, char** argv) {
             out << "; Client settings for the stand-in service at "
                 << (secure ? standin.HttpsBase() : standin.HttpBase()) << "\n[General]\n";
             for (const auto& [key, value] : standin.ClientSettings(secure)) out << key << "=" << Quote(value) << "\n";
+            if (castOpt.port >= 0) out << "cast_receivers=" << Quote(receiver.Address()) << "\n";
         }
         std::rename(temp.c_str(), settingsFile.c_str());
     }
@@ -163,6 +183,7 @@ int main(int argc, char** argv) {
     int received = 0;
     sigwait(&signals, &received);
     std::printf("quib-standin: stopping (%s)\n", received == SIGINT ? "SIGINT" : "SIGTERM");
+    receiver.Stop();
     standin.Stop();
     return 0;
 }

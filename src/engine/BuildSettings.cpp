@@ -22,6 +22,8 @@ QHash<QString, QString> Defaults() {
         {QStringLiteral("register_url"), QString::fromUtf8(kRegisterUrl)},
         {QStringLiteral("account_page_url"), QString::fromUtf8(kAccountPageUrl)},
         {QStringLiteral("cast_app_id"), QString::fromUtf8(kCastAppId)},
+        // Cast receivers for networks without multicast: "host:port,host:port".
+        {QStringLiteral("cast_receivers"), QString()},
         {QStringLiteral("product_name"), QString::fromUtf8(kProductName)},
         {QStringLiteral("package_name"), QString::fromUtf8(kPackageName)},
         {QStringLiteral("version_name"), QString::fromUtf8(kVersionName)},
