@@ -12,6 +12,10 @@ InputChannelPosition::InputChannelPosition(QObject* parent) : Component(parent) 
 
 void InputChannelPosition::AddListener(OnChannelSelect callback) { _onChannelSelectCallback = std::move(callback); }
 
+void InputChannelPosition::SetChannelLookup(ChannelLookup lookup) { _lookup = std::move(lookup); }
+
+void InputChannelPosition::SetNoMatchListener(OnNoMatch callback) { _onNoMatch = std::move(callback); }
+
 void InputChannelPosition::OnNumberKeyPressed(const QString& key) { HandlePressedNumber(key); }
 
 void InputChannelPosition::HandlePressedNumber(const QString& key) {
@@ -25,11 +29,22 @@ void InputChannelPosition::HandlePressedNumber(const QString& key) {
 
 void InputChannelPosition::SelectChannel() {
     bool ok = false;
-    const int number = _channelPosition.toInt(&ok, 10);
+    const QString typed = _channelPosition;
+    const int number = typed.toInt(&ok, 10);
     SetText(QString());
-    if (!ok) return;  // beyond 32 bits: nothing to select
-    const auto channel = DbHelper::GetInstance().GetChannelByPosition(number);
-    if (channel && _onChannelSelectCallback) _onChannelSelectCallback(channel->Id);
+    std::optional<int> id;
+    if (ok) {  // beyond 32 bits: nothing to select
+        if (_lookup) {
+            id = _lookup(number);
+        } else if (const auto channel = DbHelper::GetInstance().GetChannelByPosition(number)) {
+            id = channel->Id;
+        }
+    }
+    if (!id) {
+        if (_onNoMatch) _onNoMatch(typed);
+        return;
+    }
+    if (_onChannelSelectCallback) _onChannelSelectCallback(*id);
 }
 
 void InputChannelPosition::OnDisable() {

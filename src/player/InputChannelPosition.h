@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "engine/Component.h"
 
@@ -8,14 +9,20 @@ namespace com::fendo::quib::tv {
 
 // Channel numbers typed with the remote's digits: the digits collect in a
 // small field; 1.5 s after the last one the channel with that number is
-// looked up and its id goes to the owner's callback. The field empties
-// either way; an unknown or unreadable number selects nothing.
+// looked up (through the owner's lookup; by default the first channel row
+// with that number) and its id goes to the owner's callback. The field
+// empties either way; an unknown or unreadable number selects nothing and
+// goes to the owner's no-match callback with the text typed (the player
+// takes a lone "0" as "back to the channel before").
 class InputChannelPosition : public Component {
     Q_OBJECT
     Q_PROPERTY(QString text READ Text NOTIFY textChanged)
 
 public:
     using OnChannelSelect = std::function<void(int channelId)>;
+    // The channel row id for a typed number; none when no channel has it.
+    using ChannelLookup = std::function<std::optional<int>(int number)>;
+    using OnNoMatch = std::function<void(const QString& typed)>;
 
     // Time without a new digit after which the number counts.
     static constexpr double SELECT_DELAY = 1.5;
@@ -29,6 +36,8 @@ public:
     // The same for on-screen digit buttons.
     Q_INVOKABLE void OnNumberKeyPressed(const QString& key);
     void AddListener(OnChannelSelect callback);
+    void SetChannelLookup(ChannelLookup lookup);
+    void SetNoMatchListener(OnNoMatch callback);
 
     QString Text() const { return _channelPosition; }
     bool IsPending() const { return IsRoutineRunning(kSelect()); }
@@ -45,6 +54,8 @@ private:
     void SetText(const QString& text);
 
     OnChannelSelect _onChannelSelectCallback;
+    ChannelLookup _lookup;
+    OnNoMatch _onNoMatch;
     QString _channelPosition;
 };
 

@@ -138,6 +138,14 @@ void TvPlayerPanel::Start() {
         if (IsActiveInHierarchy()) UpdateFooter();
     });
     _inputChannelPosition->AddListener([this](int channelId) { OnChannelSelect(channelId); });
+    _inputChannelPosition->SetChannelLookup([](int number) -> std::optional<int> {
+        if (const auto channel = DbHelper::GetInstance().GetChannelByPosition(number)) return channel->Id;
+        return std::nullopt;
+    });
+    // A lone "0" names no channel: back to the one watched before.
+    _inputChannelPosition->SetNoMatchListener([this](const QString& typed) {
+        if (typed == QLatin1String("0")) OnPreviousChannelClick();
+    });
     Navigator()->ReadChannelList();
     Navigator()->SyncToActiveChannel();
     _isStarted = true;
@@ -200,6 +208,10 @@ void TvPlayerPanel::NextChannel() {
 
 void TvPlayerPanel::PreviousChannel() {
     if (Navigator()->MovePrevious()) UpdateChannel();
+}
+
+void TvPlayerPanel::OnPreviousChannelClick() {
+    if (Navigator()->SelectPreviousChannel()) UpdateChannel();
 }
 
 void TvPlayerPanel::AddFavoriteChannel(int position, const ChannelModel& channelModel) {

@@ -71,6 +71,9 @@ public:
     int FindChannelPositionById(int channelId) const;
     Q_INVOKABLE void NextChannel();
     Q_INVOKABLE void PreviousChannel();
+    // Back to the channel watched before the active one (the remote's
+    // last-channel key, a typed "0"); nothing when there is none.
+    Q_INVOKABLE void OnPreviousChannelClick();
     // Aborts the stream-address request if it is still pending.
     void AbortRequest();
 
