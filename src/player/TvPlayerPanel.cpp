@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cast/CastSession.h"
+#include "device/FooterColor.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "input/AppInputWrapper.h"
@@ -12,6 +13,7 @@
 #include "player/ChannelPlayback.h"
 #include "player/InputChannelPosition.h"
 #include "player/PlayerEpgItem.h"
+#include "player/TvPlayerChannelList.h"
 #include "player/TvPlayerEpgManager.h"
 #include "screens/MainNavigation.h"
 #include "screens/ScreenInput.h"
@@ -33,11 +35,16 @@ constexpr const char* kTag = "Player";
 
 TvPlayerPanel::TvPlayerPanel(QObject* parent)
     : UiLayer(parent),
+      _tvPlayerChannelList(nullptr),
       _tvPlayerEpgManager(new TvPlayerEpgManager(this)),
+      _footerColor(new FooterColor(this)),
       _inputChannelPosition(new InputChannelPosition(this)),
       _logoImage(new PictureElement(this)) {
     setObjectName(QStringLiteral("TvPlayerPanel"));
     SetActive(false);
+    // Created after the screen, so its per-frame step runs after the screen's.
+    _tvPlayerChannelList = new TvPlayerChannelList(this, this);
+    connect(_tvPlayerChannelList, &Component::activeChanged, this, &TvPlayerPanel::channelListOpenChanged);
 }
 
 TvPlayerPanel::~TvPlayerPanel() {
@@ -51,6 +58,8 @@ QObject* TvPlayerPanel::InputChannelPositionObject() const { return _inputChanne
 QObject* TvPlayerPanel::MediaPlayerObject() const { return MediaPlayer(); }
 QObject* TvPlayerPanel::PlaybackObject() const { return _playback.data(); }
 QObject* TvPlayerPanel::DataManagerObject() const { return QuibApiManager::Instance(); }
+QObject* TvPlayerPanel::ChannelListObject() const { return _tvPlayerChannelList; }
+QObject* TvPlayerPanel::FooterColorObject() const { return _footerColor; }
 
 void TvPlayerPanel::SetChannelNavigator(ChannelNavigator* navigator) { _navigator = navigator; }
 
@@ -108,8 +117,7 @@ bool TvPlayerPanel::IsReconnecting() const {
 
 bool TvPlayerPanel::IsCastConnected() { return CastSession::Instance()->IsConnected(); }
 
-// The channel list overlay is not part of this build yet: never open.
-bool TvPlayerPanel::IsChannelListOpen() const { return false; }
+bool TvPlayerPanel::IsChannelListOpen() const { return _tvPlayerChannelList && _tvPlayerChannelList->IsActiveSelf(); }
 
 // ---- Lifecycle -------------------------------------------------------------
 
@@ -154,6 +162,8 @@ void TvPlayerPanel::Start() {
 }
 
 void TvPlayerPanel::OnDisable() {
+    // Leaving the player closes the overlay (its favourite edits are written).
+    _tvPlayerChannelList->CloseChannelList();
     Utils::AbortRequest(_loadLogoRequest);
     _loadLogoRequest.reset();
     if (_playback) _playback->Hide(this);
@@ -296,7 +306,7 @@ void TvPlayerPanel::UpdateFooter(bool deferEpg) {
     if (IsChannelListOpen()) return;
     SetFooterVisible(true);
     StopRoutine(kFooterHide);
-    // The footer buttons take the cast colours here once the footer has them.
+    _footerColor->SetButtonColors(IsCastConnected());
     if (!IsCastConnected()) Delay(kFooterHide, _showFooterTime, [this] { SetFooterVisible(false); });
 }
 
@@ -318,7 +328,7 @@ void TvPlayerPanel::ShowHideFooter() {
 void TvPlayerPanel::OpenChannelListMenu() {
     _allowToCloseChannelMenu = false;
     Delay(kOpenChannelsListDelay, OPEN_CHANNELS_LIST_DELAY, [this] { _allowToCloseChannelMenu = true; });
-    // The channel list overlay opens here once it exists.
+    _tvPlayerChannelList->OpenChannelList();
     if (!IsCastConnected()) {
         StopRoutine(kFooterHide);
         SetFooterVisible(false);
@@ -391,7 +401,11 @@ void TvPlayerPanel::OnTvGuideClick() {
 
 void TvPlayerPanel::OnHideChannelListClick() {
     if (!_allowToCloseChannelMenu || !IsChannelListOpen()) return;
-    // The group list and the channel list close here once they exist.
+    _tvPlayerChannelList->CloseGroupList();
+    _tvPlayerChannelList->CloseChannelList();
 }
+
+// Casting has no receiver dialog in this build yet.
+void TvPlayerPanel::OnCastClick() {}
 
 }  // namespace com::fendo::quib::tv

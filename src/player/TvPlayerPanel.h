@@ -16,8 +16,10 @@ class QuibApiManager;
 
 class ChannelNavigator;
 class ChannelPlayback;
+class FooterColor;
 class InputChannelPosition;
 class PictureElement;
+class TvPlayerChannelList;
 class TvPlayerEpgManager;
 
 // The full-screen live-TV screen. The zapping order and the playing
@@ -50,6 +52,9 @@ class TvPlayerPanel : public UiLayer {
     Q_PROPERTY(QObject* playback READ PlaybackObject NOTIFY mediaPlayerChanged)
     Q_PROPERTY(bool reconnecting READ IsReconnecting NOTIFY loadingIconVisibleChanged)
     Q_PROPERTY(QObject* dataManager READ DataManagerObject NOTIFY mediaPlayerChanged)
+    Q_PROPERTY(QObject* channelList READ ChannelListObject CONSTANT)
+    Q_PROPERTY(bool channelListOpen READ IsChannelListOpen NOTIFY channelListOpenChanged)
+    Q_PROPERTY(QObject* footerColor READ FooterColorObject CONSTANT)
 
 public:
     static constexpr const char* VIDEO_SURFACE = "videoSurface";  // focused: OK reaches no button
@@ -93,6 +98,8 @@ public:
     Q_INVOKABLE void OnBackButtonClick();
     Q_INVOKABLE void OnTvGuideClick();
     Q_INVOKABLE void OnHideChannelListClick();
+    // The cast button (touch): the receiver dialog, once casting has one.
+    Q_INVOKABLE void OnCastClick();
     Q_INVOKABLE void OnBackClick();
     Q_INVOKABLE void OpenTvGuide();
 
@@ -103,6 +110,8 @@ public:
     bool IsPanelStarted() const { return _isStarted; }
     bool IsChannelListOpen() const;
     bool IsAllowedToCloseChannelMenu() const { return _allowToCloseChannelMenu; }
+    TvPlayerChannelList* ChannelListOverlay() const { return _tvPlayerChannelList; }
+    FooterColor* GetFooterColor() const { return _footerColor; }
     QString PositionText() const { return _positionText; }
     QString ChannelNameText() const { return _channelNameText; }
     PictureElement* LogoImage() const { return _logoImage; }
@@ -130,6 +139,7 @@ Q_SIGNALS:
     void loadingIconVisibleChanged();
     void nowProgressChanged();
     void mediaPlayerChanged();
+    void channelListOpenChanged();
 
 protected:
     void Start() override;
@@ -144,6 +154,8 @@ private:
     QObject* MediaPlayerObject() const;
     QObject* PlaybackObject() const;
     QObject* DataManagerObject() const;
+    QObject* ChannelListObject() const;
+    QObject* FooterColorObject() const;
     static bool IsCastConnected();
 
     void UpdateChannel();
@@ -161,7 +173,9 @@ private:
     QPointer<ChannelPlayback> _playback;
     QPointer<VideoPlayer> _pendingPlayer;
     QPointer<QuibApiManager> _dataManager;
+    TvPlayerChannelList* _tvPlayerChannelList;
     TvPlayerEpgManager* _tvPlayerEpgManager;
+    FooterColor* _footerColor;
     InputChannelPosition* _inputChannelPosition;
     PictureElement* _logoImage;
     QString _positionText;

@@ -29,6 +29,9 @@ bool ScreenInput::DownArrow() {
 bool ScreenInput::SubmitDown() {
     return Ask([](const AppInputWrapper& i) { return i.SubmitDown(); });
 }
+bool ScreenInput::SubmitUp() {
+    return Ask([](const AppInputWrapper& i) { return i.SubmitUp(); });
+}
 bool ScreenInput::Back() {
     return Ask([](const AppInputWrapper& i) { return i.Back(); });
 }

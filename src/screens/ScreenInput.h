@@ -11,6 +11,7 @@ public:
     static bool UpArrow();
     static bool DownArrow();
     static bool SubmitDown();
+    static bool SubmitUp();
     static bool Back();
     static bool Menu();
     static void SetAllowExitToHome(bool value);

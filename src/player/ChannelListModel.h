@@ -1,0 +1,69 @@
+#pragma once
+#include <QAbstractListModel>
+#include <optional>
+#include <vector>
+
+#include "storage/ChannelModel.h"
+#include "storage/GroupModel.h"
+
+namespace com::fendo::quib::tv {
+
+class ChannelItem;
+
+// One row of a grouped channel list: a group header, or a channel of the
+// group above it. `item` is the row object while the row lies in the
+// list's window (null outside it).
+struct ChannelListRow {
+    std::optional<GroupModel> header;
+    ChannelModel channel;
+    ChannelItem* item = nullptr;
+    bool selected = false;
+
+    bool IsHeader() const { return header.has_value(); }
+};
+
+// The rows of a channel list as a Qt item model, so that a view creates
+// delegates only for what it shows. The owner changes the rows through the
+// calls below, which report every change to the views.
+class ChannelListModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ Count NOTIFY countChanged)
+
+public:
+    enum Role {
+        IsHeaderRole = Qt::UserRole + 1,
+        NumberRole,
+        NameRole,
+        GroupNameRole,
+        InitialsRole,
+        ItemRole,
+        SelectedRole,
+        ChannelIdRole,
+        FavoriteRole,
+    };
+
+    explicit ChannelListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void Reset(std::vector<ChannelListRow> rows);
+    void Insert(int index, ChannelListRow row);
+    void Remove(int index);
+    void SetItem(int index, ChannelItem* item);
+    void SetSelected(int index, bool selected);
+
+    const std::vector<ChannelListRow>& Rows() const { return _rows; }
+    const ChannelListRow& At(int index) const { return _rows[static_cast<size_t>(index)]; }
+    int Count() const { return static_cast<int>(_rows.size()); }
+    bool IsChannelRow(int index) const { return index >= 0 && index < Count() && !At(index).IsHeader(); }
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    std::vector<ChannelListRow> _rows;
+};
+
+}  // namespace com::fendo::quib::tv
