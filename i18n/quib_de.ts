@@ -283,6 +283,26 @@
         <translation>Support</translation>
     </message>
     <message>
+        <source>Hide list</source>
+        <translation>Liste ausblenden</translation>
+    </message>
+    <message>
+        <source>Cast</source>
+        <translation>Streamen</translation>
+    </message>
+    <message>
+        <source>No channels</source>
+        <translation>Keine Sender</translation>
+    </message>
+    <message>
+        <source>Hold OK on a channel to add it</source>
+        <translation>OK auf einem Sender halten, um ihn hinzuzufügen</translation>
+    </message>
+    <message>
+        <source>Touch and hold a channel to add it</source>
+        <translation>Einen Sender gedrückt halten, um ihn hinzuzufügen</translation>
+    </message>
+    <message>
         <source>TV guide</source>
         <translation>TV-Programm</translation>
     </message>

@@ -283,6 +283,26 @@
         <translation>Support</translation>
     </message>
     <message>
+        <source>Hide list</source>
+        <translation>Hide list</translation>
+    </message>
+    <message>
+        <source>Cast</source>
+        <translation>Cast</translation>
+    </message>
+    <message>
+        <source>No channels</source>
+        <translation>No channels</translation>
+    </message>
+    <message>
+        <source>Hold OK on a channel to add it</source>
+        <translation>Hold OK on a channel to add it</translation>
+    </message>
+    <message>
+        <source>Touch and hold a channel to add it</source>
+        <translation>Touch and hold a channel to add it</translation>
+    </message>
+    <message>
         <source>TV guide</source>
         <translation>TV guide</translation>
     </message>

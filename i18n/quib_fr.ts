@@ -283,6 +283,26 @@
         <translation>Assistance</translation>
     </message>
     <message>
+        <source>Hide list</source>
+        <translation>Masquer la liste</translation>
+    </message>
+    <message>
+        <source>Cast</source>
+        <translation>Caster</translation>
+    </message>
+    <message>
+        <source>No channels</source>
+        <translation>Aucune chaîne</translation>
+    </message>
+    <message>
+        <source>Hold OK on a channel to add it</source>
+        <translation>Maintenez OK sur une chaîne pour l’ajouter</translation>
+    </message>
+    <message>
+        <source>Touch and hold a channel to add it</source>
+        <translation>Maintenez le doigt sur une chaîne pour l’ajouter</translation>
+    </message>
+    <message>
         <source>TV guide</source>
         <translation>Guide TV</translation>
     </message>

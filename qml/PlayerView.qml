@@ -11,6 +11,9 @@ LayerView {
     readonly property QtObject epg: logic ? logic.epgManager : null
     readonly property QtObject entry: logic ? logic.inputChannelPosition : null
     readonly property bool touchMode: AppInput ? AppInput.touchSupported : false
+    readonly property bool listOpen: logic ? logic.channelListOpen : false
+    readonly property color buttonTint: logic && logic.footerColor && logic.footerColor.buttonColor.a > 0
+                                        ? logic.footerColor.buttonColor : Theme.accent
 
     Rectangle {
         objectName: "videoSurface"
@@ -35,6 +38,27 @@ LayerView {
                 onRightSwipe: if (view.logic) view.logic.OnSwipeRight()
                 onSingleTap: if (view.logic) view.logic.ShowHideFooter()
             }
+        }
+    }
+
+    ChannelListView {
+        objectName: "channelListView"
+        anchors.fill: parent
+        logic: view.logic ? view.logic.channelList : null
+    }
+
+    // Touch: a tap or a left swipe beside the open list closes it (not in its first second).
+    Item {
+        objectName: "menuTouchDetector"
+        x: Theme.channelPanelWidth + (view.logic && view.logic.channelList && view.logic.channelList.groupListOpen ? Theme.groupPanelWidth : 0)
+        width: parent.width - x
+        height: parent.height
+        visible: view.touchMode && view.listOpen
+        TouchDetector {
+            minSwipeDistX: 120
+            minSwipeDistY: 120
+            onSingleTap: if (view.logic) view.logic.OnHideChannelListClick()
+            onLeftSwipe: if (view.logic) view.logic.OnHideChannelListClick()
         }
     }
 
@@ -172,21 +196,85 @@ LayerView {
         }
     }
 
-    // Touch controls.
+    // Touch controls: back, guide, hide list (while the list shows), cast and the digit pad.
     Row {
-        x: Theme.safeX
+        objectName: "touchControls"
+        x: view.listOpen ? Theme.channelPanelWidth + Theme.groupPanelWidth + Theme.space4 : Theme.safeX
         y: Theme.safeY
         spacing: Theme.space2
         visible: view.touchMode
-        FocusButton {
+        FooterButton {
             objectName: "backButton"
+            visible: !view.listOpen
             text: qsTranslate("Ui", "Back")
+            tint: view.buttonTint
             onClicked: if (view.logic) view.logic.OnBackButtonClick()
         }
-        FocusButton {
+        FooterButton {
             objectName: "tvGuideButton"
+            visible: !view.listOpen
             text: qsTranslate("Ui", "TV guide")
+            tint: view.buttonTint
             onClicked: if (view.logic) view.logic.OnTvGuideClick()
+        }
+        FooterButton {
+            objectName: "hideChannelListButton"
+            visible: view.listOpen
+            text: qsTranslate("Ui", "Hide list")
+            tint: view.buttonTint
+            onClicked: if (view.logic) view.logic.OnHideChannelListClick()
+        }
+        FooterButton {
+            objectName: "castButton"
+            visible: !view.listOpen
+            text: qsTranslate("Ui", "Cast")
+            tint: view.buttonTint
+            onClicked: if (view.logic) view.logic.OnCastClick()
+        }
+        FooterButton {
+            objectName: "digitsButton"
+            visible: !view.listOpen
+            text: "123"
+            tint: view.buttonTint
+            onClicked: digitPad.open = !digitPad.open
+        }
+    }
+
+    // On-screen digits (touch): they type the channel number like the remote's.
+    Grid {
+        id: digitPad
+        objectName: "digitPad"
+        property bool open: false
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.safeX
+        anchors.verticalCenter: parent.verticalCenter
+        columns: 3
+        spacing: Theme.space2
+        visible: view.touchMode && open && !view.listOpen
+        Repeater {
+            model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", ""]
+            delegate: Rectangle {
+                required property string modelData
+                objectName: modelData === "" ? "" : "digit" + modelData
+                width: 112
+                height: 96
+                radius: Theme.radius
+                visible: modelData !== ""
+                color: digitArea.pressed ? Theme.raised : Qt.rgba(Theme.surface.r, Theme.surface.g, Theme.surface.b, 0.85)
+                Text {
+                    anchors.centerIn: parent
+                    text: parent.modelData
+                    color: Theme.textPrimary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.subtitle
+                    font.weight: Font.DemiBold
+                }
+                MouseArea {
+                    id: digitArea
+                    anchors.fill: parent
+                    onClicked: if (view.entry) view.entry.OnNumberKeyPressed(parent.modelData)
+                }
+            }
         }
     }
 

@@ -63,6 +63,17 @@ QtObject {
     readonly property int playerNumberWidth: 180
     readonly property int channelEntryHeight: 140
     readonly property int channelEntrySize: 96
+    readonly property int channelPanelWidth: 640
+    readonly property int channelRowHeight: 96
+    readonly property int channelHeaderHeight: 64
+    readonly property int channelRowNumberWidth: 112
+    readonly property int channelRowLogoWidth: 144
+    readonly property int channelRowLogoHeight: 81
+    readonly property int groupPanelWidth: 420
+    readonly property int groupRowHeight: 96
+    readonly property int groupLogoSize: 64
+    readonly property int previewWidth: 720
+    readonly property color logoTile: "#2A313D"
     readonly property int guideUpperBand: 360
     readonly property int guideChannelColumn: 240
     readonly property int tickerHeight: 72

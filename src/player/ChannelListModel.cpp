@@ -1,5 +1,7 @@
 #include "player/ChannelListModel.h"
 
+#include <algorithm>
+
 #include "player/ChannelItem.h"
 
 namespace com::fendo::quib::tv {
@@ -12,37 +14,86 @@ QVariant ChannelListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
     const ChannelListRow& row = At(index.row());
     switch (role) {
-    case IsHeaderRole:
-        return row.IsHeader();
-    case NumberRole:
-        return row.IsHeader() ? QString() : QString::number(row.channel.Position);
-    case Qt::DisplayRole:
-    case NameRole:
-        return row.IsHeader() ? row.header->Name : row.channel.Name;
-    case GroupNameRole:
-        return row.IsHeader() ? row.header->Name : QString();
-    case InitialsRole:
-        return row.IsHeader() ? QString() : ChannelItem::InitialsOf(row.channel.Name);
-    case ItemRole:
-        return QVariant::fromValue<QObject*>(row.item);
-    case SelectedRole:
-        return row.selected;
-    case ChannelIdRole:
-        return row.IsHeader() ? 0 : row.channel.Id;
-    case FavoriteRole:
-        return !row.IsHeader() && row.channel.Id <= 0;
-    default:
-        return {};
+        case IsHeaderRole:
+            return row.IsHeader();
+        case NumberRole:
+            return row.IsHeader() ? QString() : QString::number(row.channel.Position);
+        case Qt::DisplayRole:
+        case NameRole:
+            return row.IsHeader() ? row.header->Name : row.channel.Name;
+        case GroupNameRole:
+            return row.IsHeader() ? row.header->Name : QString();
+        case InitialsRole:
+            return row.IsHeader() ? QString() : ChannelItem::InitialsOf(row.channel.Name);
+        case ItemRole:
+            return QVariant::fromValue<QObject*>(row.item);
+        case SelectedRole:
+            return row.selected;
+        case ChannelIdRole:
+            return row.IsHeader() ? 0 : row.channel.Id;
+        case FavoriteRole:
+            return !row.IsHeader() && row.channel.Id <= 0;
+        case PreviousGroupNameRole:
+        case PreviousGroupEmptyRole:
+        case PreviousGroupIdRole: {
+            const int previous = row.IsHeader() ? HeaderAtOrBefore(index.row() - 1) : -1;
+            if (previous < 0) return role == PreviousGroupNameRole ? QVariant(QString()) : QVariant(false);
+            if (role == PreviousGroupNameRole) return At(previous).header->Name;
+            if (role == PreviousGroupIdRole) return At(previous).header->Id;
+            return previous == index.row() - 1;
+        }
+        default:
+            return {};
     }
 }
 
 QHash<int, QByteArray> ChannelListModel::roleNames() const {
     return {
-        {Qt::DisplayRole, "display"}, {IsHeaderRole, "isHeader"},   {NumberRole, "number"},
-        {NameRole, "name"},           {GroupNameRole, "groupName"}, {InitialsRole, "initials"},
-        {ItemRole, "item"},           {SelectedRole, "selected"},   {ChannelIdRole, "channelId"},
+        {Qt::DisplayRole, "display"},
+        {IsHeaderRole, "isHeader"},
+        {NumberRole, "number"},
+        {NameRole, "name"},
+        {GroupNameRole, "groupName"},
+        {InitialsRole, "initials"},
+        {ItemRole, "item"},
+        {SelectedRole, "selected"},
+        {ChannelIdRole, "channelId"},
         {FavoriteRole, "favorite"},
+        {PreviousGroupNameRole, "previousGroupName"},
+        {PreviousGroupEmptyRole, "previousGroupEmpty"},
+        {PreviousGroupIdRole, "previousGroupId"},
     };
+}
+
+int ChannelListModel::HeaderAtOrBefore(int index) const {
+    for (int i = std::min(index, Count() - 1); i >= 0; --i)
+        if (At(i).IsHeader()) return i;
+    return -1;
+}
+
+QString ChannelListModel::LastGroupName() const {
+    const int last = HeaderAtOrBefore(Count() - 1);
+    return last < 0 ? QString() : At(last).header->Name;
+}
+
+bool ChannelListModel::IsLastGroupEmpty() const {
+    const int last = HeaderAtOrBefore(Count() - 1);
+    return last >= 0 && last == Count() - 1;
+}
+
+int ChannelListModel::LastGroupId() const {
+    const int last = HeaderAtOrBefore(Count() - 1);
+    return last < 0 ? 0 : At(last).header->Id;
+}
+
+// A row added or removed can empty or fill a group: the headers that name
+// the group before them are told.
+void ChannelListModel::HeadersChanged() {
+    for (int i = 0; i < Count(); ++i) {
+        if (!At(i).IsHeader()) continue;
+        const QModelIndex at = index(i);
+        Q_EMIT dataChanged(at, at, {PreviousGroupEmptyRole});
+    }
 }
 
 void ChannelListModel::Reset(std::vector<ChannelListRow> rows) {
@@ -57,6 +108,7 @@ void ChannelListModel::Insert(int index, ChannelListRow row) {
     beginInsertRows({}, index, index);
     _rows.insert(_rows.begin() + index, std::move(row));
     endInsertRows();
+    HeadersChanged();
     Q_EMIT countChanged();
 }
 
@@ -65,6 +117,7 @@ void ChannelListModel::Remove(int index) {
     beginRemoveRows({}, index, index);
     _rows.erase(_rows.begin() + index);
     endRemoveRows();
+    HeadersChanged();
     Q_EMIT countChanged();
 }
 

@@ -28,6 +28,10 @@ struct ChannelListRow {
 class ChannelListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ Count NOTIFY countChanged)
+    // The last group (its name, whether it has no channel).
+    Q_PROPERTY(QString lastGroupName READ LastGroupName NOTIFY countChanged)
+    Q_PROPERTY(bool lastGroupEmpty READ IsLastGroupEmpty NOTIFY countChanged)
+    Q_PROPERTY(int lastGroupId READ LastGroupId NOTIFY countChanged)
 
 public:
     enum Role {
@@ -40,6 +44,12 @@ public:
         SelectedRole,
         ChannelIdRole,
         FavoriteRole,
+        // For a header row: the group that ends right before it (its name,
+        // and whether it has no channel). A list drawn from the bottom up
+        // shows that name above that group's rows.
+        PreviousGroupNameRole,
+        PreviousGroupEmptyRole,
+        PreviousGroupIdRole,
     };
 
     explicit ChannelListModel(QObject* parent = nullptr);
@@ -58,11 +68,18 @@ public:
     const ChannelListRow& At(int index) const { return _rows[static_cast<size_t>(index)]; }
     int Count() const { return static_cast<int>(_rows.size()); }
     bool IsChannelRow(int index) const { return index >= 0 && index < Count() && !At(index).IsHeader(); }
+    // The nearest header at or before `index`, -1 when none.
+    int HeaderAtOrBefore(int index) const;
+    QString LastGroupName() const;
+    bool IsLastGroupEmpty() const;
+    int LastGroupId() const;
 
 Q_SIGNALS:
     void countChanged();
 
 private:
+    void HeadersChanged();
+
     std::vector<ChannelListRow> _rows;
 };
 

@@ -12,15 +12,15 @@ QVariant GroupListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
     GroupItem* item = _items[static_cast<size_t>(index.row())];
     switch (role) {
-    case ItemRole:
-        return QVariant::fromValue<QObject*>(item);
-    case Qt::DisplayRole:
-    case NameRole:
-        return item->Name();
-    case GroupIdRole:
-        return item->GetGroupModel().Id;
-    default:
-        return {};
+        case ItemRole:
+            return QVariant::fromValue<QObject*>(item);
+        case Qt::DisplayRole:
+        case NameRole:
+            return item->Name();
+        case GroupIdRole:
+            return item->GetGroupModel().Id;
+        default:
+            return {};
     }
 }
 
