@@ -175,7 +175,8 @@ int TvPlayerChannelList::FirstChannelRow() const {
 }
 
 int TvPlayerChannelList::FindHighlightedRow() const {
-    const int activeId = _tvPlayerPanel ? _tvPlayerPanel->Navigator()->ActiveChannelId() : ChannelPrefs::GetActiveChannelId();
+    const int activeId =
+        _tvPlayerPanel ? _tvPlayerPanel->Navigator()->ActiveChannelId() : ChannelPrefs::GetActiveChannelId();
     const auto active = DbHelper::GetInstance().GetChannelById(activeId);
     if (active) {
         bool inGroup = false;
