@@ -12,6 +12,7 @@
 #include "engine/BuildSettings.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
+#include "platform/HttpClient.h"
 #include "platform/Utils.h"
 #include "screens/AppShell.h"
 #include "screens/Localization.h"
@@ -62,6 +63,8 @@ int main(int argc, char* argv[]) {
     const QStringList args = app.arguments();
     AppPaths::Init(args);
     BuildSettings::Init(args);
+    // The build's CA bundle is read once, now (bounded; a bad one is logged).
+    HttpClient::LoadCaBundle();
     // Credentials are read once here, before any frame runs.
     AppPrefs::Load();
     // Database failures the viewer must see (e.g. "EPG is not available") become toasts.

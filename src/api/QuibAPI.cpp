@@ -65,7 +65,7 @@ RequestHandlePtr QuibAPI::PostLogin(const LoginRequest& loginRequest, QuibApiSuc
 
 RequestHandlePtr QuibAPI::GetChannelList(QuibApiSuccess<ChannelListResponse> onSuccess, QuibApiError onError) {
     return SendGetRequest<ChannelListResponse>(TokenQuery(QuibConstants::GET_CHANNEL_LIST()), std::move(onSuccess),
-                                               std::move(onError));
+                                               std::move(onError), RequestHandle::MAX_LINEUP_BYTES);
 }
 
 RequestHandlePtr QuibAPI::GetEpgAll(QuibApiSuccess<EpgAllResponse> onSuccess, QuibApiError onError) {
@@ -77,7 +77,9 @@ RequestHandlePtr QuibAPI::GetEpgAll(QuibApiSuccess<EpgAllResponse> onSuccess, Qu
             handle, [moved, outcome] { *outcome = MapResponse<EpgAllResponse>(*moved); },
             [outcome, onSuccess, onError] { Dispatch(*outcome, onSuccess, onError); });
     };
-    return HttpClient::Get(ToUrl(TokenQuery(QuibConstants::GET_EPG_ALL())), {}, std::move(completion), LOG_TAG);
+    auto handle = HttpClient::Get(ToUrl(TokenQuery(QuibConstants::GET_EPG_ALL())), {}, std::move(completion), LOG_TAG);
+    handle->SetMaxBodyBytes(RequestHandle::MAX_GUIDE_BYTES);
+    return handle;
 }
 
 RequestHandlePtr QuibAPI::GetEpgAllBody(QuibApiSuccess<EpgAllBody> onSuccess, QuibApiError onError) {
@@ -129,7 +131,9 @@ RequestHandlePtr QuibAPI::GetEpgAllBody(QuibApiSuccess<EpgAllBody> onSuccess, Qu
                             readable && !work->summary.message.isEmpty() ? work->summary.message : work->reason);
             });
     };
-    return HttpClient::Get(ToUrl(TokenQuery(QuibConstants::GET_EPG_ALL())), {}, std::move(completion), LOG_TAG);
+    auto handle = HttpClient::Get(ToUrl(TokenQuery(QuibConstants::GET_EPG_ALL())), {}, std::move(completion), LOG_TAG);
+    handle->SetMaxBodyBytes(RequestHandle::MAX_GUIDE_BYTES);
+    return handle;
 }
 
 RequestHandlePtr QuibAPI::GetChannelUrl(int channelId, bool isLog, QuibApiSuccess<ChannelUrlResponse> onSuccess,
@@ -138,13 +142,15 @@ RequestHandlePtr QuibAPI::GetChannelUrl(int channelId, bool isLog, QuibApiSucces
         FormatQuery(QStringLiteral("{0}?token={1}&subsystem={2}&cid={3}&log={4}"), QuibConstants::GET_CHANNEL_URL(),
                     {AppPrefs::GetToken(), QString::number(QuibConstants::SUBSYSTEM), QString::number(channelId),
                      isLog ? QStringLiteral("1") : QStringLiteral("0")});
-    return SendGetRequest<ChannelUrlResponse>(uri, std::move(onSuccess), std::move(onError));
+    return SendGetRequest<ChannelUrlResponse>(uri, std::move(onSuccess), std::move(onError),
+                                              RequestHandle::MAX_STREAM_ADDRESS_BYTES);
 }
 
 RequestHandlePtr QuibAPI::GetChannelListWithEpg(QuibApiSuccess<ChannelListWithEpgResponse> onSuccess,
                                                 QuibApiError onError) {
     return SendGetRequest<ChannelListWithEpgResponse>(TokenQuery(QuibConstants::GET_CHANNEL_LIST_WITH_EPG()),
-                                                      std::move(onSuccess), std::move(onError));
+                                                      std::move(onSuccess), std::move(onError),
+                                                      RequestHandle::MAX_LINEUP_BYTES);
 }
 
 RequestHandlePtr QuibAPI::GetEpg(int channelId, const QString& day, int range, QuibApiSuccess<EpgResponse> onSuccess,
@@ -163,7 +169,7 @@ RequestHandlePtr QuibAPI::GetVodGenreList(QuibApiSuccess<VodGenreResponse> onSuc
 
 RequestHandlePtr QuibAPI::GetVodLibrary(QuibApiSuccess<VodLibraryResponse> onSuccess, QuibApiError onError) {
     return SendGetRequest<VodLibraryResponse>(TokenQuery(QuibConstants::GET_VOD_LIBRARY()), std::move(onSuccess),
-                                              std::move(onError));
+                                              std::move(onError), RequestHandle::MAX_LINEUP_BYTES);
 }
 
 RequestHandlePtr QuibAPI::GetVodSearch(const QString& value, QuibApiSuccess<VodSearchResponse> onSuccess,
@@ -171,7 +177,8 @@ RequestHandlePtr QuibAPI::GetVodSearch(const QString& value, QuibApiSuccess<VodS
     const QString uri =
         FormatQuery(QStringLiteral("{0}?token={1}&subsystem={2}&keyword={3}"), QuibConstants::GET_VOD_SEARCH(),
                     {AppPrefs::GetToken(), QString::number(QuibConstants::SUBSYSTEM), value});
-    return SendGetRequest<VodSearchResponse>(uri, std::move(onSuccess), std::move(onError));
+    return SendGetRequest<VodSearchResponse>(uri, std::move(onSuccess), std::move(onError),
+                                             RequestHandle::MAX_LINEUP_BYTES);
 }
 
 RequestHandlePtr QuibAPI::GetVodUrl(int fileId, QuibApiSuccess<VodUrlDTO> onSuccess, QuibApiError onError) {
@@ -199,7 +206,9 @@ RequestHandlePtr QuibAPI::GetApplicationInfo(QuibApiSuccess<ApplicationResponse>
         }
         if (onSuccess) onSuccess(record);
     };
-    return HttpClient::Get(ToUrl(QuibConstants::URL_APPLICATIONS_INFO()), {}, std::move(completion), LOG_TAG);
+    auto handle = HttpClient::Get(ToUrl(QuibConstants::URL_APPLICATIONS_INFO()), {}, std::move(completion), LOG_TAG);
+    handle->SetMaxBodyBytes(RequestHandle::MAX_APP_INFO_BYTES);
+    return handle;
 }
 
 }  // namespace com::fendo::quib::tv

@@ -47,16 +47,22 @@ public:
 
     // ---- Frame ----
 
+    // `maxBodyBytes`: the cap of this kind of answer (RequestHandle::MAX_...).
     template <class T>
-    static RequestHandlePtr SendGetRequest(const QString& uri, QuibApiSuccess<T> onSuccess, QuibApiError onError) {
-        return HttpClient::Get(ToUrl(uri), {}, Completion<T>(std::move(onSuccess), std::move(onError)), LOG_TAG);
+    static RequestHandlePtr SendGetRequest(const QString& uri, QuibApiSuccess<T> onSuccess, QuibApiError onError,
+                                           qint64 maxBodyBytes = RequestHandle::MAX_SERVICE_ANSWER_BYTES) {
+        auto handle = HttpClient::Get(ToUrl(uri), {}, Completion<T>(std::move(onSuccess), std::move(onError)), LOG_TAG);
+        handle->SetMaxBodyBytes(maxBodyBytes);
+        return handle;
     }
     // POST with `body` as UTF-8 and "Content-Type: application/json".
     template <class T>
     static RequestHandlePtr SendPostRequest(const QString& uri, const QString& body, QuibApiSuccess<T> onSuccess,
                                             QuibApiError onError) {
-        return HttpClient::Post(ToUrl(uri), body.toUtf8(), {{"Content-Type", "application/json"}},
-                                Completion<T>(std::move(onSuccess), std::move(onError)), LOG_TAG);
+        auto handle = HttpClient::Post(ToUrl(uri), body.toUtf8(), {{"Content-Type", "application/json"}},
+                                       Completion<T>(std::move(onSuccess), std::move(onError)), LOG_TAG);
+        handle->SetMaxBodyBytes(RequestHandle::MAX_SERVICE_ANSWER_BYTES);
+        return handle;
     }
     // The answer mapping (see the class comment).
     template <class T>

@@ -30,10 +30,12 @@ void QuibOrbAPI::HandleResponse(const HttpResponse& response, const QuibApiSucce
 RequestHandlePtr QuibOrbAPI::Send(HttpClient::Request request, QuibApiSuccess onSuccess, QuibApiError onError,
                                   const QVariantList& args) {
     request.logTag = DTag::NETWORK;
-    return HttpClient::Send(std::move(request), [onSuccess = std::move(onSuccess), onError = std::move(onError), args](
-                                                    const RequestHandlePtr&, HttpResponse& response) {
+    auto handle = HttpClient::Send(std::move(request), [onSuccess = std::move(onSuccess), onError = std::move(onError),
+                                                        args](const RequestHandlePtr&, HttpResponse& response) {
         HandleResponse(response, onSuccess, onError, args);
     });
+    handle->SetMaxBodyBytes(RequestHandle::MAX_SERVICE_ANSWER_BYTES);
+    return handle;
 }
 
 RequestHandlePtr QuibOrbAPI::SendGetRequest(const QString& uri, QuibApiSuccess onSuccess, QuibApiError onError) {

@@ -2,7 +2,9 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,6 +14,8 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <deque>
+#include <malloc.h>
 
 #include "engine/BuildSettings.h"
 #include "engine/Log.h"
@@ -24,19 +28,50 @@ namespace {
 constexpr int kImageAllocationLimitMb = 256;
 // Spare capacity kept after a body (see readyRead).
 constexpr qsizetype kSpareBytes = 64;
+// What Qt may buffer of an answer before we read it.
+constexpr qint64 kReadAheadBytes = 4LL * 1024 * 1024;
 
 QPointer<HttpClient>& InstancePointer() {
     static QPointer<HttpClient> instance;
     return instance;
 }
 
-QList<QSslCertificate> ReadCertificates(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray data = file.readAll();
-    QList<QSslCertificate> certs = QSslCertificate::fromData(data, QSsl::Pem);
-    if (certs.isEmpty()) certs = QSslCertificate::fromData(data, QSsl::Der);
+// Reads the certificates of a CA file: a regular file of at most
+// HttpClient::MAX_CA_FILE_BYTES. Anything else (a device, a pipe, a huge
+// file) is refused with `error` set, without reading it.
+QList<QSslCertificate> ReadCertificates(const QString& path, QString* error) {
+    const QFileInfo info(path);
+    QString why;
+    if (!info.exists())
+        why = QStringLiteral("no such file");
+    else if (!info.isFile())
+        why = QStringLiteral("not a regular file");
+    else if (info.size() > HttpClient::MAX_CA_FILE_BYTES)
+        why = QStringLiteral("larger than %1 bytes").arg(HttpClient::MAX_CA_FILE_BYTES);
+    QByteArray data;
+    if (why.isEmpty()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            why = file.errorString();
+        else
+            data = file.read(HttpClient::MAX_CA_FILE_BYTES + 1);  // bounded even if it grew meanwhile
+        if (why.isEmpty() && data.size() > HttpClient::MAX_CA_FILE_BYTES)
+            why = QStringLiteral("larger than %1 bytes").arg(HttpClient::MAX_CA_FILE_BYTES);
+    }
+    QList<QSslCertificate> certs;
+    if (why.isEmpty()) {
+        certs = QSslCertificate::fromData(data, QSsl::Pem);
+        if (certs.isEmpty()) certs = QSslCertificate::fromData(data, QSsl::Der);
+        if (certs.isEmpty()) why = QStringLiteral("no certificate in it");
+    }
+    if (error) *error = why;
     return certs;
+}
+
+// After a large body is freed: hand the pages back to the system (the
+// allocator otherwise keeps them for the process).
+void ReturnFreedMemory(qint64 freedBytes) {
+    if (freedBytes >= 16LL * 1024 * 1024) malloc_trim(0);
 }
 
 // With an HTTP status, every error but a network-layer one (connection
@@ -76,25 +111,56 @@ bool RequestHandle::Finish() {
 }
 
 // ---- HttpClient ---------------------------------------------------------------
+//
+// Transfers run on a network thread of the client's own: the replies live
+// there, bodies are assembled there, and only finished answers (and
+// progress, coalesced) cross to the main thread. So a long body never costs
+// the main thread a copy or a reallocation, and a slow main thread does not
+// make Qt buffer the answer without bound.
 
 struct HttpClient::Pending {
+    // Main thread.
     RequestHandlePtr handle;
-    Request request;
     Completion completion;
+    bool counted = false;
+    // Fixed before the network thread sees the request.
+    Request request;
+    int connectTimeoutMs = 0, timeoutMs = 0, stallTimeoutMs = 0;
+    qint64 maxBodyBytes = 0, maxImagePixels = 0;
+    int minimumRate = 0, minimumRateWindowMs = 0;
+    QList<QSslCertificate> cas;
+    bool casChanged = false;
+    // Network thread.
     QPointer<QNetworkReply> reply;
     HttpResponse response;
-    QString failure;        // set when we end the request ourselves (time-out, size cap)
-    int inReplySignal = 0;  // our code runs inside a signal of `reply`
-    bool counted = false;
+    QString failure;                                    // set when we end the request ourselves (time-out, size cap)
+    std::deque<std::pair<qint64, qint64>> rateSamples;  // (ms since headers, body bytes)
+    QElapsedTimer sinceHeaders;
+    // Progress hand-over: the latest figures, at most one post under way.
+    std::atomic<qint64> progressReceived{0}, progressTotal{-1};
+    std::atomic<bool> progressPosted{false};
 };
 
 HttpClient::HttpClient() : QObject(QCoreApplication::instance()) {
-    _manager = new QNetworkAccessManager(this);
-    _manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     QImageReader::setAllocationLimit(kImageAllocationLimitMb);
+    _thread = new QThread();
+    _thread->setObjectName(QStringLiteral("quib-network"));
+    _manager = new QNetworkAccessManager();
+    _manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    _manager->moveToThread(_thread);
+    _thread->start();
 }
 
-HttpClient::~HttpClient() = default;
+HttpClient::~HttpClient() {
+    // The replies are the manager's children: they go with it, on its thread.
+    QNetworkAccessManager* manager = _manager;
+    _manager = nullptr;
+    QMetaObject::invokeMethod(
+        manager, [manager] { delete manager; }, Qt::BlockingQueuedConnection);
+    _thread->quit();
+    _thread->wait();
+    delete _thread;
+}
 
 HttpClient& HttpClient::Instance() {
     auto& instance = InstancePointer();
@@ -146,27 +212,28 @@ RequestHandlePtr HttpClient::Send(Request request, Completion completion) {
     pending->handle->_cancel = [weak] {
         auto p = weak.lock();
         if (!p) return;
-        if (p->reply) {
-            QNetworkReply* reply = p->reply;
-            p->reply = nullptr;
-            reply->disconnect();
-            if (p->inReplySignal > 0) {
-                // Called back from one of the reply's own signals: it may not go yet.
-                reply->abort();
-                reply->deleteLater();
-            } else {
-                // Deleting the reply ends its transfer and drops what the network
-                // thread has already posted to it. abort() would not: a failure
-                // already on its way (a refused connection, say) then arrives
-                // after the cancellation and Qt reports a second error.
-                delete reply;
-            }
-        }
         if (p->counted) {
             p->counted = false;
             --Instance()._pending;
         }
         p->completion = nullptr;
+        // Deleting the reply ends its transfer and drops what Qt has already
+        // posted to it (abort() would not: a failure on its way, a refused
+        // connection say, then arrives after the cancellation and Qt reports
+        // a second error). The network thread does it, outside the reply's
+        // own signals.
+        if (QNetworkAccessManager* manager = Instance()._manager)
+            QMetaObject::invokeMethod(manager, [weak] {
+                auto q = weak.lock();
+                if (!q || !q->reply) return;
+                QNetworkReply* reply = q->reply;
+                q->reply = nullptr;
+                reply->disconnect();
+                delete reply;
+                const qint64 freed = q->response.body.capacity();
+                q->response = HttpResponse();
+                ReturnFreedMemory(freed);
+            });
     };
     // Started from the event loop: the caller gets the handle first and may
     // still adjust or abort it.
@@ -184,9 +251,10 @@ void HttpClient::PostToMainThread(std::function<void()> fn) {
 }
 
 bool HttpClient::AddCaFile(const QString& path) {
-    const QList<QSslCertificate> certs = ReadCertificates(path);
+    QString why;
+    const QList<QSslCertificate> certs = ReadCertificates(path, &why);
     if (certs.isEmpty()) {
-        Log::Warning("Http", QStringLiteral("No certificate in CA file %1").arg(path));
+        Log::Warning("Http", QStringLiteral("CA file %1 not used: %2").arg(path, why));
         return false;
     }
     AddCaCertificates(certs);
@@ -201,13 +269,21 @@ void HttpClient::AddCaCertificates(const QList<QSslCertificate>& certificates) {
 
 void HttpClient::ClearExtraCas() { Instance()._runtimeCas.clear(); }
 
+void HttpClient::LoadCaBundle() { Instance().TrustedExtraCas(); }
+
 QList<QSslCertificate> HttpClient::TrustedExtraCas() {
+    // The build's bundle is read when its setting is first seen (at start)
+    // and again only when the setting changes.
     const QString bundle = BuildSettings::CaBundle();
     if (bundle != _bundlePath) {
         _bundlePath = bundle;
-        _bundleCas = bundle.isEmpty() ? QList<QSslCertificate>{} : ReadCertificates(bundle);
-        if (!bundle.isEmpty() && _bundleCas.isEmpty())
-            Log::Warning("Http", QStringLiteral("No certificate in CA bundle %1").arg(bundle));
+        _bundleCas.clear();
+        if (!bundle.isEmpty()) {
+            QString why;
+            _bundleCas = ReadCertificates(bundle, &why);
+            if (_bundleCas.isEmpty())
+                Log::Warning("Http", QStringLiteral("CA bundle %1 not used: %2").arg(bundle, why));
+        }
     }
     QList<QSslCertificate> all = _bundleCas;
     for (const QSslCertificate& c : _runtimeCas)
@@ -227,22 +303,36 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
         Fail(p, QStringLiteral("Invalid address"));
         return;
     }
+    // What the owner set on the handle, fixed now for the network thread.
+    p->connectTimeoutMs = handle->ConnectTimeout();
+    p->timeoutMs = handle->Timeout();
+    p->stallTimeoutMs = handle->StallTimeout();
+    p->maxBodyBytes = handle->MaxBodyBytes();
+    p->maxImagePixels = handle->MaxImagePixels();
+    p->minimumRate = handle->MinimumRate();
+    p->minimumRateWindowMs = handle->MinimumRateWindow();
+    if (url.scheme() == QLatin1String("https")) {
+        p->cas = TrustedExtraCas();
+        // Cached connections keep the trust they were opened with.
+        p->casChanged = p->cas != _lastTrusted;
+        _lastTrusted = p->cas;
+    }
+    QMetaObject::invokeMethod(_manager, [p] { Instance().StartOnNetworkThread(p); });
+}
 
+void HttpClient::StartOnNetworkThread(const std::shared_ptr<Pending>& p) {
+    if (p->handle->IsAborted()) return;
+    const QUrl& url = p->request.url;
     QNetworkRequest req(url);
     for (const auto& h : p->request.headers) req.setRawHeader(h.first, h.second);
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     if (url.scheme() == QLatin1String("https")) {
         QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
         conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        const QList<QSslCertificate> extra = TrustedExtraCas();
-        if (extra != _lastTrusted) {
-            // Cached connections keep the trust they were opened with.
-            _lastTrusted = extra;
-            _manager->clearConnectionCache();
-        }
-        if (!extra.isEmpty()) {
+        if (p->casChanged) _manager->clearConnectionCache();
+        if (!p->cas.isEmpty()) {
             static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
-            conf.setCaCertificates(system + extra);
+            conf.setCaCertificates(system + p->cas);
         }
         req.setSslConfiguration(conf);
     }
@@ -255,6 +345,9 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
     else
         reply = _manager->sendCustomRequest(req, p->request.method, p->request.body);
     p->reply = reply;
+    // Qt reads ahead at most this much while we are busy: back-pressure on
+    // the server instead of an unbounded buffer.
+    reply->setReadBufferSize(kReadAheadBytes);
 
     std::weak_ptr<Pending> weak = p;
     auto endOurselves = [weak](const QString& why) {
@@ -264,18 +357,18 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
         q->reply->abort();  // finished() follows
     };
 
-    if (handle->ConnectTimeout() > 0) {
+    if (p->connectTimeoutMs > 0) {
         auto* timer = new QTimer(reply);
         timer->setSingleShot(true);
         timer->setObjectName(QStringLiteral("connectTimer"));
         connect(timer, &QTimer::timeout, reply, [endOurselves] { endOurselves(QStringLiteral("Connect time-out")); });
-        timer->start(handle->ConnectTimeout());
+        timer->start(p->connectTimeoutMs);
     }
-    if (handle->Timeout() > 0) {
+    if (p->timeoutMs > 0) {
         auto* timer = new QTimer(reply);
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, reply, [endOurselves] { endOurselves(QStringLiteral("Request time-out")); });
-        timer->start(handle->Timeout());
+        timer->start(p->timeoutMs);
     }
 
     connect(reply, &QNetworkReply::sslErrors, reply, [weak](const QList<QSslError>& errors) {
@@ -292,19 +385,42 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
         auto q = weak.lock();
         if (!q) return;
         if (auto* t = reply->findChild<QTimer*>(QStringLiteral("connectTimer"))) t->stop();
-        if (q->handle->StallTimeout() > 0 && !reply->findChild<QTimer*>(QStringLiteral("stallTimer"))) {
+        if (q->stallTimeoutMs > 0 && !reply->findChild<QTimer*>(QStringLiteral("stallTimer"))) {
             auto* stall = new QTimer(reply);
             stall->setSingleShot(true);
             stall->setObjectName(QStringLiteral("stallTimer"));
             QObject::connect(stall, &QTimer::timeout, reply,
                              [endOurselves] { endOurselves(QStringLiteral("Transfer stalled (time-out)")); });
-            stall->start(q->handle->StallTimeout());
+            stall->start(q->stallTimeoutMs);
+        }
+        if (q->minimumRate > 0 && q->minimumRateWindowMs > 0 && !q->sinceHeaders.isValid()) {
+            // A transfer slower than the minimum rate over the window fails.
+            q->sinceHeaders.start();
+            q->rateSamples.emplace_back(0, 0);
+            auto* rate = new QTimer(reply);
+            rate->setInterval(qMax(10, q->minimumRateWindowMs / 30));
+            QObject::connect(rate, &QTimer::timeout, reply, [weak, endOurselves] {
+                auto r = weak.lock();
+                if (!r) return;
+                const qint64 now = r->sinceHeaders.elapsed();
+                const qint64 bytes = r->response.body.size();
+                r->rateSamples.emplace_back(now, bytes);
+                // The oldest sample at least a window ago is the reference.
+                while (r->rateSamples.size() > 1 && now - r->rateSamples[1].first >= r->minimumRateWindowMs)
+                    r->rateSamples.pop_front();
+                const auto& [then, before] = r->rateSamples.front();
+                if (now - then < r->minimumRateWindowMs) return;
+                if ((bytes - before) * 1000 < qint64(r->minimumRate) * (now - then))
+                    endOurselves(QStringLiteral("Transfer too slow: %1 bytes in %2 ms (time-out)")
+                                     .arg(bytes - before)
+                                     .arg(now - then));
+            });
+            rate->start();
         }
         bool ok = false;
         const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
-        if (ok && length > q->handle->MaxBodyBytes())
-            endOurselves(
-                QStringLiteral("Body of %1 bytes exceeds the limit of %2").arg(length).arg(q->handle->MaxBodyBytes()));
+        if (ok && length > q->maxBodyBytes)
+            endOurselves(QStringLiteral("Body of %1 bytes exceeds the limit of %2").arg(length).arg(q->maxBodyBytes));
         else if (ok && length > 0 && q->response.body.isEmpty())
             q->response.body.reserve(qsizetype(length) + kSpareBytes);  // one allocation for the whole body
     });
@@ -313,19 +429,18 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
         if (!q || !q->failure.isEmpty()) return;
         if (auto* stall = reply->findChild<QTimer*>(QStringLiteral("stallTimer"))) stall->start();
         const qint64 available = reply->bytesAvailable();
-        if (q->response.body.size() + available > q->handle->MaxBodyBytes()) {
-            endOurselves(QStringLiteral("Body exceeds the limit of %1 bytes").arg(q->handle->MaxBodyBytes()));
+        if (q->response.body.size() + available > q->maxBodyBytes) {
+            endOurselves(QStringLiteral("Body exceeds the limit of %1 bytes").arg(q->maxBodyBytes));
             return;
         }
-        // Grow geometrically and keep a little spare room at the end, so that
-        // JSON readers that need padding after the text can use the bytes in
-        // place. Doubling keeps the copies of a body of unknown length (each
-        // one on this thread) few; reading straight into the body saves a
-        // copy of every chunk.
+        // Grow geometrically (never past the cap) and keep a little spare
+        // room at the end, so that JSON readers that need padding after the
+        // text can use the bytes in place. Reading straight into the body
+        // saves a copy of every chunk.
         QByteArray& body = q->response.body;
         const qsizetype needed = body.size() + available + kSpareBytes;
         if (body.capacity() < needed)
-            body.reserve(qMax(needed, qMin(body.capacity() * 2, qsizetype(q->handle->MaxBodyBytes()) + kSpareBytes)));
+            body.reserve(qMax(needed, qMin(body.capacity() * 2, qsizetype(q->maxBodyBytes) + kSpareBytes)));
         const qsizetype at = body.size();
         body.resize(at + qsizetype(available));
         const qint64 got = reply->read(body.data() + at, available);
@@ -333,45 +448,57 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
     });
     connect(reply, &QNetworkReply::downloadProgress, reply, [weak](qint64 received, qint64 total) {
         auto q = weak.lock();
-        if (!q || q->handle->IsDone()) return;
-        // A copy: the handler may abort the request, which drops the handler.
-        const RequestHandle::ProgressHandler progress = q->handle->_progress;
-        if (!progress) return;
-        ++q->inReplySignal;
-        progress(received, total > 0 ? total : -1);
-        --q->inReplySignal;
+        if (!q) return;
+        q->progressReceived = received;
+        q->progressTotal = total > 0 ? total : -1;
+        if (q->progressPosted.exchange(true)) return;  // the post under way takes the latest figures
+        PostToMainThread([q] {
+            q->progressPosted = false;
+            if (q->handle->IsDone()) return;
+            // A copy: the handler may abort the request, which drops the handler.
+            const RequestHandle::ProgressHandler progress = q->handle->_progress;
+            if (progress) progress(q->progressReceived.load(), q->progressTotal.load());
+        });
     });
     // The connection keeps the request alive while it is on the wire; an
     // abort disconnects it.
-    connect(reply, &QNetworkReply::finished, this, [this, q = p, reply] {
+    connect(reply, &QNetworkReply::finished, _manager, [q = p, reply] {
         reply->deleteLater();
         if (q->reply != reply) return;
         q->reply = nullptr;
+        auto fail = [&q](const QString& why) {
+            const qint64 freed = q->response.body.capacity();
+            q->response = HttpResponse();
+            ReturnFreedMemory(freed);
+            PostToMainThread([q, why] { Instance().Fail(q, why); });
+        };
         if (!q->failure.isEmpty()) {
-            Fail(q, q->failure);
+            fail(q->failure);
             return;
         }
         const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!statusAttr.isValid() || !IsCompleteAnswer(reply->error())) {
-            Fail(q, reply->errorString());
+            fail(reply->errorString());
             return;
         }
-        q->response.body.append(reply->readAll());
-        if (q->response.body.size() > q->handle->MaxBodyBytes()) {
-            Fail(q, QStringLiteral("Body exceeds the limit of %1 bytes").arg(q->handle->MaxBodyBytes()));
+        const qint64 rest = reply->bytesAvailable();
+        if (q->response.body.size() + rest > q->maxBodyBytes) {
+            fail(QStringLiteral("Body exceeds the limit of %1 bytes").arg(q->maxBodyBytes));
             return;
         }
-        HttpResponse response = std::move(q->response);
-        response.received = true;
-        response.status = statusAttr.toInt();
-        response.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        for (const auto& pair : reply->rawHeaderPairs()) response.headers.append(pair);
-        Complete(q, std::move(response));
+        if (rest > 0) q->response.body.append(reply->read(rest));
+        auto response = std::make_shared<HttpResponse>(std::move(q->response));
+        q->response = HttpResponse();
+        response->received = true;
+        response->status = statusAttr.toInt();
+        response->reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        for (const auto& pair : reply->rawHeaderPairs()) response->headers.append(pair);
+        PostToMainThread([q, response] { Instance().Complete(q, std::move(*response)); });
     });
 }
 
 void HttpClient::Fail(const std::shared_ptr<Pending>& p, const QString& error) {
-    p->handle->_error = error;
+    if (!p->handle->IsDone()) p->handle->_error = error;
     Log::Request(
         p->request.logTag,
         QStringLiteral("%1 failed: %2").arg(Log::MaskSecrets(p->request.url.toString(QUrl::FullyEncoded)), error));
@@ -385,12 +512,12 @@ void HttpClient::Complete(const std::shared_ptr<Pending>& p, HttpResponse respon
                                         .arg(Log::MaskSecrets(p->request.url.toString(QUrl::FullyEncoded)))
                                         .arg(response.status)
                                         .arg(response.body.size()));
-    if (p->request.bodyKind != HttpResponse::BodyKind::Image || response.body.isEmpty()) {
+    if (p->request.bodyKind != HttpResponse::BodyKind::Image || response.body.isEmpty() || p->handle->IsDone()) {
         Deliver(p, std::move(response));
         return;
     }
     // Pictures are decoded on a worker; the handle stays abortable meanwhile.
-    const qint64 maxPixels = p->handle->MaxImagePixels();
+    const qint64 maxPixels = p->maxImagePixels;
     auto shared = std::make_shared<HttpResponse>(std::move(response));
     QThreadPool::globalInstance()->start([shared, maxPixels, q = p] {
         if (q->handle->IsAborted()) {

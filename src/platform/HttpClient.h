@@ -14,6 +14,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QThread;
 
 namespace com::fendo::quib::tv {
 
@@ -27,7 +28,10 @@ namespace com::fendo::quib::tv {
 // - HTTPS always verifies the server's certificate against the system's CAs
 //   plus the build's CA bundle (BuildSettings::CaBundle()) and any CA added
 //   with AddCaFile(). There is no way to turn verification off.
-// - A body larger than the handle's cap ends the request without a response.
+// - A body larger than the handle's cap ends the request without a response,
+//   and so does a stalled or too slow transfer (see RequestHandle).
+// - Transfers and bodies are handled on a network thread of the client's
+//   own; only completions and progress reach the main thread.
 // - Picture bodies are decoded on a worker thread with size limits.
 // - Request log lines go through Log::MaskSecrets.
 class HttpClient : public QObject {
@@ -55,9 +59,16 @@ public:
     static RequestHandlePtr GetImage(const QUrl& url, Completion completion, const char* logTag = "Http");
     static RequestHandlePtr Send(Request request, Completion completion);
 
+    // CA files (the build's bundle, AddCaFile) are regular files of at most
+    // this size; anything else is refused with a log line, unread.
+    static constexpr qint64 MAX_CA_FILE_BYTES = 1024 * 1024;
+
     // Extra trusted CAs besides the system's (PEM or DER file); for private
     // CAs and tests. Returns false when the file holds no certificate.
     static bool AddCaFile(const QString& path);
+    // Reads the build's CA bundle now (the app does at start; otherwise the
+    // first HTTPS request does). Read again only when the setting changes.
+    static void LoadCaBundle();
     static void AddCaCertificates(const QList<QSslCertificate>& certificates);
     static void ClearExtraCas();  // the ones added at run time; the build's bundle stays
 
@@ -75,12 +86,14 @@ private:
     HttpClient();
     ~HttpClient() override;
     void Start(const std::shared_ptr<Pending>& pending);
+    void StartOnNetworkThread(const std::shared_ptr<Pending>& pending);
     void Complete(const std::shared_ptr<Pending>& pending, HttpResponse response);
     void Fail(const std::shared_ptr<Pending>& pending, const QString& error);
     void Deliver(const std::shared_ptr<Pending>& pending, HttpResponse response);
     QList<QSslCertificate> TrustedExtraCas();
 
-    QNetworkAccessManager* _manager = nullptr;
+    QThread* _thread = nullptr;
+    QNetworkAccessManager* _manager = nullptr;  // lives on _thread
     QList<QSslCertificate> _runtimeCas;
     QString _bundlePath;
     QList<QSslCertificate> _bundleCas;

@@ -32,10 +32,19 @@ public:
     // Defaults for handles created from now on (milliseconds; 0 = none).
     static constexpr int DEFAULT_CONNECT_TIMEOUT_MS = 30 * 1000;  // until the answer's headers arrive
     static constexpr int DEFAULT_TIMEOUT_MS = 30 * 60 * 1000;     // the whole request
-    static constexpr int DEFAULT_STALL_TIMEOUT_MS = 60 * 1000;    // no body bytes for this long
+    static constexpr int DEFAULT_STALL_TIMEOUT_MS = 20 * 1000;    // no body bytes for this long
+    // Slower than this many bytes per second over the window: the transfer fails.
+    static constexpr int DEFAULT_MINIMUM_RATE = 1024;
+    static constexpr int DEFAULT_MINIMUM_RATE_WINDOW_MS = 30 * 1000;
     static constexpr qint64 DEFAULT_MAX_BODY_BYTES = 512LL * 1024 * 1024;
     static constexpr qint64 DEFAULT_MAX_IMAGE_BYTES = 32LL * 1024 * 1024;  // HttpClient::GetImage
-    static constexpr qint64 DEFAULT_MAX_FEED_BYTES = 16LL * 1024 * 1024;   // suggested for feeds
+    // Caps by kind of answer, sized to what a real service sends.
+    static constexpr qint64 MAX_GUIDE_BYTES = 512LL * 1024 * 1024;
+    static constexpr qint64 MAX_LINEUP_BYTES = 8LL * 1024 * 1024;
+    static constexpr qint64 MAX_STREAM_ADDRESS_BYTES = 1LL * 1024 * 1024;
+    static constexpr qint64 MAX_APP_INFO_BYTES = 1LL * 1024 * 1024;
+    static constexpr qint64 MAX_SERVICE_ANSWER_BYTES = 2LL * 1024 * 1024;  // sign-in, account service, others
+    static constexpr qint64 DEFAULT_MAX_FEED_BYTES = 4LL * 1024 * 1024;    // feeds
     static constexpr qint64 DEFAULT_MAX_IMAGE_PIXELS = 40LL * 1000 * 1000;
 
     explicit RequestHandle(QUrl url) : _url(std::move(url)) {}
@@ -69,6 +78,14 @@ public:
     // Time without body bytes once the headers are in. 0 = none.
     void SetStallTimeout(int ms) { _stallTimeoutMs = ms; }
     int StallTimeout() const { return _stallTimeoutMs; }
+    // A transfer that brings fewer than `bytesPerSecond` over any `windowMs`
+    // once the headers are in fails (0 = no floor).
+    void SetMinimumRate(int bytesPerSecond, int windowMs) {
+        _minimumRate = bytesPerSecond;
+        _minimumRateWindowMs = windowMs;
+    }
+    int MinimumRate() const { return _minimumRate; }
+    int MinimumRateWindow() const { return _minimumRateWindowMs; }
     // Largest body accepted; a larger one (announced or received) ends the
     // request as a failure without a response.
     void SetMaxBodyBytes(qint64 bytes) { _maxBodyBytes = bytes; }
@@ -101,6 +118,8 @@ private:
     int _connectTimeoutMs = DEFAULT_CONNECT_TIMEOUT_MS;
     int _timeoutMs = DEFAULT_TIMEOUT_MS;
     int _stallTimeoutMs = DEFAULT_STALL_TIMEOUT_MS;
+    int _minimumRate = DEFAULT_MINIMUM_RATE;
+    int _minimumRateWindowMs = DEFAULT_MINIMUM_RATE_WINDOW_MS;
     qint64 _maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
     qint64 _maxImagePixels = DEFAULT_MAX_IMAGE_PIXELS;
     ProgressHandler _progress;

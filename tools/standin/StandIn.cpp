@@ -398,6 +398,9 @@ struct StandIn::Impl {
         ctx.fullBody = fault.has_value() && !fault->expireToken;
         fn(req, res, ctx);
         if (fault) Apply(*fault, kind, res);
+        if (fault &&
+            (fault->stallAfterBytes >= 0 || fault->dripBytesPerSecond > 0 || fault->body == Fault::Body::Endless))
+            Pace(*fault, res);
         SetStatus(index, res.status);
         Verbose(req, res.status);
     }
@@ -474,6 +477,69 @@ struct StandIn::Impl {
                 break;
             }
         }
+    }
+
+    // Sends the body built so far chunked: stalled, dripped or without end.
+    void Pace(const Fault& f, httplib::Response& res) {
+        std::string type = res.get_header_value("Content-Type");
+        if (type.empty()) type = "application/octet-stream";
+        auto body = std::make_shared<std::string>(std::move(res.body));
+        res.body.clear();
+        res.headers.erase("Content-Type");
+        res.headers.erase("Content-Length");
+        const bool endless = f.body == Fault::Body::Endless;
+        if (endless) {
+            *body = "{\"code\":200,\"message\":\"OK\",\"response\":[";
+            type = "application/json; charset=utf-8";
+        }
+        struct State {
+            size_t at = 0;
+            bool stalled = false;
+        };
+        auto state = std::make_shared<State>();
+        const int64_t stallAfter = f.stallAfterBytes;
+        const int stallMs = f.stallMs;
+        const int drip = f.dripBytesPerSecond;
+        res.set_chunked_content_provider(
+            type, [this, body, state, endless, stallAfter, stallMs, drip](size_t, httplib::DataSink& sink) {
+                if (stopping) return false;
+                if (stallAfter >= 0 && !state->stalled && state->at >= size_t(stallAfter)) {
+                    state->stalled = true;
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(stallMs);
+                    while (!stopping && (stallMs < 0 || std::chrono::steady_clock::now() < until)) {
+                        if (!sink.is_writable()) return false;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    }
+                    if (stopping) return false;
+                }
+                size_t piece = kStreamPiece;
+                if (drip > 0) {
+                    // A tenth of a second's worth at a time.
+                    piece = std::max<size_t>(1, size_t(drip) / 10);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    if (stopping || !sink.is_writable()) return false;
+                }
+                if (stallAfter >= 0 && !state->stalled) piece = std::min(piece, size_t(stallAfter) - state->at);
+                if (state->at < body->size()) {
+                    const size_t n = std::min(piece, body->size() - state->at);
+                    if (!sink.write(body->data() + state->at, n)) return false;
+                    state->at += n;
+                    if (!endless && state->at >= body->size()) sink.done();
+                    return true;
+                }
+                if (!endless) {
+                    sink.done();
+                    return true;
+                }
+                // Entries without end.
+                static const std::string entry = "{\"channelId\":1,\"schedules\":[]},";
+                std::string buf;
+                buf.reserve(piece + entry.size());
+                while (buf.size() < piece) buf += entry;
+                if (!sink.write(buf.data(), buf.size())) return false;
+                state->at += buf.size();
+                return true;
+            });
     }
 
     void Verbose(const httplib::Request& req, int status) {

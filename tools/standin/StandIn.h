@@ -107,6 +107,9 @@ struct Fault {
         EmptyFeed,       // a well-formed feed without items
         ExternalEntity,  // a DTD declaring an external entity (a local file) used in an item
         EntityBomb,      // a DTD of nested entities that would expand to gigabytes
+        // A chunked body that never ends: the endpoint's JSON envelope opens
+        // a list and then repeats list entries for ever.
+        Endless,
     };
     int httpStatus = 0;               // 0 = the endpoint's own status
     std::optional<int> envelopeCode;  // middleware envelope {"code":X,"message":message}
@@ -117,7 +120,14 @@ struct Fault {
     std::string customContentType = "application/json";
     bool dropConnection = false;  // close the socket without any answer
     bool expireToken = false;     // the request's session token expires now: this and later uses answer 401
-    int times = 1;                // -1 = every request until cleared
+    // Pacing of the body (sent chunked, without a length, when any is set):
+    // the first `stallAfterBytes` bytes at once, then nothing for `stallMs`
+    // (-1: until the client gives up or the server stops), then the rest;
+    // `dripBytesPerSecond` sends the whole body at that rate instead.
+    int64_t stallAfterBytes = -1;
+    int stallMs = -1;
+    int dripBytesPerSecond = 0;
+    int times = 1;  // -1 = every request until cleared
 
     static Fault Status(int httpStatus, int times = 1) {
         Fault f;
@@ -147,6 +157,19 @@ struct Fault {
     static Fault Drop(int times = 1) {
         Fault f;
         f.dropConnection = true;
+        f.times = times;
+        return f;
+    }
+    static Fault StallMidBody(int64_t afterBytes, int ms = -1, int times = 1) {
+        Fault f;
+        f.stallAfterBytes = afterBytes;
+        f.stallMs = ms;
+        f.times = times;
+        return f;
+    }
+    static Fault Drip(int bytesPerSecond, int times = 1) {
+        Fault f;
+        f.dripBytesPerSecond = bytesPerSecond;
         f.times = times;
         return f;
     }
