@@ -55,8 +55,8 @@ protected:
             BuildSettings::Set(QString::fromStdString(key), QString::fromStdString(value));
         _standin->ClearFaults();
         if (_token.isEmpty()) {
-            _token = QString::fromStdString(
-                _standin->ValidTokens().empty() ? std::string() : _standin->ValidTokens().front());
+            _token = QString::fromStdString(_standin->ValidTokens().empty() ? std::string()
+                                                                            : _standin->ValidTokens().front());
             if (_token.isEmpty()) _token = SignIn();
         }
         AppPrefs::SetToken(_token);
@@ -110,17 +110,11 @@ TEST_F(AnswerLimitsTest, EndlessAnswersEndAtTheirCapWithBoundedMemory) {
     };
     const Row rows[] = {
         {"channel_list", RequestHandle::MAX_LINEUP_BYTES,
-         [](Outcome& o) {
-             return QuibAPI::GetChannelList(Success<ChannelListResponse>(o), Error(o));
-         }},
+         [](Outcome& o) { return QuibAPI::GetChannelList(Success<ChannelListResponse>(o), Error(o)); }},
         {"channel_url", RequestHandle::MAX_STREAM_ADDRESS_BYTES,
-         [](Outcome& o) {
-             return QuibAPI::GetChannelUrl(1001, false, Success<ChannelUrlResponse>(o), Error(o));
-         }},
+         [](Outcome& o) { return QuibAPI::GetChannelUrl(1001, false, Success<ChannelUrlResponse>(o), Error(o)); }},
         {"appinfo", RequestHandle::MAX_APP_INFO_BYTES,
-         [](Outcome& o) {
-             return QuibAPI::GetApplicationInfo(Success<ApplicationResponse>(o), Error(o));
-         }},
+         [](Outcome& o) { return QuibAPI::GetApplicationInfo(Success<ApplicationResponse>(o), Error(o)); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.endpoint);
