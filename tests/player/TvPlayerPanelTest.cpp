@@ -141,7 +141,9 @@ TEST_F(TvPlayerPanelTest, LateAnswerForAnEarlierZapIsNeverPlayed) {
     _player->opened.clear();
     Service().InjectFault("channel_url", quib_standin::Fault::Delay(250));
     Key(Qt::Key_Up);  // to 2: its answer comes late
-    Key(Qt::Key_Up);  // to 5 at once
+    // The request is on the wire (the client may drop one aborted before it left).
+    ASSERT_TRUE(WaitUntil([] { return Service().RequestCount("channel_url") == 1; }, 5000));
+    Key(Qt::Key_Up);  // to 5 before that answer
     ASSERT_TRUE(WaitForOpened(1));
     WaitUntil([] { return false; }, 400);  // the delayed answer has long arrived
     EXPECT_EQ(Service().RequestCount("channel_url"), 2);
