@@ -1,59 +1,539 @@
 #include "guide/TvGuidePanel.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+
 #include "engine/FrameLoop.h"
+#include "guide/ChannelEpgItem.h"
+#include "guide/EpgItem.h"
+#include "guide/EpgTimePeriodList.h"
+#include "guide/GuideRowList.h"
+#include "guide/TvGuideGroupDialog.h"
+#include "input/AppInputWrapper.h"
+#include "platform/Utils.h"
+#include "platform/VideoPlayers.h"
+#include "player/InputChannelPosition.h"
 #include "screens/MainNavigation.h"
 #include "screens/ScreenInput.h"
+#include "session/QuibApiManager.h"
+#include "storage/AppConstants.h"
+#include "storage/ChannelPrefs.h"
+#include "storage/DateUtils.h"
+#include "storage/DbHelper.h"
 
 namespace com::fendo::quib::tv {
 
-TvGuidePanel::TvGuidePanel(QObject* parent) : UiLayer(parent) {
+namespace {
+const QString kScroll = QStringLiteral("guide-scroll");
+const QString kHideGroupDialog = QStringLiteral("hide-group-dialog");
+
+qint64 FloorMod(qint64 value, qint64 divisor) {
+    const qint64 r = value % divisor;
+    return r < 0 ? r + divisor : r;
+}
+}  // namespace
+
+TvGuidePanel::TvGuidePanel(QObject* parent)
+    : UiLayer(parent),
+      _rows(new GuideRowList(this, this)),
+      _timeHeader(new EpgTimePeriodList(this)),
+      _groupDialog(new TvGuideGroupDialog(this)),
+      _inputChannelPosition(new InputChannelPosition(this)) {
     setObjectName(QStringLiteral("TvGuidePanel"));
+    _timeHeader->SetLabelSpacing(_hourWidth / 2);
     SetActive(false);
 }
 
-void TvGuidePanel::SetGroupDialogVisible(bool value) {
-    if (value == _groupDialogVisible) return;
-    _groupDialogVisible = value;
-    Q_EMIT groupDialogVisibleChanged();
+TvGuidePanel::~TvGuidePanel() { Utils::AbortRequest(_loadChannelUrlRequest); }
+
+ChannelEpgItem* TvGuidePanel::SelectedRow() const { return _lastSelectedChannelItem.data(); }
+EpgItem* TvGuidePanel::SelectedCell() const { return _lastSelectedEpgItem.data(); }
+
+QObject* TvGuidePanel::RowsObject() const { return _rows; }
+QObject* TvGuidePanel::TimeHeaderObject() const { return _timeHeader; }
+QObject* TvGuidePanel::GroupDialogObject() const { return _groupDialog; }
+QObject* TvGuidePanel::InputChannelPositionObject() const { return _inputChannelPosition; }
+QObject* TvGuidePanel::MediaPlayerObject() const { return _mediaPlayer.data(); }
+
+void TvGuidePanel::SetMediaPlayer(VideoPlayer* player) {
+    if (_mediaPlayer == player) return;
+    if (_mediaPlayer) disconnect(_mediaPlayer, nullptr, this, nullptr);
+    _mediaPlayer = player;
+    if (_mediaPlayer && _isStarted)
+        connect(_mediaPlayer, &VideoPlayer::firstFrameReady, this, &TvGuidePanel::OnFirstFrameReady);
+    Q_EMIT mediaPlayerChanged();
 }
 
-void TvGuidePanel::ShowGroupDialog() {
-    SetGroupDialogVisible(true);
-    _groupDialogFrame = Loop().FrameCount();
-    AtEndOfFrame([this] { RequestFocus(QString::fromLatin1(GROUP_LIST)); });
+VideoPlayer* TvGuidePanel::Player() {
+    if (!_mediaPlayer) SetMediaPlayer(VideoPlayers::Shared());
+    return _mediaPlayer;
 }
 
-void TvGuidePanel::CloseGroupDialog() {
-    SetGroupDialogVisible(false);
-    RequestFocus(QString::fromLatin1(GRID));
+qint64 TvGuidePanel::NowUnixSeconds() const { return DateUtils::GetCurrentUnixTime(); }
+
+void TvGuidePanel::SetGridGeometry(double rowHeight, double viewportHeight, double programmeAreaWidth) {
+    const double hourWidth = programmeAreaWidth > 0 ? programmeAreaWidth / 2 : DEFAULT_HOUR_WIDTH;
+    const bool rowsChanged = rowHeight != _rows->RowHeight() || viewportHeight != _rows->ViewportHeight();
+    const bool widthChanged = hourWidth != _hourWidth;
+    if (!rowsChanged && !widthChanged) return;
+    _hourWidth = hourWidth;
+    _timeHeader->SetLabelSpacing(_hourWidth / 2);
+    _rows->SetGeometry(rowHeight, viewportHeight);
+    Q_EMIT geometryChanged();
+    if (!_isStarted) return;
+    if (rowsChanged) {
+        // The number of row objects follows the viewport: bind them anew and
+        // keep the selected channel in view.
+        const int selected = _selectedChannelPosition;
+        UpdateList();
+        if (!_channelModelList.empty()) {
+            FindCellPositionForChannel(selected);
+            _rows->Refill(_selectedCellPosition);
+            SetActiveChannelAtPosition(selected);
+        }
+    } else {
+        UpdateChannelEpgs();
+    }
+    RefreshNow(true);
+}
+
+// ---- Lifecycle -------------------------------------------------------------
+
+void TvGuidePanel::Start() {
+    HandleTouchButtonVisibility();
+    if (VideoPlayer* player = Player())
+        connect(player, &VideoPlayer::firstFrameReady, this, &TvGuidePanel::OnFirstFrameReady, Qt::UniqueConnection);
+    _isStarted = true;
+    _inputChannelPosition->AddListener([this](int channelId) { SelectChannelById(channelId); });
+    CalculateEpgPeriod();
+    UpdateChannels();
 }
 
 void TvGuidePanel::OnEnable() {
-    if (!_groupDialogVisible) RequestFocusAtEndOfFrame(QString::fromLatin1(GRID));
+    _enabledFrame = Loop().FrameCount();
+    if (!IsGroupDialogVisible()) RequestFocusAtEndOfFrame(QString::fromLatin1(GRID));
+    if (_isStarted) {
+        CalculateEpgPeriod();
+        UpdateChannels();
+    }
+    VideoPlayer* player = Player();
+    if (player && player->IsMediaOpen()) {
+        player->Play();
+    } else if (_isStarted) {
+        LoadActiveChannelUrl();
+    } else if (player) {
+        // Before the set-up the channels are not read yet; the set-up
+        // selects the active channel and, finding nothing open, loads it.
+        Delay(QString(), 0, [this] {
+            if (_mediaPlayer && !_mediaPlayer->IsMediaOpen()) LoadActiveChannelUrl();
+        });
+    }
 }
 
-void TvGuidePanel::OnDisable() { SetGroupDialogVisible(false); }
+void TvGuidePanel::OnDisable() {
+    StopRoutine(kScroll);
+    AbortUrlRequest();
+    _awaitingFirstFrame = false;
+    SetLoadingIconVisible(false);
+    if (_mediaPlayer) _mediaPlayer->Stop();
+    _groupDialog->SetActive(false);
+    Q_EMIT groupDialogVisibleChanged();
+    HandleTouchButtonVisibility();
+    for (ChannelEpgItem* row : _rows->Rows()) row->ReleaseLogo();
+}
 
 void TvGuidePanel::Update() {
-    if (_groupDialogVisible) {
-        // The key that opened the dialog (a menu entry's OK) is still this frame's action.
-        if (Loop().FrameCount() <= _groupDialogFrame + 1) return;
-        if (ScreenInput::Back() || ScreenInput::SubmitDown()) CloseGroupDialog();
-        return;
-    }
+    RefreshNow(false);
+    if (IsGroupDialogVisible()) return;  // the dialog reads its own keys
+    // The key that opened the screen (the player's Menu or Right) is not the guide's.
+    if (Loop().FrameCount() == _enabledFrame || Loop().FrameCount() == _groupDialogFrame) return;
     if (ScreenInput::Back()) {
-        OnHomeClick();
+        if (auto* navigation = MainNavigation::Instance()) navigation->OpenHomePanel();
+    } else if (ScreenInput::RightArrow()) {
+        SelectNextEpg();
+    } else if (ScreenInput::LeftArrow()) {
+        SelectPreviousEpg();
+    } else if (ScreenInput::UpArrow()) {
+        SelectPreviousChannel();
+    } else if (ScreenInput::DownArrow()) {
+        SelectNextChannel();
     } else if (ScreenInput::SubmitDown()) {
-        OnWatchClick();
+        HandleChannelEpgSubmit();
+    } else if (ScreenInput::Menu()) {
+        ShowGroupDialog();
+    } else {
+        const QString digit = AppInputWrapper::GetNumberKeyDown();
+        if (!digit.isEmpty()) _inputChannelPosition->HandlePressedNumber(digit);
     }
 }
 
-void TvGuidePanel::OnHomeClick() {
+void TvGuidePanel::RefreshNow(bool force) {
+    const qint64 now = NowUnixSeconds();
+    if (!force && now == _nowSeconds) return;
+    _nowSeconds = now;
+    const qint64 offset = now - _windowBegin;
+    const double x = offset >= 0 && offset < WINDOW_SECONDS ? _hourWidth * static_cast<double>(offset) / 3600.0 : -1;
+    if (x != _nowLineX) {
+        _nowLineX = x;
+        Q_EMIT nowLineXChanged();
+    }
+    const qint64 minute = now / 60;
+    if (force || minute != _nowMinute) {
+        _nowMinute = minute;
+        for (ChannelEpgItem* row : _rows->Rows()) row->RefreshTimeFlags(now);
+    }
+}
+
+// ---- Group dialog ----------------------------------------------------------
+
+bool TvGuidePanel::IsGroupDialogVisible() const { return _groupDialog->IsActiveSelf(); }
+
+void TvGuidePanel::ShowGroupDialog() {
+    if (IsGroupDialogVisible()) return;
+    _groupDialog->SetActive(true);
+    Q_EMIT groupDialogVisibleChanged();
+    HandleTouchButtonVisibility();
+}
+
+void TvGuidePanel::HideGroupDialog() {
+    StopRoutine(kHideGroupDialog);
+    if (!IsGroupDialogVisible()) return;
+    _groupDialog->SetActive(false);
+    // The Back that closed the dialog is not the guide's.
+    _groupDialogFrame = Loop().FrameCount();
+    Q_EMIT groupDialogVisibleChanged();
+    HandleTouchButtonVisibility();
+    if (IsActiveInHierarchy()) RequestFocus(QString::fromLatin1(GRID));
+}
+
+void TvGuidePanel::OnGroupSelected(const QString& groupName, int id) {
+    _groupName = groupName;
+    _channelModelList = id == AppConstants::ALL_GROUP_ID ? DbHelper::GetInstance().GetAllChannels()
+                                                         : DbHelper::GetInstance().GetChannelsByGroupId(id);
+    UpdateList();
+    if (!_channelModelList.empty()) {
+        SetActiveChannelAtPosition(0);
+    } else {
+        DeselectEpgItem();
+        if (_lastSelectedChannelItem) _lastSelectedChannelItem->DeselectChannel();
+        _lastSelectedChannelItem = nullptr;
+        _channelName.clear();
+        _channelNumber.clear();
+    }
+    Q_EMIT detailsChanged();
+    Delay(kHideGroupDialog, HIDE_GROUP_DIALOG_DELAY, [this] { HideGroupDialog(); });
+}
+
+void TvGuidePanel::HandleTouchButtonVisibility() {
+    if (!AppInputWrapper::IsTouchSupported()) return;
+    const bool dialog = IsGroupDialogVisible();
+    if (_homeButtonVisible == !dialog && _categoryButtonVisible == !dialog && _closeCategoryButtonVisible == dialog)
+        return;
+    _homeButtonVisible = !dialog;
+    _categoryButtonVisible = !dialog;
+    _closeCategoryButtonVisible = dialog;
+    Q_EMIT touchButtonsChanged();
+}
+
+// ---- Window ----------------------------------------------------------------
+
+void TvGuidePanel::SetWindowBegin(qint64 unixSeconds) {
+    _windowBegin = unixSeconds;
+    _beginTimeTicks = DateUtils::ToLocalTicks(QDateTime::fromSecsSinceEpoch(unixSeconds, Qt::UTC));
+}
+
+void TvGuidePanel::CalculateEpgPeriod() {
+    // The last instant at which the local clock showed hh:00 or hh:30.
+    const QDateTime now = DateUtils::Now();
+    const qint64 nowTicks = DateUtils::ToLocalTicks(now);
+    const qint64 intoHalfHour = FloorMod(nowTicks, 30 * DateUtils::TICKS_PER_MINUTE);
+    const qint64 nowUnixTicks = now.toMSecsSinceEpoch() * 10000;
+    SetWindowBegin((nowUnixTicks - intoHalfHour) / DateUtils::TICKS_PER_SECOND);
+    auto& db = DbHelper::GetInstance();
+    _minimalBegin = db.GetEpgMinimalBegin();
+    _maximalEnd = db.GetEpgMaximalEnd();
+}
+
+void TvGuidePanel::ShowNextEpgPeriod() {
+    if (_windowBegin + WINDOW_SECONDS >= _maximalEnd) return;
+    SetWindowBegin(_windowBegin + WINDOW_SECONDS);
+    UpdateChannelEpgs();
+}
+
+void TvGuidePanel::ShowPreviousEpgPeriod() {
+    if (_windowBegin <= _minimalBegin) return;
+    SetWindowBegin(_windowBegin - WINDOW_SECONDS);
+    UpdateChannelEpgs();
+}
+
+void TvGuidePanel::UpdateChannelEpgs() {
+    _timeHeader->UpdateTime(_windowBegin);
+    for (ChannelEpgItem* row : _rows->Rows())
+        if (row->IsBound()) row->UpdateActiveEpgList();
+    if (_lastSelectedChannelItem) _lastSelectedChannelItem->SelectNearEpgItem();
+    RefreshNow(true);
+}
+
+// ---- Channels --------------------------------------------------------------
+
+void TvGuidePanel::UpdateChannels() {
+    const int activeId = ChannelPrefs::GetActiveChannelId();
+    LoadChannelsByChannelId();
+    SelectChannelById(activeId);
+    UpdateChannelEpgs();
+}
+
+void TvGuidePanel::LoadChannelsByChannelId() {
+    _groupName = QStringLiteral("ALL");
+    _channelModelList = DbHelper::GetInstance().GetAllChannels();
+    Q_EMIT detailsChanged();
+    UpdateList();
+}
+
+void TvGuidePanel::UpdateList() {
+    StopRoutine(kScroll);
+    // The cells of the old rows go with them.
+    DeselectEpgItem();
+    _lastSelectedChannelItem = nullptr;
+    _rows->SetItemCount(static_cast<int>(_channelModelList.size()));
+    _rows->Refill(0);
+    _selectedCellPosition = 0;
+    _visibleItemsCount = _rows->Count();
+}
+
+ChannelModel TvGuidePanel::GetChannelAtPosition(int position) const {
+    if (position < 0 || position >= static_cast<int>(_channelModelList.size())) return {};
+    return _channelModelList[static_cast<size_t>(position)];
+}
+
+void TvGuidePanel::SelectChannelById(int channelId) {
+    for (int i = 0; i < static_cast<int>(_channelModelList.size()); ++i) {
+        if (_channelModelList[static_cast<size_t>(i)].Id != channelId) continue;
+        if (FindCellPositionForChannel(i)) {
+            StopRoutine(kScroll);
+            _rows->Refill(_selectedCellPosition);
+        }
+        SetActiveChannelAtPosition(i);
+    }
+}
+
+void TvGuidePanel::SetActiveChannelAtPosition(int position) {
+    DeselectEpgItem();
+    if (_lastSelectedChannelItem) _lastSelectedChannelItem->DeselectChannel();
+    _lastSelectedChannelItem = nullptr;
+    _selectedChannelPosition = position;
+    for (ChannelEpgItem* row : _rows->Rows()) {
+        if (row->IsBound() && row->Position() == position) {
+            _lastSelectedChannelItem = row;
+            row->SelectChannelEpg();
+            break;
+        }
+    }
+    UpdateChannel();
+}
+
+void TvGuidePanel::UpdateChannel() {
+    if (_selectedChannelPosition < 0 || _selectedChannelPosition >= static_cast<int>(_channelModelList.size())) return;
+    const ChannelModel& channel = _channelModelList[static_cast<size_t>(_selectedChannelPosition)];
+    _channelName = channel.Name;
+    _channelNumber = QString::number(channel.Position);
+    Q_EMIT detailsChanged();
+    if (channel.Id != ChannelPrefs::GetActiveChannelId()) {
+        ChannelPrefs::SetActiveChannelId(channel.Id);
+        LoadActiveChannelUrl();
+    }
+}
+
+bool TvGuidePanel::FindCellPositionForChannel(int p) {
+    const int n = static_cast<int>(_channelModelList.size());
+    const int v = _visibleItemsCount;
+    const int k = _scrollItemOffset;
+    int& c = _selectedCellPosition;
+    // The last row object is the spare below the viewport: every channel is
+    // in view only when there are fewer channels than row objects.
+    if (n < v) return false;
+    int low = p + k - v;
+    if (p <= n - k) low += 1;
+    if (c < low) {
+        c = low;
+        return true;
+    }
+    const int high = std::max(p - k, 0);
+    if (c > high) {
+        c = high;
+        return true;
+    }
+    return false;
+}
+
+void TvGuidePanel::SelectNextChannel() {
+    if (_channelModelList.empty()) return;
+    if (_selectedChannelPosition + 1 >= static_cast<int>(_channelModelList.size())) return;
+    SetActiveChannelAtPosition(_selectedChannelPosition + 1);
+    ScrollToSelectedChannel();
+}
+
+void TvGuidePanel::SelectPreviousChannel() {
+    if (_channelModelList.empty()) return;
+    if (_selectedChannelPosition - 1 < 0) return;
+    SetActiveChannelAtPosition(_selectedChannelPosition - 1);
+    ScrollToSelectedChannel();
+}
+
+void TvGuidePanel::ScrollToSelectedChannel() {
+    if (!FindCellPositionForChannel(_selectedChannelPosition)) return;
+    _rows->ScrollTo(_selectedCellPosition, _scrollSpeed);
+    StartRoutine(kScroll, [this](double dt) { return _rows->Step(dt); });
+}
+
+void TvGuidePanel::SelectNextEpg() {
+    if (_channelModelList.empty() || !_lastSelectedChannelItem) return;
+    if (!_lastSelectedChannelItem->SelectNextEpg()) ShowNextEpgPeriod();
+}
+
+void TvGuidePanel::SelectPreviousEpg() {
+    if (_channelModelList.empty() || !_lastSelectedChannelItem) return;
+    if (!_lastSelectedChannelItem->SelectPreviousEpg()) ShowPreviousEpgPeriod();
+}
+
+// ---- Rows and cells --------------------------------------------------------
+
+void TvGuidePanel::HandleChannelSelection(ChannelEpgItem* row) {
+    if (!row) return;
+    if (row == _lastSelectedChannelItem && row->Position() != _selectedChannelPosition) {
+        // The row object now shows another channel; its cells are gone.
+        _lastSelectedChannelItem = nullptr;
+        DeselectEpgItem();
+    }
+    if (row->Position() != _selectedChannelPosition) return;
+    _lastSelectedChannelItem = row;
+    row->SelectChannelEpg();
+}
+
+void TvGuidePanel::SelectChannelOnTouch(ChannelEpgItem* row) {
+    if (!row || row == _lastSelectedChannelItem) return;
+    if (_lastSelectedChannelItem) _lastSelectedChannelItem->DeselectChannel();
+    DeselectEpgItem();
+    _lastSelectedChannelItem = row;
+    _selectedChannelPosition = row->Position();
+    UpdateChannel();
+}
+
+void TvGuidePanel::OnEpgSelected(EpgItem* cell) {
+    if (!cell) return;
+    if (_lastSelectedEpgItem && _lastSelectedEpgItem != cell) DeselectEpgItem();
+    _lastSelectedEpgItem = cell;
+    const EpgModel& programme = cell->Model();
+    _lastSelectedEpgBegin = programme.Begin;
+    SetDetails(programme.Title,
+               QStringLiteral("%1 - %2").arg(DateUtils::GetLocalUnixHourMinute(programme.Begin),
+                                             DateUtils::GetLocalUnixHourMinute(programme.End)),
+               programme.Description);
+}
+
+void TvGuidePanel::DeselectEpgItem() {
+    if (_lastSelectedEpgItem) _lastSelectedEpgItem->OnDeselect();
+    _lastSelectedEpgItem = nullptr;
+    ClearEpgDescription();
+}
+
+void TvGuidePanel::ClearEpgDescription() { SetDetails({}, {}, {}); }
+
+void TvGuidePanel::SetDetails(const QString& title, const QString& time, const QString& description) {
+    if (title == _programmeTitle && time == _programmeTime && description == _programmeDescription) return;
+    _programmeTitle = title;
+    _programmeTime = time;
+    _programmeDescription = description;
+    Q_EMIT detailsChanged();
+}
+
+void TvGuidePanel::HandleChannelEpgSubmit() {
+    if (auto* navigation = MainNavigation::Instance()) navigation->OpenTvPlayerPanel();
+}
+
+// ---- Touch -----------------------------------------------------------------
+
+void TvGuidePanel::OnLeftSwipe() {
+    if (!IsGroupDialogVisible()) ShowNextEpgPeriod();
+}
+
+void TvGuidePanel::OnRightSwipe() {
+    if (!IsGroupDialogVisible()) ShowPreviousEpgPeriod();
+}
+
+void TvGuidePanel::OnHomeButtonClick() {
+    if (IsGroupDialogVisible()) return;
     if (auto* navigation = MainNavigation::Instance()) navigation->OpenHomePanel();
 }
 
-void TvGuidePanel::OnWatchClick() {
-    if (auto* navigation = MainNavigation::Instance()) navigation->OpenTvPlayerPanel();
+void TvGuidePanel::OnCategoryButtonClick() {
+    if (!IsGroupDialogVisible()) ShowGroupDialog();
+}
+
+void TvGuidePanel::OnCloseCategoryButtonClick() { HideGroupDialog(); }
+
+// ---- Preview ---------------------------------------------------------------
+
+void TvGuidePanel::SetLoadingIconVisible(bool visible) {
+    if (visible == _loadingIconVisible) return;
+    _loadingIconVisible = visible;
+    Q_EMIT loadingIconVisibleChanged();
+}
+
+void TvGuidePanel::AbortUrlRequest() {
+    Utils::AbortRequest(_loadChannelUrlRequest);
+    _loadChannelUrlRequest.reset();
+    ++_urlRequestSerial;
+}
+
+void TvGuidePanel::LoadActiveChannelUrl() {
+    SetLoadingIconVisible(true);
+    if (VideoPlayer* player = Player()) {
+        player->Stop();
+        player->Close();
+    }
+    _awaitingFirstFrame = false;
+    AbortUrlRequest();
+    QuibApiManager* manager = QuibApiManager::Instance();
+    if (!manager) {
+        SetLoadingIconVisible(false);
+        return;
+    }
+    const quint64 serial = _urlRequestSerial;
+    QPointer<TvGuidePanel> self(this);
+    _loadChannelUrlRequest = manager->LoadActiveChannelUrl(
+        false,
+        [self, serial](const QString& url) {
+            if (self && serial == self->_urlRequestSerial) self->SetSourcePath(url);
+        },
+        [self, serial](int, const QString&) {
+            // The data manager shows the message in its own error text.
+            if (self && serial == self->_urlRequestSerial) self->SetLoadingIconVisible(false);
+        });
+}
+
+void TvGuidePanel::SetSourcePath(const QString& url) {
+    _loadChannelUrlRequest.reset();
+    // The cast receiver hears of the new address here once casting exists.
+    VideoPlayer* player = Player();
+    if (!player || !IsActiveInHierarchy()) {
+        SetLoadingIconVisible(false);
+        return;
+    }
+    _awaitingFirstFrame = true;
+    player->Open(url, true);
+}
+
+void TvGuidePanel::OnFirstFrameReady() {
+    if (!_awaitingFirstFrame) return;  // another screen's media on the shared player
+    _awaitingFirstFrame = false;
+    if (VideoPlayer* player = Player()) {
+        if (!IsActiveInHierarchy())
+            player->Stop();
+        else if (!player->IsPlaying())
+            player->Play();
+    }
+    SetLoadingIconVisible(false);
 }
 
 }  // namespace com::fendo::quib::tv

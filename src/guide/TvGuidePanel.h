@@ -1,40 +1,241 @@
 #pragma once
+#include <QPointer>
+#include <QString>
+#include <QtGlobal>
+#include <vector>
+
+#include "platform/RequestHandle.h"
+#include "platform/VideoPlayer.h"
 #include "screens/UiLayer.h"
+#include "storage/ChannelModel.h"
 
 namespace com::fendo::quib::tv {
 
-// The programme guide of the main group. Back (or the home button) returns
-// to the home arrangement, OK opens the player. Its group dialog can be open
-// over it (opened from the settings menu); Back or OK closes the dialog
-// first. The grid, the preview and the group list come with the guide's work.
+class ChannelEpgItem;
+class EpgItem;
+class EpgTimePeriodList;
+class GuideRowList;
+class InputChannelPosition;
+class TvGuideGroupDialog;
+
+// The programme guide: one row per channel of the chosen group, each with
+// the programmes of a two-hour window laid out in proportion to their
+// length; a time header above, and a details area with the selected
+// programme, channel and group beside a live preview of the selected
+// channel.
+//
+// The window starts at the last hh:00 or hh:30 of the local clock when the
+// screen is shown and pages by whole windows (Right past a row's last cell,
+// Left before its first), no further than the stored guide reaches. Up and
+// Down move between channels and keep the selected row two rows from the
+// list's edges; the cell nearest in time to the one selected before is
+// selected in the new row. Moving the cursor makes the channel the active
+// one and the preview plays it. Digits jump to a channel number, Menu opens
+// the group dialog, OK watches the selected channel in the player, Back goes
+// home. On touch devices rows and cells are tapped, the grid is swiped to
+// page, and the home, category and close-category buttons stand in for keys.
+//
+// Times: the window is held as a unix second (so that a repeated hour on the
+// day the clocks go back pages like any other), and as local ticks in
+// BeginTimeTicks; pages are one window length of real time apart.
 class TvGuidePanel : public UiLayer {
     Q_OBJECT
     Q_PROPERTY(bool groupDialogVisible READ IsGroupDialogVisible NOTIFY groupDialogVisibleChanged)
+    Q_PROPERTY(QString groupName READ GroupName NOTIFY detailsChanged)
+    Q_PROPERTY(QString channelName READ ChannelName NOTIFY detailsChanged)
+    Q_PROPERTY(QString channelNumber READ ChannelNumber NOTIFY detailsChanged)
+    Q_PROPERTY(QString programmeTitle READ ProgrammeTitle NOTIFY detailsChanged)
+    Q_PROPERTY(QString programmeTime READ ProgrammeTime NOTIFY detailsChanged)
+    Q_PROPERTY(QString programmeDescription READ ProgrammeDescription NOTIFY detailsChanged)
+    Q_PROPERTY(bool hasChannels READ HasChannels NOTIFY detailsChanged)
+    Q_PROPERTY(QObject* rows READ RowsObject CONSTANT)
+    Q_PROPERTY(QObject* timeHeader READ TimeHeaderObject CONSTANT)
+    Q_PROPERTY(QObject* groupDialog READ GroupDialogObject CONSTANT)
+    Q_PROPERTY(QObject* inputChannelPosition READ InputChannelPositionObject CONSTANT)
+    Q_PROPERTY(QObject* mediaPlayer READ MediaPlayerObject NOTIFY mediaPlayerChanged)
+    Q_PROPERTY(bool loadingIconVisible READ IsLoadingIconVisible NOTIFY loadingIconVisibleChanged)
+    // Where the current time falls in the programme area (layout units from
+    // its left edge); -1 when it is outside the window.
+    Q_PROPERTY(double nowLineX READ NowLineX NOTIFY nowLineXChanged)
+    Q_PROPERTY(double hourWidth READ HourWidth NOTIFY geometryChanged)
+    Q_PROPERTY(bool homeButtonVisible READ IsHomeButtonVisible NOTIFY touchButtonsChanged)
+    Q_PROPERTY(bool categoryButtonVisible READ IsCategoryButtonVisible NOTIFY touchButtonsChanged)
+    Q_PROPERTY(bool closeCategoryButtonVisible READ IsCloseCategoryButtonVisible NOTIFY touchButtonsChanged)
 
 public:
-    static constexpr const char* GRID = "grid";  // focused: OK opens the player, not a button
-    static constexpr const char* GROUP_LIST = "groupList";
+    static constexpr const char* GRID = "grid";  // focused: OK and the arrows reach no button
+    static constexpr qint64 WINDOW_SECONDS = 7200;
+    static constexpr qint64 HALF_HOUR_SECONDS = 1800;
+    // Width of one hour of programmes, layout units, until the view tells its own.
+    static constexpr double DEFAULT_HOUR_WIDTH = 744;
+    // Time after a group is chosen before the dialog hides, seconds.
+    static constexpr double HIDE_GROUP_DIALOG_DELAY = 0.1;
 
     explicit TvGuidePanel(QObject* parent = nullptr);
+    ~TvGuidePanel() override;
 
+    // ---- Group dialog ----
     Q_INVOKABLE void ShowGroupDialog();
-    Q_INVOKABLE void CloseGroupDialog();
-    bool IsGroupDialogVisible() const { return _groupDialogVisible; }
-    Q_INVOKABLE void OnHomeClick();
-    Q_INVOKABLE void OnWatchClick();
+    Q_INVOKABLE void HideGroupDialog();
+    bool IsGroupDialogVisible() const;
+    void OnGroupSelected(const QString& groupName, int id);
+
+    // ---- Used by the rows and cells ----
+    qint64 BeginTimeTicks() const { return _beginTimeTicks; }
+    // Start of the window, unix seconds.
+    qint64 WindowBeginUnixSeconds() const { return _windowBegin; }
+    qint64 LastSelectedEpgBegin() const { return _lastSelectedEpgBegin; }
+    qint64 NowUnixSeconds() const;
+    double HourWidth() const { return _hourWidth; }
+    ChannelModel GetChannelAtPosition(int position) const;
+    void HandleChannelSelection(ChannelEpgItem* row);
+    void SelectChannelOnTouch(ChannelEpgItem* row);
+    void OnEpgSelected(EpgItem* cell);
+    void DeselectEpgItem();
+    Q_INVOKABLE void HandleChannelEpgSubmit();
+    void SelectChannelById(int channelId);
+
+    // ---- Window ----
+    void CalculateEpgPeriod();
+    void ShowNextEpgPeriod();
+    void ShowPreviousEpgPeriod();
+    void UpdateChannelEpgs();
+
+    // ---- Channels ----
+    void UpdateChannels();
+    void SetActiveChannelAtPosition(int position);
+    bool FindCellPositionForChannel(int position);
+    void SelectNextChannel();
+    void SelectPreviousChannel();
+    void SelectNextEpg();
+    void SelectPreviousEpg();
+
+    // ---- Touch ----
+    Q_INVOKABLE void OnLeftSwipe();
+    Q_INVOKABLE void OnRightSwipe();
+    Q_INVOKABLE void OnHomeButtonClick();
+    Q_INVOKABLE void OnCategoryButtonClick();
+    Q_INVOKABLE void OnCloseCategoryButtonClick();
+
+    // ---- Layout ----
+    // The grid's row height and the height of its rows' viewport, and the
+    // width of the programme area (two hours), layout units.
+    Q_INVOKABLE void SetGridGeometry(double rowHeight, double viewportHeight, double programmeAreaWidth);
+
+    // ---- State ----
+    const std::vector<ChannelModel>& ChannelList() const { return _channelModelList; }
+    int SelectedChannelPosition() const { return _selectedChannelPosition; }
+    int SelectedCellPosition() const { return _selectedCellPosition; }
+    int VisibleItemsCount() const { return _visibleItemsCount; }
+    ChannelEpgItem* SelectedRow() const;
+    EpgItem* SelectedCell() const;
+    GuideRowList* Rows() const { return _rows; }
+    EpgTimePeriodList* TimeHeader() const { return _timeHeader; }
+    TvGuideGroupDialog* GroupDialog() const { return _groupDialog; }
+    InputChannelPosition* ChannelPositionInput() const { return _inputChannelPosition; }
+    qint64 MinimalBegin() const { return _minimalBegin; }
+    qint64 MaximalEnd() const { return _maximalEnd; }
+    double ScrollSpeed() const { return _scrollSpeed; }
+    void SetScrollSpeed(double speed) { _scrollSpeed = speed; }
+    int ScrollItemOffset() const { return _scrollItemOffset; }
+    void SetScrollItemOffset(int offset) { _scrollItemOffset = offset; }
+    bool IsPanelStarted() const { return _isStarted; }
+    QString GroupName() const { return _groupName; }
+    QString ChannelName() const { return _channelName; }
+    QString ChannelNumber() const { return _channelNumber; }
+    QString ProgrammeTitle() const { return _programmeTitle; }
+    QString ProgrammeTime() const { return _programmeTime; }
+    QString ProgrammeDescription() const { return _programmeDescription; }
+    bool HasChannels() const { return !_channelModelList.empty(); }
+    bool IsLoadingIconVisible() const { return _loadingIconVisible; }
+    double NowLineX() const { return _nowLineX; }
+    bool IsHomeButtonVisible() const { return _homeButtonVisible; }
+    bool IsCategoryButtonVisible() const { return _categoryButtonVisible; }
+    bool IsCloseCategoryButtonVisible() const { return _closeCategoryButtonVisible; }
+    // The preview's player (the shared one unless set before set-up).
+    VideoPlayer* MediaPlayer() const { return _mediaPlayer; }
+    void SetMediaPlayer(VideoPlayer* player);
 
 Q_SIGNALS:
     void groupDialogVisibleChanged();
+    void detailsChanged();
+    void mediaPlayerChanged();
+    void loadingIconVisibleChanged();
+    void nowLineXChanged();
+    void geometryChanged();
+    void touchButtonsChanged();
 
 protected:
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
 private:
-    void SetGroupDialogVisible(bool value);
+    QObject* RowsObject() const;
+    QObject* TimeHeaderObject() const;
+    QObject* GroupDialogObject() const;
+    QObject* InputChannelPositionObject() const;
+    QObject* MediaPlayerObject() const;
+    VideoPlayer* Player();
 
-    bool _groupDialogVisible = false;
+    void SetWindowBegin(qint64 unixSeconds);
+    void LoadChannelsByChannelId();
+    void UpdateList();
+    void UpdateChannel();
+    void ScrollToSelectedChannel();
+    void ClearEpgDescription();
+    void HandleTouchButtonVisibility();
+    void RefreshNow(bool force);
+    void SetDetails(const QString& title, const QString& time, const QString& description);
+
+    // Preview
+    void LoadActiveChannelUrl();
+    void AbortUrlRequest();
+    void SetSourcePath(const QString& url);
+    void OnFirstFrameReady();
+    void SetLoadingIconVisible(bool visible);
+
+    GuideRowList* _rows;
+    EpgTimePeriodList* _timeHeader;
+    TvGuideGroupDialog* _groupDialog;
+    InputChannelPosition* _inputChannelPosition;
+    QPointer<VideoPlayer> _mediaPlayer;
+
+    qint64 _beginTimeTicks = 0;
+    qint64 _windowBegin = 0;
+    qint64 _lastSelectedEpgBegin = 0;
+    qint64 _minimalBegin = 0;
+    qint64 _maximalEnd = 0;
+    std::vector<ChannelModel> _channelModelList;
+    int _selectedChannelPosition = 0;
+    int _selectedCellPosition = 0;
+    int _visibleItemsCount = 0;
+    QPointer<ChannelEpgItem> _lastSelectedChannelItem;
+    QPointer<EpgItem> _lastSelectedEpgItem;
+    RequestHandlePtr _loadChannelUrlRequest;
+    quint64 _urlRequestSerial = 0;
+    bool _awaitingFirstFrame = false;
+    bool _isStarted = false;
+    double _scrollSpeed = 800;
+    int _scrollItemOffset = 2;
+    double _hourWidth = DEFAULT_HOUR_WIDTH;
+
+    QString _groupName;
+    QString _channelName;
+    QString _channelNumber;
+    QString _programmeTitle;
+    QString _programmeTime;
+    QString _programmeDescription;
+    bool _loadingIconVisible = false;
+    double _nowLineX = -1;
+    qint64 _nowSeconds = -1;
+    qint64 _nowMinute = -1;
+    bool _homeButtonVisible = true;
+    bool _categoryButtonVisible = true;
+    bool _closeCategoryButtonVisible = false;
+    // Frames whose keys belong to what opened the screen or the dialog.
+    quint64 _enabledFrame = 0;
     quint64 _groupDialogFrame = 0;
 };
 

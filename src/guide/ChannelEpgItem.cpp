@@ -1,0 +1,278 @@
+#include "guide/ChannelEpgItem.h"
+
+#include <QCoreApplication>
+#include <cstdlib>
+
+#include "guide/EpgItem.h"
+#include "guide/TvGuidePanel.h"
+#include "input/AppInputWrapper.h"
+#include "platform/Utils.h"
+#include "storage/DateUtils.h"
+#include "storage/DbHelper.h"
+#include "storage/ImageLoader.h"
+#include "storage/PictureElement.h"
+
+namespace com::fendo::quib::tv {
+
+ChannelEpgItem::ChannelEpgItem(TvGuidePanel* guide, QObject* parent)
+    : QAbstractListModel(parent), _tvGuidePanel(guide), _logo(new PictureElement(this)) {}
+
+ChannelEpgItem::~ChannelEpgItem() { Utils::AbortRequest(_loadLogoRequest); }
+
+TvGuidePanel* ChannelEpgItem::Guide() const { return _tvGuidePanel.data(); }
+
+QObject* ChannelEpgItem::LogoObject() const { return _logo; }
+
+QString ChannelEpgItem::EmptyText() { return QCoreApplication::translate("Ui", "EPG is not available"); }
+
+QString ChannelEpgItem::ChannelNumber() const {
+    return IsBound() ? QString::number(_channelModel.Position) : QString();
+}
+
+QString ChannelEpgItem::ChannelInitials() const {
+    QString initials;
+    for (const QString& word : _channelModel.Name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!word.at(0).isLetterOrNumber()) continue;
+        initials += word.at(0).toUpper();
+        if (initials.size() == 2) break;
+    }
+    return initials;
+}
+
+// ---- Model -----------------------------------------------------------------
+
+int ChannelEpgItem::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(_cells.size());
+}
+
+QVariant ChannelEpgItem::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const Cell& cell = _cells[static_cast<size_t>(index.row())];
+    switch (role) {
+        case TitleRole:
+        case Qt::DisplayRole:
+            return cell.item ? cell.item->Title() : QString();
+        case XRole:
+            return cell.x;
+        case WidthRole:
+            return cell.width;
+        case BlankRole:
+            return cell.item == nullptr;
+        case SelectedRole:
+            return cell.item && cell.item->IsSelected();
+        case PastRole:
+            return cell.past;
+        case NowRole:
+            return cell.now;
+        case CellRole:
+            return QVariant::fromValue<QObject*>(cell.item);
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> ChannelEpgItem::roleNames() const {
+    return {{TitleRole, "title"}, {XRole, "cellX"},       {WidthRole, "cellWidth"}, {BlankRole, "blank"},
+            {SelectedRole, "selected"}, {PastRole, "past"}, {NowRole, "now"},        {CellRole, "cell"}};
+}
+
+// ---- Binding ---------------------------------------------------------------
+
+void ChannelEpgItem::ScrollCellIndex(int index) {
+    _position = index;
+    _channelModel = _tvGuidePanel ? _tvGuidePanel->GetChannelAtPosition(index) : ChannelModel{};
+    SetChannelSelected(false);
+    Q_EMIT boundChanged();
+    LoadLogo();
+    UpdateEpgItems();
+    if (AppInputWrapper::IsTouchSupported() && _tvGuidePanel) _tvGuidePanel->HandleChannelSelection(this);
+}
+
+void ChannelEpgItem::Unbind() {
+    if (_position < 0 && _cells.empty()) return;
+    _position = -1;
+    _channelModel = {};
+    SetChannelSelected(false);
+    ReleaseLogo();
+    beginResetModel();
+    ClearCells();
+    _isEmpty = false;
+    endResetModel();
+    Q_EMIT boundChanged();
+    Q_EMIT cellsChanged();
+}
+
+void ChannelEpgItem::SetRowY(double y) {
+    if (y == _rowY) return;
+    _rowY = y;
+    Q_EMIT boundChanged();
+}
+
+void ChannelEpgItem::ClearCells() {
+    for (EpgItem* item : _epgItemList) delete item;
+    _epgItemList.clear();
+    _cells.clear();
+    _selectedEpgPosition = 0;
+}
+
+void ChannelEpgItem::UpdateEpgItems() {
+    beginResetModel();
+    ClearCells();
+    _beginUnixSeconds = _tvGuidePanel ? _tvGuidePanel->WindowBeginUnixSeconds() : 0;
+    _endUnixSeconds = _beginUnixSeconds + TvGuidePanel::WINDOW_SECONDS;
+    _isEmpty = false;
+    std::vector<EpgModel> programmes;
+    if (IsBound())
+        programmes =
+            DbHelper::GetInstance().GetEpgsPeriodByChannelId(_channelModel.ChannelId, _beginUnixSeconds, _endUnixSeconds);
+    if (programmes.empty()) {
+        _isEmpty = IsBound();
+    } else {
+        const double hourWidth = _tvGuidePanel ? _tvGuidePanel->HourWidth() : TvGuidePanel::DEFAULT_HOUR_WIDTH;
+        const auto widthOf = [hourWidth](qint64 begin, qint64 end) {
+            return hourWidth * static_cast<double>(end - begin) / 3600.0;
+        };
+        const auto xOf = [this, hourWidth](qint64 at) {
+            return hourWidth * static_cast<double>(at - _beginUnixSeconds) / 3600.0;
+        };
+        _epgItemList.reserve(programmes.size());
+        _cells.reserve(programmes.size() * 2);
+        qint64 previousEnd = _beginUnixSeconds;
+        for (const EpgModel& programme : programmes) {
+            const qint64 begin = std::max(programme.Begin, _beginUnixSeconds);
+            const qint64 end = std::min(programme.End, _endUnixSeconds);
+            if (end <= begin) continue;  // a broken record (ends before it begins) takes no room
+            if (begin - previousEnd > 0)
+                _cells.push_back(Cell{nullptr, previousEnd, begin, xOf(previousEnd), widthOf(previousEnd, begin)});
+            auto* item = new EpgItem(this);
+            item->SetEpgModel(programme);
+            item->Begin = begin;
+            item->End = end;
+            _epgItemList.push_back(item);
+            _cells.push_back(Cell{item, begin, end, xOf(begin), widthOf(begin, end)});
+            previousEnd = std::max(previousEnd, end);
+        }
+        _isEmpty = _epgItemList.empty();
+    }
+    const qint64 now = _tvGuidePanel ? _tvGuidePanel->NowUnixSeconds() : DateUtils::GetCurrentUnixTime();
+    for (Cell& cell : _cells) {
+        cell.past = cell.end <= now;
+        cell.now = cell.item && cell.begin <= now && now < cell.end;
+    }
+    endResetModel();
+    Q_EMIT cellsChanged();
+}
+
+void ChannelEpgItem::RefreshTimeFlags(qint64 unixNow) {
+    for (size_t i = 0; i < _cells.size(); ++i) {
+        Cell& cell = _cells[i];
+        const bool past = cell.end <= unixNow;
+        const bool now = cell.item && cell.begin <= unixNow && unixNow < cell.end;
+        if (past == cell.past && now == cell.now) continue;
+        cell.past = past;
+        cell.now = now;
+        const QModelIndex at = index(static_cast<int>(i));
+        Q_EMIT dataChanged(at, at, {PastRole, NowRole});
+    }
+}
+
+void ChannelEpgItem::CellChanged(EpgItem* item) {
+    for (size_t i = 0; i < _cells.size(); ++i) {
+        if (_cells[i].item != item) continue;
+        const QModelIndex at = index(static_cast<int>(i));
+        Q_EMIT dataChanged(at, at, {SelectedRole});
+        return;
+    }
+}
+
+// ---- Logo ------------------------------------------------------------------
+
+void ChannelEpgItem::LoadLogo() {
+    const QString path = IsBound() ? _channelModel.GetLogo() : QString();
+    if (path == _logoPath && (_logo->HasImage() || _loadLogoRequest)) return;
+    Utils::AbortRequest(_loadLogoRequest);
+    _loadLogoRequest.reset();
+    _logo->Clear();
+    _logoPath = path;
+    if (!path.isEmpty()) _loadLogoRequest = ImageLoader::LoadLogo(path, _logo);
+}
+
+void ChannelEpgItem::ReleaseLogo() {
+    Utils::AbortRequest(_loadLogoRequest);
+    _loadLogoRequest.reset();
+    _logo->Clear();
+    _logoPath.clear();
+}
+
+// ---- Selection -------------------------------------------------------------
+
+void ChannelEpgItem::SetChannelSelected(bool value) {
+    if (value == _channelSelected) return;
+    _channelSelected = value;
+    Q_EMIT channelSelectedChanged();
+}
+
+void ChannelEpgItem::SelectChannelEpg() {
+    SetChannelSelected(true);
+    SelectNearEpgItem();
+}
+
+void ChannelEpgItem::SelectNearEpgItem() {
+    if (_epgItemList.empty()) return;
+    const qint64 target = _tvGuidePanel ? _tvGuidePanel->LastSelectedEpgBegin() : 0;
+    size_t best = 0;
+    qint64 bestDistance = -1;
+    for (size_t i = 0; i < _epgItemList.size(); ++i) {
+        const qint64 distance = std::llabs(target - _epgItemList[i]->Begin);
+        if (bestDistance < 0 || distance < bestDistance) {  // strictly nearer: the earliest wins a tie
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    SetSelectedEpg(static_cast<int>(best));
+}
+
+void ChannelEpgItem::SetSelectedEpg(int position) {
+    if (position < 0 || position >= static_cast<int>(_epgItemList.size())) return;
+    _selectedEpgPosition = position;
+    _epgItemList[static_cast<size_t>(position)]->OnSelect();
+}
+
+bool ChannelEpgItem::SelectNextEpg() {
+    if (_selectedEpgPosition + 1 >= static_cast<int>(_epgItemList.size())) return false;
+    SetSelectedEpg(_selectedEpgPosition + 1);
+    return true;
+}
+
+bool ChannelEpgItem::SelectPreviousEpg() {
+    if (_epgItemList.empty() || _selectedEpgPosition <= 0) return false;
+    SetSelectedEpg(_selectedEpgPosition - 1);
+    return true;
+}
+
+void ChannelEpgItem::DeselectChannel() {
+    if (_tvGuidePanel) _tvGuidePanel->ClearFocus();
+    SetChannelSelected(false);
+}
+
+void ChannelEpgItem::OnChannelItemClick() {
+    if (!AppInputWrapper::IsTouchSupported()) return;  // the channel cell takes taps only on touch devices
+    if (_channelSelected) {
+        if (_tvGuidePanel) _tvGuidePanel->HandleChannelEpgSubmit();
+        return;
+    }
+    SelectChannelOnTouch();
+}
+
+void ChannelEpgItem::SelectChannelOnTouch() {
+    if (!IsBound()) return;
+    SetChannelSelected(true);
+    if (_tvGuidePanel) _tvGuidePanel->SelectChannelOnTouch(this);
+}
+
+void ChannelEpgItem::OnEpgClick(int cellIndex) {
+    if (cellIndex < 0 || cellIndex >= static_cast<int>(_cells.size())) return;
+    if (EpgItem* item = _cells[static_cast<size_t>(cellIndex)].item) item->OnEpgClick();
+}
+
+}  // namespace com::fendo::quib::tv

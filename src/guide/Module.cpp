@@ -1,4 +1,0 @@
-// Keeps the guide library non-empty while its folder has no other sources.
-namespace com::fendo::quib::tv::guide_module {
-int Anchor() { return 0; }
-}  // namespace com::fendo::quib::tv::guide_module
