@@ -72,8 +72,8 @@ QVariant ChannelEpgItem::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> ChannelEpgItem::roleNames() const {
-    return {{TitleRole, "title"}, {XRole, "cellX"},       {WidthRole, "cellWidth"}, {BlankRole, "blank"},
-            {SelectedRole, "selected"}, {PastRole, "past"}, {NowRole, "now"},        {CellRole, "cell"}};
+    return {{TitleRole, "title"},       {XRole, "cellX"},   {WidthRole, "cellWidth"}, {BlankRole, "blank"},
+            {SelectedRole, "selected"}, {PastRole, "past"}, {NowRole, "now"},         {CellRole, "cell"}};
 }
 
 // ---- Binding ---------------------------------------------------------------
@@ -123,8 +123,8 @@ void ChannelEpgItem::UpdateEpgItems() {
     _isEmpty = false;
     std::vector<EpgModel> programmes;
     if (IsBound())
-        programmes =
-            DbHelper::GetInstance().GetEpgsPeriodByChannelId(_channelModel.ChannelId, _beginUnixSeconds, _endUnixSeconds);
+        programmes = DbHelper::GetInstance().GetEpgsPeriodByChannelId(_channelModel.ChannelId, _beginUnixSeconds,
+                                                                      _endUnixSeconds);
     if (programmes.empty()) {
         _isEmpty = IsBound();
     } else {

@@ -32,7 +32,9 @@ void GuideRowList::SetGeometry(double rowHeight, double viewportHeight) {
     Q_EMIT geometryChanged();
 }
 
-int GuideRowList::FittingRows() const { return std::max(1, static_cast<int>(std::floor(_viewportHeight / _rowHeight))); }
+int GuideRowList::FittingRows() const {
+    return std::max(1, static_cast<int>(std::floor(_viewportHeight / _rowHeight)));
+}
 
 void GuideRowList::SetItemCount(int count) { _itemCount = std::max(0, count); }
 

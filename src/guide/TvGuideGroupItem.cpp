@@ -38,8 +38,7 @@ const QImage& FavouritesPicture() {
 }
 }  // namespace
 
-TvGuideGroupItem::TvGuideGroupItem(TvGuideGroupDialog* dialog, std::optional<GroupModel> group,
-                                   const QString& name)
+TvGuideGroupItem::TvGuideGroupItem(TvGuideGroupDialog* dialog, std::optional<GroupModel> group, const QString& name)
     : QObject(dialog),
       _groupModel(std::move(group)),
       _dialog(dialog),

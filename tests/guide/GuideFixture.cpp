@@ -94,7 +94,8 @@ std::vector<ChannelModel> GuideFixture::ServiceChannels() {
 
 void GuideFixture::StoreLineUp(const std::vector<ChannelModel>& channels, const std::vector<GroupModel>& groups) {
     std::vector<GroupModel> rows = groups;
-    if (rows.empty()) rows = {GroupModel{1, 1, QStringLiteral("News"), {}}, GroupModel{2, 2, QStringLiteral("Sport"), {}}};
+    if (rows.empty())
+        rows = {GroupModel{1, 1, QStringLiteral("News"), {}}, GroupModel{2, 2, QStringLiteral("Sport"), {}}};
     ASSERT_TRUE(DbHelper::GetInstance().SaveLineUp(rows, channels));
     ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
 }
@@ -190,6 +191,8 @@ void GuideFixture::Key(int key, const QString& text) {
 
 void GuideFixture::Run(double seconds) { _input->time.Run(seconds); }
 
-QString GuideFixture::WindowStart() const { return DateUtils::GetLocalUnixHourMinute(_guide->WindowBeginUnixSeconds()); }
+QString GuideFixture::WindowStart() const {
+    return DateUtils::GetLocalUnixHourMinute(_guide->WindowBeginUnixSeconds());
+}
 
 }  // namespace com::fendo::quib::tv::test

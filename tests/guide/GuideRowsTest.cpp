@@ -76,8 +76,9 @@ TEST_F(GuideRows, CellsAreClippedToTheWindowWithBlankCellsInGaps) {
     ASSERT_TRUE(first);
     QAbstractItemModelTester cellsTester(first, QAbstractItemModelTester::FailureReportingMode::Fatal);
     // 0.25 h, 0.75 h, a blank 10 minutes, 0.833 h (21:10-22:00).
-    ExpectCells(first, {{false, 0, 150, "Early"}, {false, 150, 450, "Middle"}, {true, 600, 100, ""},
-                        {false, 700, 500, "Late"}});
+    ExpectCells(
+        first,
+        {{false, 0, 150, "Early"}, {false, 150, 450, "Middle"}, {true, 600, 100, ""}, {false, 700, 500, "Late"}});
     EXPECT_EQ(first->EpgItems().front()->Begin, At(20, 0));
     EXPECT_EQ(first->EpgItems().front()->Model().Begin, At(19, 30)) << "the cell keeps its programme";
     EXPECT_EQ(first->EpgItems().back()->End, At(22, 0));
@@ -178,13 +179,12 @@ TEST_F(GuideRows, SelectedRowStaysInViewWithAMarginOfTwoRows) {
         bool changes;
         int first;
     } steps[] = {
-        {5, false, 0},  // low = 5 + 2 - 8 + 1 = 0
-        {6, true, 1},   // low = 1
-        {8, true, 3},   // low = 3
-        {4, true, 2},   // high = 2
-        {38, true, 33}, // low = 33
-        {39, false, 33},
-        {0, true, 0},
+        {5, false, 0},   // low = 5 + 2 - 8 + 1 = 0
+        {6, true, 1},    // low = 1
+        {8, true, 3},    // low = 3
+        {4, true, 2},    // high = 2
+        {38, true, 33},  // low = 33
+        {39, false, 33}, {0, true, 0},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.position);

@@ -36,7 +36,8 @@ TEST_F(GuideWindow, StartsAtTheLastHalfHourOfTheLocalClock) {
     const struct {
         int h, mi, s;
         const char* start;
-    } cases[] = {{14, 47, 0, "14:30"}, {15, 0, 0, "15:00"}, {15, 29, 59, "15:00"}, {23, 59, 59, "23:30"}, {0, 0, 1, "00:00"}};
+    } cases[] = {
+        {14, 47, 0, "14:30"}, {15, 0, 0, "15:00"}, {15, 29, 59, "15:00"}, {23, 59, 59, "23:30"}, {0, 0, 1, "00:00"}};
     for (const auto& c : cases) {
         SetNow(At(c.h, c.mi) + c.s);
         _navigation->OpenHomePanel();
@@ -127,9 +128,17 @@ TEST_F(GuideWindow, ChangeOfClockDaysPageWithoutGapOrOverlap) {
     };
     const Day days[] = {
         // 2026-03-29 02:00 CET -> 03:00 CEST.
-        {"spring", utc(3, 28, 23, 40), "00:30", {"00:30", "01:00", "01:30", "03:00"}, {"03:30", "04:00", "04:30", "05:00"}},
+        {"spring",
+         utc(3, 28, 23, 40),
+         "00:30",
+         {"00:30", "01:00", "01:30", "03:00"},
+         {"03:30", "04:00", "04:30", "05:00"}},
         // 2026-10-25 03:00 CEST -> 02:00 CET.
-        {"autumn", utc(10, 24, 23, 10), "01:00", {"01:00", "01:30", "02:00", "02:30"}, {"02:00", "02:30", "03:00", "03:30"}},
+        {"autumn",
+         utc(10, 24, 23, 10),
+         "01:00",
+         {"01:00", "01:30", "02:00", "02:30"},
+         {"02:00", "02:30", "03:00", "03:30"}},
     };
     for (const Day& day : days) {
         SCOPED_TRACE(day.what);
@@ -150,8 +159,7 @@ TEST_F(GuideWindow, ChangeOfClockDaysPageWithoutGapOrOverlap) {
         const qint64 firstBegin = _guide->WindowBeginUnixSeconds();
         const qint64 firstEnd = Row()->Cells().back().end;
         EXPECT_EQ(firstEnd, firstBegin + 7200);
-        while (Row()->SelectNextEpg()) {
-        }
+        while (Row()->SelectNextEpg()) {}
         Key(Qt::Key_Right);
         EXPECT_EQ(_guide->WindowBeginUnixSeconds(), firstBegin + 7200) << "the next page starts where the first ended";
         EXPECT_EQ(Row()->Cells().front().begin, firstEnd);
