@@ -7,6 +7,7 @@
 #include "guide/TvGuidePanel.h"
 #include "input/AppInputWrapper.h"
 #include "platform/Utils.h"
+#include "player/ChannelItem.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
 #include "storage/ImageLoader.h"
@@ -15,13 +16,19 @@
 namespace com::fendo::quib::tv {
 
 ChannelEpgItem::ChannelEpgItem(TvGuidePanel* guide, QObject* parent)
-    : QAbstractListModel(parent), _tvGuidePanel(guide), _logo(new PictureElement(this)) {}
+    : QAbstractListModel(parent), _tvGuidePanel(guide), _channelItem(new ChannelItem(this)) {
+    connect(_channelItem, &ChannelItem::selectedChanged, this, &ChannelEpgItem::channelSelectedChanged);
+}
 
-ChannelEpgItem::~ChannelEpgItem() { Utils::AbortRequest(_loadLogoRequest); }
+ChannelEpgItem::~ChannelEpgItem() = default;
+
+PictureElement* ChannelEpgItem::Logo() const { return _channelItem->LogoImage(); }
+QObject* ChannelEpgItem::ChannelItemObject() const { return _channelItem; }
+bool ChannelEpgItem::IsChannelSelected() const { return _channelItem->IsSelected(); }
 
 TvGuidePanel* ChannelEpgItem::Guide() const { return _tvGuidePanel.data(); }
 
-QObject* ChannelEpgItem::LogoObject() const { return _logo; }
+QObject* ChannelEpgItem::LogoObject() const { return _channelItem->LogoImage(); }
 
 QString ChannelEpgItem::EmptyText() { return QCoreApplication::translate("Ui", "EPG is not available"); }
 
@@ -29,15 +36,7 @@ QString ChannelEpgItem::ChannelNumber() const {
     return IsBound() ? QString::number(_channelModel.Position) : QString();
 }
 
-QString ChannelEpgItem::ChannelInitials() const {
-    QString initials;
-    for (const QString& word : _channelModel.Name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (!word.at(0).isLetterOrNumber()) continue;
-        initials += word.at(0).toUpper();
-        if (initials.size() == 2) break;
-    }
-    return initials;
-}
+QString ChannelEpgItem::ChannelInitials() const { return ChannelItem::InitialsOf(_channelModel.Name); }
 
 // ---- Model -----------------------------------------------------------------
 
@@ -81,7 +80,9 @@ QHash<int, QByteArray> ChannelEpgItem::roleNames() const {
 void ChannelEpgItem::ScrollCellIndex(int index) {
     _position = index;
     _channelModel = _tvGuidePanel ? _tvGuidePanel->GetChannelAtPosition(index) : ChannelModel{};
-    SetChannelSelected(false);
+    _channelItem->OnDeselect();
+    _channelItem->SetPosition(index);
+    _channelItem->UpdateChannelModel(_channelModel);
     Q_EMIT boundChanged();
     LoadLogo();
     UpdateEpgItems();
@@ -92,7 +93,7 @@ void ChannelEpgItem::Unbind() {
     if (_position < 0 && _cells.empty()) return;
     _position = -1;
     _channelModel = {};
-    SetChannelSelected(false);
+    _channelItem->OnDeselect();
     ReleaseLogo();
     beginResetModel();
     ClearCells();
@@ -188,32 +189,19 @@ void ChannelEpgItem::CellChanged(EpgItem* item) {
 // ---- Logo ------------------------------------------------------------------
 
 void ChannelEpgItem::LoadLogo() {
-    const QString path = IsBound() ? _channelModel.GetLogo() : QString();
-    if (path == _logoPath && (_logo->HasImage() || _loadLogoRequest)) return;
-    Utils::AbortRequest(_loadLogoRequest);
-    _loadLogoRequest.reset();
-    _logo->Clear();
-    _logoPath = path;
-    if (!path.isEmpty()) _loadLogoRequest = ImageLoader::LoadLogo(path, _logo);
+    // Rows past the end of the list and rows of a hidden guide hold no logo.
+    if (IsBound() && (!_tvGuidePanel || _tvGuidePanel->IsActiveInHierarchy()))
+        _channelItem->Activate();
+    else
+        _channelItem->Deactivate();
 }
 
-void ChannelEpgItem::ReleaseLogo() {
-    Utils::AbortRequest(_loadLogoRequest);
-    _loadLogoRequest.reset();
-    _logo->Clear();
-    _logoPath.clear();
-}
+void ChannelEpgItem::ReleaseLogo() { _channelItem->Deactivate(); }
 
 // ---- Selection -------------------------------------------------------------
 
-void ChannelEpgItem::SetChannelSelected(bool value) {
-    if (value == _channelSelected) return;
-    _channelSelected = value;
-    Q_EMIT channelSelectedChanged();
-}
-
 void ChannelEpgItem::SelectChannelEpg() {
-    SetChannelSelected(true);
+    _channelItem->OnSelect();
     SelectNearEpgItem();
 }
 
@@ -252,12 +240,12 @@ bool ChannelEpgItem::SelectPreviousEpg() {
 
 void ChannelEpgItem::DeselectChannel() {
     if (_tvGuidePanel) _tvGuidePanel->ClearFocus();
-    SetChannelSelected(false);
+    _channelItem->OnDeselect();
 }
 
 void ChannelEpgItem::OnChannelItemClick() {
     if (!AppInputWrapper::IsTouchSupported()) return;  // the channel cell takes taps only on touch devices
-    if (_channelSelected) {
+    if (_channelItem->IsSelected()) {
         if (_tvGuidePanel) _tvGuidePanel->HandleChannelEpgSubmit();
         return;
     }
@@ -266,7 +254,7 @@ void ChannelEpgItem::OnChannelItemClick() {
 
 void ChannelEpgItem::SelectChannelOnTouch() {
     if (!IsBound()) return;
-    SetChannelSelected(true);
+    _channelItem->OnSelect();
     if (_tvGuidePanel) _tvGuidePanel->SelectChannelOnTouch(this);
 }
 

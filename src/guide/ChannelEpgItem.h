@@ -5,16 +5,17 @@
 #include <QtGlobal>
 #include <vector>
 
-#include "platform/RequestHandle.h"
 #include "storage/ChannelModel.h"
 
 namespace com::fendo::quib::tv {
 
+class ChannelItem;
 class EpgItem;
 class PictureElement;
 class TvGuidePanel;
 
-// One row of the guide grid: a channel (number, logo, name) and its
+// One row of the guide grid: a channel (number and logo, in a ChannelItem
+// like the rows of the player's channel list) and its
 // programmes in the guide's two-hour window, as cells laid out left to
 // right with widths proportional to their length. Where the guide has a gap
 // a blank cell fills it; a window without programmes of the channel shows
@@ -34,6 +35,7 @@ class ChannelEpgItem : public QAbstractListModel {
     Q_PROPERTY(QString channelName READ ChannelName NOTIFY boundChanged)
     Q_PROPERTY(QString channelInitials READ ChannelInitials NOTIFY boundChanged)
     Q_PROPERTY(QObject* logo READ LogoObject CONSTANT)
+    Q_PROPERTY(QObject* channelItem READ ChannelItemObject CONSTANT)
     Q_PROPERTY(bool channelSelected READ IsChannelSelected NOTIFY channelSelectedChanged)
     Q_PROPERTY(bool empty READ IsEmpty NOTIFY cellsChanged)
     Q_PROPERTY(QString emptyText READ EmptyText CONSTANT)
@@ -105,8 +107,9 @@ public:
     QString ChannelNumber() const;
     QString ChannelName() const { return _channelModel.Name; }
     QString ChannelInitials() const;
-    PictureElement* Logo() const { return _logo; }
-    bool IsChannelSelected() const { return _channelSelected; }
+    PictureElement* Logo() const;
+    ChannelItem* GetChannelItem() const { return _channelItem; }
+    bool IsChannelSelected() const;
     bool IsEmpty() const { return _isEmpty; }
     static QString EmptyText();
     const std::vector<EpgItem*>& EpgItems() const { return _epgItemList; }
@@ -130,23 +133,20 @@ Q_SIGNALS:
 
 private:
     QObject* LogoObject() const;
+    QObject* ChannelItemObject() const;
     void ClearCells();
-    void SetChannelSelected(bool value);
 
     QPointer<TvGuidePanel> _tvGuidePanel;
     ChannelModel _channelModel;
     int _position = -1;
     double _rowY = 0;
-    bool _channelSelected = false;
     bool _isEmpty = false;
     std::vector<EpgItem*> _epgItemList;
     std::vector<Cell> _cells;
     int _selectedEpgPosition = 0;
     qint64 _beginUnixSeconds = 0;
     qint64 _endUnixSeconds = 0;
-    PictureElement* _logo;
-    QString _logoPath;
-    RequestHandlePtr _loadLogoRequest;
+    ChannelItem* _channelItem;
 };
 
 }  // namespace com::fendo::quib::tv

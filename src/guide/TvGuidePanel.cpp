@@ -12,6 +12,7 @@
 #include "input/AppInputWrapper.h"
 #include "platform/Utils.h"
 #include "platform/VideoPlayers.h"
+#include "player/ChannelPlayback.h"
 #include "player/InputChannelPosition.h"
 #include "screens/MainNavigation.h"
 #include "screens/ScreenInput.h"
@@ -44,7 +45,7 @@ TvGuidePanel::TvGuidePanel(QObject* parent)
     SetActive(false);
 }
 
-TvGuidePanel::~TvGuidePanel() { Utils::AbortRequest(_loadChannelUrlRequest); }
+TvGuidePanel::~TvGuidePanel() = default;
 
 ChannelEpgItem* TvGuidePanel::SelectedRow() const { return _lastSelectedChannelItem.data(); }
 EpgItem* TvGuidePanel::SelectedCell() const { return _lastSelectedEpgItem.data(); }
@@ -53,20 +54,33 @@ QObject* TvGuidePanel::RowsObject() const { return _rows; }
 QObject* TvGuidePanel::TimeHeaderObject() const { return _timeHeader; }
 QObject* TvGuidePanel::GroupDialogObject() const { return _groupDialog; }
 QObject* TvGuidePanel::InputChannelPositionObject() const { return _inputChannelPosition; }
-QObject* TvGuidePanel::MediaPlayerObject() const { return _mediaPlayer.data(); }
+QObject* TvGuidePanel::MediaPlayerObject() const { return MediaPlayer(); }
 
-void TvGuidePanel::SetMediaPlayer(VideoPlayer* player) {
-    if (_mediaPlayer == player) return;
-    if (_mediaPlayer) disconnect(_mediaPlayer, nullptr, this, nullptr);
-    _mediaPlayer = player;
-    if (_mediaPlayer && _isStarted)
-        connect(_mediaPlayer, &VideoPlayer::firstFrameReady, this, &TvGuidePanel::OnFirstFrameReady);
+void TvGuidePanel::SetPlayback(ChannelPlayback* playback) {
+    if (_playback == playback) return;
+    if (_playback) disconnect(_playback, nullptr, this, nullptr);
+    _playback = playback;
+    if (!playback) return;
+    if (_pendingPlayer) playback->SetPlayer(_pendingPlayer);
+    connect(playback, &ChannelPlayback::stateChanged, this, &TvGuidePanel::loadingIconVisibleChanged);
+    connect(playback, &ChannelPlayback::playerChanged, this, &TvGuidePanel::mediaPlayerChanged);
     Q_EMIT mediaPlayerChanged();
 }
 
-VideoPlayer* TvGuidePanel::Player() {
-    if (!_mediaPlayer) SetMediaPlayer(VideoPlayers::Shared());
-    return _mediaPlayer;
+ChannelPlayback* TvGuidePanel::Playback() {
+    if (!_playback) SetPlayback(new ChannelPlayback(this));
+    return _playback;
+}
+
+VideoPlayer* TvGuidePanel::MediaPlayer() const { return _playback ? _playback->Player() : _pendingPlayer.data(); }
+
+void TvGuidePanel::SetMediaPlayer(VideoPlayer* player) {
+    _pendingPlayer = player;
+    Playback()->SetPlayer(player);
+}
+
+bool TvGuidePanel::IsLoadingIconVisible() const {
+    return _playback && _playback->IsShownBy(this) && _playback->IsLoading();
 }
 
 qint64 TvGuidePanel::NowUnixSeconds() const { return DateUtils::GetCurrentUnixTime(); }
@@ -101,10 +115,15 @@ void TvGuidePanel::SetGridGeometry(double rowHeight, double viewportHeight, doub
 
 void TvGuidePanel::Start() {
     HandleTouchButtonVisibility();
-    if (VideoPlayer* player = Player())
-        connect(player, &VideoPlayer::firstFrameReady, this, &TvGuidePanel::OnFirstFrameReady, Qt::UniqueConnection);
     _isStarted = true;
     _inputChannelPosition->AddListener([this](int channelId) { SelectChannelById(channelId); });
+    // A typed number names a channel of the group shown (the first row with
+    // that number: the favourite copy in the list of all channels).
+    _inputChannelPosition->SetChannelLookup([this](int number) -> std::optional<int> {
+        for (const ChannelModel& channel : _channelModelList)
+            if (channel.Position == number) return channel.Id;
+        return std::nullopt;
+    });
     CalculateEpgPeriod();
     UpdateChannels();
 }
@@ -116,26 +135,16 @@ void TvGuidePanel::OnEnable() {
         CalculateEpgPeriod();
         UpdateChannels();
     }
-    VideoPlayer* player = Player();
-    if (player && player->IsMediaOpen()) {
-        player->Play();
-    } else if (_isStarted) {
-        LoadActiveChannelUrl();
-    } else if (player) {
-        // Before the set-up the channels are not read yet; the set-up
-        // selects the active channel and, finding nothing open, loads it.
-        Delay(QString(), 0, [this] {
-            if (_mediaPlayer && !_mediaPlayer->IsMediaOpen()) LoadActiveChannelUrl();
-        });
-    }
+    // The preview continues what is open when it is the active channel, or
+    // plays the active channel.
+    Playback()->Show(this);
+    if (const auto channel = DbHelper::GetInstance().GetChannelById(ChannelPrefs::GetActiveChannelId()))
+        Playback()->Resume(*channel);
 }
 
 void TvGuidePanel::OnDisable() {
     StopRoutine(kScroll);
-    AbortUrlRequest();
-    _awaitingFirstFrame = false;
-    SetLoadingIconVisible(false);
-    if (_mediaPlayer) _mediaPlayer->Stop();
+    if (_playback) _playback->Hide(this);
     _groupDialog->SetActive(false);
     Q_EMIT groupDialogVisibleChanged();
     HandleTouchButtonVisibility();
@@ -474,66 +483,9 @@ void TvGuidePanel::OnCloseCategoryButtonClick() { HideGroupDialog(); }
 
 // ---- Preview ---------------------------------------------------------------
 
-void TvGuidePanel::SetLoadingIconVisible(bool visible) {
-    if (visible == _loadingIconVisible) return;
-    _loadingIconVisible = visible;
-    Q_EMIT loadingIconVisibleChanged();
-}
-
-void TvGuidePanel::AbortUrlRequest() {
-    Utils::AbortRequest(_loadChannelUrlRequest);
-    _loadChannelUrlRequest.reset();
-    ++_urlRequestSerial;
-}
-
 void TvGuidePanel::LoadActiveChannelUrl() {
-    SetLoadingIconVisible(true);
-    if (VideoPlayer* player = Player()) {
-        player->Stop();
-        player->Close();
-    }
-    _awaitingFirstFrame = false;
-    AbortUrlRequest();
-    QuibApiManager* manager = QuibApiManager::Instance();
-    if (!manager) {
-        SetLoadingIconVisible(false);
-        return;
-    }
-    const quint64 serial = _urlRequestSerial;
-    QPointer<TvGuidePanel> self(this);
-    _loadChannelUrlRequest = manager->LoadActiveChannelUrl(
-        false,
-        [self, serial](const QString& url) {
-            if (self && serial == self->_urlRequestSerial) self->SetSourcePath(url);
-        },
-        [self, serial](int, const QString&) {
-            // The data manager shows the message in its own error text.
-            if (self && serial == self->_urlRequestSerial) self->SetLoadingIconVisible(false);
-        });
-}
-
-void TvGuidePanel::SetSourcePath(const QString& url) {
-    _loadChannelUrlRequest.reset();
-    // The cast receiver hears of the new address here once casting exists.
-    VideoPlayer* player = Player();
-    if (!player || !IsActiveInHierarchy()) {
-        SetLoadingIconVisible(false);
-        return;
-    }
-    _awaitingFirstFrame = true;
-    player->Open(url, true);
-}
-
-void TvGuidePanel::OnFirstFrameReady() {
-    if (!_awaitingFirstFrame) return;  // another screen's media on the shared player
-    _awaitingFirstFrame = false;
-    if (VideoPlayer* player = Player()) {
-        if (!IsActiveInHierarchy())
-            player->Stop();
-        else if (!player->IsPlaying())
-            player->Play();
-    }
-    SetLoadingIconVisible(false);
+    if (_selectedChannelPosition < 0 || _selectedChannelPosition >= static_cast<int>(_channelModelList.size())) return;
+    Playback()->Tune(_channelModelList[static_cast<size_t>(_selectedChannelPosition)]);
 }
 
 }  // namespace com::fendo::quib::tv

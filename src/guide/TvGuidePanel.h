@@ -4,7 +4,6 @@
 #include <QtGlobal>
 #include <vector>
 
-#include "platform/RequestHandle.h"
 #include "platform/VideoPlayer.h"
 #include "screens/UiLayer.h"
 #include "storage/ChannelModel.h"
@@ -12,6 +11,7 @@
 namespace com::fendo::quib::tv {
 
 class ChannelEpgItem;
+class ChannelPlayback;
 class EpgItem;
 class EpgTimePeriodList;
 class GuideRowList;
@@ -147,13 +147,16 @@ public:
     QString ProgrammeTime() const { return _programmeTime; }
     QString ProgrammeDescription() const { return _programmeDescription; }
     bool HasChannels() const { return !_channelModelList.empty(); }
-    bool IsLoadingIconVisible() const { return _loadingIconVisible; }
+    bool IsLoadingIconVisible() const;
     double NowLineX() const { return _nowLineX; }
     bool IsHomeButtonVisible() const { return _homeButtonVisible; }
     bool IsCategoryButtonVisible() const { return _categoryButtonVisible; }
     bool IsCloseCategoryButtonVisible() const { return _closeCategoryButtonVisible; }
-    // The preview's player (the shared one unless set before set-up).
-    VideoPlayer* MediaPlayer() const { return _mediaPlayer; }
+    // The preview: the shared playback of the main group (a screen's own
+    // unless set before set-up) and its player.
+    void SetPlayback(ChannelPlayback* playback);
+    ChannelPlayback* Playback();
+    VideoPlayer* MediaPlayer() const;
     void SetMediaPlayer(VideoPlayer* player);
 
 Q_SIGNALS:
@@ -177,7 +180,6 @@ private:
     QObject* GroupDialogObject() const;
     QObject* InputChannelPositionObject() const;
     QObject* MediaPlayerObject() const;
-    VideoPlayer* Player();
 
     void SetWindowBegin(qint64 unixSeconds);
     void LoadChannelsByChannelId();
@@ -191,16 +193,13 @@ private:
 
     // Preview
     void LoadActiveChannelUrl();
-    void AbortUrlRequest();
-    void SetSourcePath(const QString& url);
-    void OnFirstFrameReady();
-    void SetLoadingIconVisible(bool visible);
 
     GuideRowList* _rows;
     EpgTimePeriodList* _timeHeader;
     TvGuideGroupDialog* _groupDialog;
     InputChannelPosition* _inputChannelPosition;
-    QPointer<VideoPlayer> _mediaPlayer;
+    QPointer<ChannelPlayback> _playback;
+    QPointer<VideoPlayer> _pendingPlayer;
 
     qint64 _beginTimeTicks = 0;
     qint64 _windowBegin = 0;
@@ -213,9 +212,6 @@ private:
     int _visibleItemsCount = 0;
     QPointer<ChannelEpgItem> _lastSelectedChannelItem;
     QPointer<EpgItem> _lastSelectedEpgItem;
-    RequestHandlePtr _loadChannelUrlRequest;
-    quint64 _urlRequestSerial = 0;
-    bool _awaitingFirstFrame = false;
     bool _isStarted = false;
     double _scrollSpeed = 800;
     int _scrollItemOffset = 2;
@@ -227,7 +223,6 @@ private:
     QString _programmeTitle;
     QString _programmeTime;
     QString _programmeDescription;
-    bool _loadingIconVisible = false;
     double _nowLineX = -1;
     qint64 _nowSeconds = -1;
     qint64 _nowMinute = -1;

@@ -57,7 +57,9 @@ MainScene::MainScene(QObject* parent)
     player->SetChannelNavigator(_channelNavigator);
     player->SetPlayback(_channelPlayback);
     screens.tvPlayerPanel = player;
-    screens.tvGuidePanel = new TvGuidePanel(this);
+    auto* guide = new TvGuidePanel(this);
+    guide->SetPlayback(_channelPlayback);
+    screens.tvGuidePanel = guide;
     screens.settingListPanel = new SettingListPanel(this);
     screens.settingParametersPanel = new SettingParametersPanel(this);
     screens.accountInfoPanel = new AccountInfoPanel(this);

@@ -5,6 +5,7 @@
 
 #include "device/PersistentSingleton.h"
 #include "engine/BuildSettings.h"
+#include "player/ChannelPlayback.h"
 #include "session/OrbApiListener.h"
 #include "session/OrbApiManager.h"
 #include "storage/ChannelPrefs.h"
@@ -143,10 +144,13 @@ void GuideFixture::SetUp() {
     _player = std::make_unique<RecordingPlayer>();
     _home = std::make_unique<Component>();
     _home->SetActive(false);
+    // One playback for the screens, as in the main group.
+    _playback = std::make_unique<ChannelPlayback>();
+    _playback->SetPlayer(_player.get());
     _playerPanel = std::make_unique<TvPlayerPanel>();
-    _playerPanel->SetMediaPlayer(_player.get());
+    _playerPanel->SetPlayback(_playback.get());
     _guide = std::make_unique<TvGuidePanel>();
-    _guide->SetMediaPlayer(_player.get());
+    _guide->SetPlayback(_playback.get());
     // Seven rows fit; with the spare below, eight row objects.
     _guide->SetGridGeometry(100, 700, 1200);
     MainNavigation::Screens screens;
@@ -160,6 +164,7 @@ void GuideFixture::SetUp() {
 void GuideFixture::TearDown() {
     _guide.reset();
     _playerPanel.reset();
+    _playback.reset();
     _home.reset();
     _navigation.reset();
     _manager.reset();

@@ -12,6 +12,7 @@
 
 #include "../player/PlayerFixture.h"
 #include "guide/TvGuidePanel.h"
+#include "player/ChannelPlayback.h"
 #include "storage/ChannelModel.h"
 #include "storage/EpgModel.h"
 #include "storage/GroupModel.h"
@@ -65,6 +66,7 @@ protected:
     std::unique_ptr<QuibApiManager> _manager;
     std::unique_ptr<MainNavigation> _navigation;
     std::unique_ptr<Component> _home;
+    std::unique_ptr<ChannelPlayback> _playback;
     std::unique_ptr<TvPlayerPanel> _playerPanel;
     std::unique_ptr<TvGuidePanel> _guide;
     std::unique_ptr<RecordingPlayer> _player;

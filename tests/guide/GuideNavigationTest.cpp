@@ -9,9 +9,9 @@
 #include "player/InputChannelPosition.h"
 #include "storage/AppConstants.h"
 #include "storage/AppPrefs.h"
-#include "storage/ImageLoader.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DbHelper.h"
+#include "storage/ImageLoader.h"
 #include "storage/PictureElement.h"
 
 namespace com::fendo::quib::tv::test {
@@ -28,9 +28,9 @@ protected:
         ImageLoader::DeleteAllLogos();
         AppPrefs::SetMediaServer(QString::fromStdString(_standin->MediaServer(false)));
         const QString newsLogo = QStringLiteral("/logos/group1.png");
-        StoreLineUp(_channels, {GroupModel{1, 1, QStringLiteral("News"), newsLogo},
-                                GroupModel{2, 2, QStringLiteral("Sport"), {}},
-                                GroupModel{3, 3, QStringLiteral("Empty"), {}}});
+        StoreLineUp(_channels,
+                    {GroupModel{1, 1, QStringLiteral("News"), newsLogo}, GroupModel{2, 2, QStringLiteral("Sport"), {}},
+                     GroupModel{3, 3, QStringLiteral("Empty"), {}}});
         std::vector<EpgModel> guide;
         for (const auto& c : _channels) {
             guide.push_back(Programme(c, At(20, 0), At(21, 0), c.Name + " news"));
