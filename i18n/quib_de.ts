@@ -111,6 +111,22 @@
 <context>
     <name>Ui</name>
     <message>
+        <source>Channel groups</source>
+        <translation>Sendergruppen</translation>
+    </message>
+    <message>
+        <source>EPG is not available</source>
+        <translation>EPG ist nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>This group has no channels.</source>
+        <translation>Diese Gruppe enthält keine Sender.</translation>
+    </message>
+    <message>
         <source>Account information</source>
         <translation>Kontoinformationen</translation>
     </message>

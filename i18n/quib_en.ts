@@ -111,6 +111,22 @@
 <context>
     <name>Ui</name>
     <message>
+        <source>Channel groups</source>
+        <translation>Channel groups</translation>
+    </message>
+    <message>
+        <source>EPG is not available</source>
+        <translation>EPG is not available</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>This group has no channels.</source>
+        <translation>This group has no channels.</translation>
+    </message>
+    <message>
         <source>Account information</source>
         <translation>Account information</translation>
     </message>

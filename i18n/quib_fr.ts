@@ -111,6 +111,22 @@
 <context>
     <name>Ui</name>
     <message>
+        <source>Channel groups</source>
+        <translation>Groupes de chaînes</translation>
+    </message>
+    <message>
+        <source>EPG is not available</source>
+        <translation>Le guide n'est pas disponible</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Accueil</translation>
+    </message>
+    <message>
+        <source>This group has no channels.</source>
+        <translation>Ce groupe ne contient aucune chaîne.</translation>
+    </message>
+    <message>
         <source>Account information</source>
         <translation>Informations du compte</translation>
     </message>
