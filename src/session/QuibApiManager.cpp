@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "platform/Utils.h"
 #include "screens/DataLoadingDialog.h"
+#include "screens/ScreenInput.h"
 #include "screens/ShowMessageDialog.h"
 #include "screens/StringConstants.h"
 #include "session/OrbApiManager.h"
@@ -118,6 +119,23 @@ void QuibApiManager::AbortRequests() {
         _epgStoreJob->Cancel();
         _epgStoreJob.reset();
     }
+}
+
+void QuibApiManager::Update() {
+    // The loading dialog is modal: the screens under it take no keys, so
+    // Back reaches only this.
+    if (!_dataLoadingDialog || !_dataLoadingDialog->IsActiveInHierarchy()) return;
+    if (ScreenInput::Back()) CancelLoadKeepingStoredData();
+}
+
+bool QuibApiManager::CancelLoadKeepingStoredData() {
+    auto& db = DbHelper::GetInstance();
+    if (db.GetChannelsCount() <= 0 || db.GetEpgCount() <= 0) return false;
+    Log::Warning(kTag, QStringLiteral("Download given up by the viewer; keeping the stored line-up and guide"));
+    AbortRequests();
+    HideLoadingDialog();
+    RaiseDataLoaded();
+    return true;
 }
 
 void QuibApiManager::LoadChannelList() {

@@ -61,6 +61,12 @@ public:
     Q_INVOKABLE void LoadAllChannelEpg();
     // Aborts the channel, guide and stream-address requests (and a guide store still running).
     Q_INVOKABLE void AbortRequests();
+    // Back on the loading dialog: when a line-up and a guide are stored, the
+    // download is given up, the stored data stays (with its old time
+    // stamps, so the next load tries again) and the screens are told the
+    // data is ready. Without stored data there is nothing to go back to:
+    // returns false and the load goes on.
+    bool CancelLoadKeepingStoredData();
     // Signs in again with the stored credentials.
     void AuthorizeUser();
     // The stored active channel id if that row exists, else `defaultValue`.
@@ -104,6 +110,7 @@ Q_SIGNALS:
 
 protected:
     void Start() override;
+    void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
 

@@ -1,11 +1,17 @@
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMap>
+#include <QQuickWindow>
 #include <QThread>
 
+#include "../input/InputTestSupport.h"
 #include "SessionFixture.h"
 #include "device/AppManager.h"
 #include "engine/FrameLoop.h"
+#include "input/AppInputWrapper.h"
+#include "input/EventSystem.h"
+#include "platform/HttpClient.h"
 #include "platform/Utils.h"
 #include "screens/DataLoadingDialog.h"
 #include "screens/ShowMessageDialog.h"
@@ -423,6 +429,63 @@ TEST_F(DataLoadingTest, DownloadProgressReachesTheDialog) {
     ASSERT_EQ(_loaded, 1);
     EXPECT_EQ(last.value(StringConstants::DOWNLOAD_CHANNELS()), "1 1");
     EXPECT_EQ(last.value(StringConstants::DOWNLOAD_CHANNELS_SCHEDULE()), "1 1");
+}
+
+// Back on the loading dialog of a guide that stopped coming: with a stored
+// line-up and guide the download is given up and the stored data is used;
+// without stored data Back changes nothing.
+TEST_F(DataLoadingTest, BackOnAStalledDownloadKeepsTheStoredData) {
+    QQuickWindow window;
+    window.show();
+    EventSystem::Instance().SetWindow(&window);
+    test::FakeControllerSource pad;
+    AppInputWrapper input;
+    input.SetControllerSource(&pad);
+    auto back = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &press);
+        QCoreApplication::sendEvent(&window, &release);
+        _time.Frame();
+        _time.Frame();
+    };
+
+    ASSERT_TRUE(SignIn());
+    Load();
+    ASSERT_EQ(_loaded, 1);
+    auto& db = DbHelper::GetInstance();
+    const int programmes = db.GetEpgCount();
+    const qint64 stale = DateUtils::GetCurrentLocalTicks() - 7 * kHour;
+    StampBoth(7 * kHour);
+
+    Service().InjectFault("epgall", quib_standin::Fault::StallMidBody(1000));
+    const int guides = Service().RequestCount("epgall");
+    _manager->AbortRequests();
+    _manager->LoadChannelList();
+    ASSERT_TRUE(WaitUntil([&] { return Service().RequestCount("epgall") > guides && _loadingDialog->IsActiveSelf(); }));
+    EXPECT_EQ(_loadingDialog->Message(), StringConstants::DOWNLOAD_CHANNELS_SCHEDULE());
+    back();
+    EXPECT_FALSE(_loadingDialog->IsActiveSelf());
+    EXPECT_FALSE(_manager->IsLoading());
+    EXPECT_EQ(_loaded, 2) << "the screens go on with the stored data";
+    EXPECT_EQ(db.GetEpgCount(), programmes);
+    EXPECT_EQ(ChannelPrefs::GetEpgUpdate(), stale) << "the next load tries again";
+    EXPECT_TRUE(WaitUntil([] { return HttpClient::PendingCount() == 0; }));
+    Service().ClearFaults();
+
+    // Nothing stored: Back leaves the first download running.
+    Utils::ClearData();
+    Service().InjectFault("channel_list", quib_standin::Fault::StallMidBody(100));
+    const int lineUps = Service().RequestCount("channel_list");
+    _manager->AbortRequests();
+    _manager->LoadChannelList();
+    ASSERT_TRUE(WaitUntil([&] { return Service().RequestCount("channel_list") > lineUps; }));
+    back();
+    EXPECT_TRUE(_loadingDialog->IsActiveSelf());
+    EXPECT_TRUE(_manager->IsLoading());
+    _manager->AbortRequests();
+    Service().ClearFaults();
+    EventSystem::Instance().SetWindow(nullptr);
 }
 
 }  // namespace
