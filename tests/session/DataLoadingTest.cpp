@@ -474,12 +474,14 @@ TEST_F(DataLoadingTest, BackOnAStalledDownloadKeepsTheStoredData) {
     Service().ClearFaults();
 
     // Nothing stored: Back leaves the first download running.
-    Utils::ClearData();
+    db.ClearDatabase();
+    StampBoth(7 * kHour);
     Service().InjectFault("channel_list", quib_standin::Fault::StallMidBody(100));
     const int lineUps = Service().RequestCount("channel_list");
     _manager->AbortRequests();
     _manager->LoadChannelList();
     ASSERT_TRUE(WaitUntil([&] { return Service().RequestCount("channel_list") > lineUps; }));
+    ASSERT_TRUE(_loadingDialog->IsActiveSelf());
     back();
     EXPECT_TRUE(_loadingDialog->IsActiveSelf());
     EXPECT_TRUE(_manager->IsLoading());
