@@ -207,6 +207,34 @@
         <translation>Language</translation>
     </message>
     <message>
+        <source>Reconnecting…</source>
+        <translation>Reconnecting…</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>Codec</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>Frame rate</source>
+        <translation>Frame rate</translation>
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation>Bitrate</translation>
+    </message>
+    <message>
+        <source>Buffered</source>
+        <translation>Buffered</translation>
+    </message>
+    <message>
+        <source>Dropped frames</source>
+        <translation>Dropped frames</translation>
+    </message>
+    <message>
         <source>Live preview</source>
         <translation>Live preview</translation>
     </message>

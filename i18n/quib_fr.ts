@@ -207,6 +207,34 @@
         <translation>Langue</translation>
     </message>
     <message>
+        <source>Reconnecting…</source>
+        <translation>Reconnexion…</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Résolution</translation>
+    </message>
+    <message>
+        <source>Codec</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>Frame rate</source>
+        <translation>Images/s</translation>
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation>Débit</translation>
+    </message>
+    <message>
+        <source>Buffered</source>
+        <translation>En mémoire</translation>
+    </message>
+    <message>
+        <source>Dropped frames</source>
+        <translation>Images perdues</translation>
+    </message>
+    <message>
         <source>Live preview</source>
         <translation>Aperçu en direct</translation>
     </message>

@@ -78,6 +78,14 @@ LayerView {
             secondary: true
             text: qsTranslate("Ui", "Live preview")
         }
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.NoButton
+            cursorShape: view.logic && view.logic.pointer && view.logic.pointer.pointerHidden ? Qt.BlankCursor
+                                                                                             : Qt.ArrowCursor
+            onPositionChanged: if (view.logic && view.logic.pointer) view.logic.pointer.OnPointerMoved()
+        }
         Spinner {
             objectName: "previewLoadingIcon"
             anchors.centerIn: parent

@@ -10,6 +10,8 @@ LayerView {
     readonly property QtObject dataManager: logic ? logic.dataManager : null
     readonly property QtObject epg: logic ? logic.epgManager : null
     readonly property QtObject entry: logic ? logic.inputChannelPosition : null
+    readonly property QtObject info: logic ? logic.streamInfo : null
+    readonly property QtObject pointer: logic ? logic.pointer : null
     readonly property bool touchMode: AppInput ? AppInput.touchSupported : false
     readonly property bool listOpen: logic ? logic.channelListOpen : false
     readonly property color buttonTint: logic && logic.footerColor && logic.footerColor.buttonColor.a > 0
@@ -21,8 +23,43 @@ LayerView {
         focus: true
         color: "#000000"
         VideoSurface {
+            id: surface
+            objectName: "playerSurface"
             anchors.fill: parent
             player: view.logic && view.shown ? view.logic.mediaPlayer : null
+        }
+        // Until the tuned channel's first picture: its logo and name on black,
+        // never the channel before.
+        Column {
+            objectName: "channelPlaceholder"
+            anchors.centerIn: parent
+            spacing: Theme.space3
+            visible: !surface.hasPicture && view.logic !== null && view.logic.channelNameText !== ""
+            Image {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Theme.playerLogoWidth * 2
+                height: Theme.playerLogoHeight * 2
+                fillMode: Image.PreserveAspectFit
+                asynchronous: false
+                cache: false
+                source: view.logic && view.logic.logoImage ? view.logic.logoImage.source : ""
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: view.logic ? view.logic.channelNameText : ""
+                color: Theme.textSecondary
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.subtitle
+                font.weight: Font.DemiBold
+            }
+        }
+        // The pointer goes after a while without movement.
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.NoButton
+            cursorShape: view.pointer && view.pointer.pointerHidden ? Qt.BlankCursor : Qt.ArrowCursor
+            onPositionChanged: if (view.pointer) view.pointer.OnPointerMoved()
         }
         // Touch: vertical swipes zap, a swipe to the right opens the channel
         // list, a tap toggles the footer.
@@ -63,10 +100,79 @@ LayerView {
     }
 
     Spinner {
+        id: spinner
         objectName: "loadingIcon"
         anchors.centerIn: parent
+        anchors.verticalCenterOffset: reconnectingText.visible ? -Theme.space6 : 0
         size: 96
         visible: view.logic ? view.logic.loadingIconVisible : false
+    }
+    Rectangle {
+        objectName: "reconnectingLabel"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: spinner.bottom
+        anchors.topMargin: Theme.space3
+        width: reconnectingText.implicitWidth + 2 * Theme.space4
+        height: reconnectingText.implicitHeight + 2 * Theme.space2
+        radius: height / 2
+        color: Theme.scrim
+        visible: reconnectingText.visible
+        Text {
+            id: reconnectingText
+            anchors.centerIn: parent
+            visible: view.logic ? view.logic.reconnecting : false
+            text: qsTranslate("Ui", "Reconnecting…")
+            color: Theme.textPrimary
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.body
+            font.weight: Font.DemiBold
+        }
+    }
+
+    // Stream information for support: a small card top right.
+    Rectangle {
+        objectName: "streamInfo"
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.safeX
+        y: Theme.safeY + (view.entry && view.entry.text !== "" ? Theme.channelEntryHeight + Theme.space2 : 0)
+        width: infoGrid.implicitWidth + 2 * Theme.space3
+        height: infoGrid.implicitHeight + 2 * Theme.space3
+        radius: Theme.radius
+        color: Qt.rgba(0, 0, 0, 0.72)
+        border.color: Qt.rgba(1, 1, 1, 0.12)
+        border.width: 1
+        visible: view.info ? view.info.shown : false
+        Grid {
+            id: infoGrid
+            anchors.centerIn: parent
+            columns: 2
+            columnSpacing: Theme.space3
+            rowSpacing: Theme.space1 / 2
+            InfoLabel { text: qsTranslate("Ui", "Resolution") }
+            InfoValue { objectName: "infoResolution"; text: view.info ? view.info.resolution : "" }
+            InfoLabel { text: qsTranslate("Ui", "Codec") }
+            InfoValue { text: view.info ? view.info.codec : "" }
+            InfoLabel { text: qsTranslate("Ui", "Frame rate") }
+            InfoValue { text: view.info ? view.info.frameRate : "" }
+            InfoLabel { text: qsTranslate("Ui", "Bitrate") }
+            InfoValue { text: view.info ? view.info.bitrate : "" }
+            InfoLabel { text: qsTranslate("Ui", "Buffered") }
+            InfoValue { text: view.info ? view.info.buffered : "" }
+            InfoLabel { text: qsTranslate("Ui", "Dropped frames") }
+            InfoValue { text: view.info ? view.info.droppedFrames : "" }
+        }
+    }
+    component InfoLabel: Text {
+        color: Theme.textSecondary
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.caption
+    }
+    component InfoValue: Text {
+        horizontalAlignment: Text.AlignRight
+        width: 220
+        color: Theme.textPrimary
+        font.family: Theme.monoFamily
+        font.pixelSize: Theme.caption
     }
 
     Text {

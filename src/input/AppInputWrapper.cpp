@@ -436,6 +436,10 @@ void AppInputWrapper::OnKeyDown(const QString& keycode) {
         _pendingChannelDown = true;
     } else if (keycode == u"183") {
         _pendingProgRed = true;
+    } else if (keycode == u"229") {
+        // The last-channel key: pressed for one frame.
+        QueueKey(KeyCodes::LastChannel, true);
+        QueueKey(KeyCodes::LastChannel, false);
     }
 }
 

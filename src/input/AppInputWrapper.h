@@ -131,7 +131,8 @@ public:
     QQuickItem* ApplicationCanvas() const { return _applicationCanvas; }
     void SetApplicationCanvas(QQuickItem* canvas);
 
-    // Android side: raw key code as decimal text ("166", "167", "183").
+    // Android side: raw key code as decimal text ("166", "167", "183"; "229",
+    // the last-channel key, reads as KeyCodes::LastChannel).
     Q_INVOKABLE void OnKeyDown(const QString& keycode);
 
     // --- wiring ---

@@ -74,6 +74,8 @@ int KeyCodes::FromQtKey(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nati
             return ChannelDown;
         case Qt::Key_Red:
             return ProgRed;
+        case Qt::Key_Info:
+            return Info;
         case Qt::Key_Up:
             return UpArrow;
         case Qt::Key_Down:
@@ -289,6 +291,10 @@ QString KeyCodes::Name(int code) {
             return QStringLiteral("SysReq");
         case Menu:
             return QStringLiteral("Menu");
+        case Info:
+            return QStringLiteral("Info");
+        case LastChannel:
+            return QStringLiteral("LastChannel");
         default:
             return {};
     }

@@ -62,6 +62,8 @@ public:
     static constexpr int Print = 316;
     static constexpr int SysReq = 317;
     static constexpr int Menu = 319;
+    static constexpr int Info = 320;             // a remote's info key
+    static constexpr int LastChannel = 321;      // a remote's last-channel key (Android code "229")
     static constexpr int Mouse0 = 323;           // ... Mouse6 = 329
     static constexpr int JoystickButton0 = 330;  // ... JoystickButton19 = 349
     static constexpr int MaxCode = 1000;

@@ -46,7 +46,15 @@ public:
             glClear();
             return;
         }
-        const quint64 drawn = _ctx->Render(target->handle(), target->size(), false);
+        quint64 shown = 0;
+        const quint64 drawn = _ctx->Render(target->handle(), target->size(), false, &shown);
+        if (shown != _generation) {
+            // Until the open media's first frame the output still holds the
+            // previous media's last picture (a channel change): black instead.
+            target->bind();
+            glClear();
+            return;
+        }
         if (drawn && drawn == _generation) {
             _drawn = drawn;
             update();  // a sync follows, which reports the picture

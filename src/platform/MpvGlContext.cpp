@@ -46,7 +46,8 @@ MpvGlContext::~MpvGlContext() {
 
 void MpvGlContext::OnUpdate(void* self) { static_cast<MpvGlContext*>(self)->_relay->Notify(); }
 
-quint64 MpvGlContext::Render(unsigned int fbo, QSize size, bool flipY) {
+quint64 MpvGlContext::Render(unsigned int fbo, QSize size, bool flipY, quint64* shownGeneration) {
+    if (shownGeneration) *shownGeneration = 0;
     if (!_ctx) return 0;
     const uint64_t flags = mpv_render_context_update(_ctx);
     mpv_opengl_fbo target{int(fbo), size.width(), size.height(), 0};
@@ -58,6 +59,7 @@ quint64 MpvGlContext::Render(unsigned int fbo, QSize size, bool flipY) {
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
     const quint64 generation = _relay->loadedGeneration.load();
     if (mpv_render_context_render(_ctx, params) < 0) return 0;
+    if (shownGeneration) *shownGeneration = generation;
     return (flags & MPV_RENDER_UPDATE_FRAME) ? generation : 0;
 }
 

@@ -24,7 +24,9 @@ public:
 
     // Draws the current picture into framebuffer `fbo` of `size`. Returns the
     // load generation of the media drawn when a new picture was drawn, else 0.
-    quint64 Render(unsigned int fbo, QSize size, bool flipY);
+    // `shownGeneration` (optional): the load generation of the media whose
+    // picture the target now holds (0 when nothing was drawn).
+    quint64 Render(unsigned int fbo, QSize size, bool flipY, quint64* shownGeneration = nullptr);
 
 private:
     MpvGlContext() = default;

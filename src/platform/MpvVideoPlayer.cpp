@@ -42,7 +42,35 @@ enum Observed : quint64 {
     kHeight = 4,
     kFileSize = 5,
     kViaNetwork = 6,
-    kSeekable = 7
+    kSeekable = 7,
+    // Support figures, observed only while wanted.
+    kStatWidth = 20,
+    kStatHeight,
+    kStatCodec,
+    kStatFps,
+    kStatContainerFps,
+    kStatBitrate,
+    kStatBuffered,
+    kStatDropped,
+    kStatDecoderDropped,
+    kStatLast
+};
+
+struct StatProperty {
+    Observed id;
+    const char* name;
+    mpv_format format;
+};
+constexpr StatProperty kStatProperties[] = {
+    {kStatWidth, "video-params/w", MPV_FORMAT_INT64},
+    {kStatHeight, "video-params/h", MPV_FORMAT_INT64},
+    {kStatCodec, "video-format", MPV_FORMAT_STRING},
+    {kStatFps, "estimated-vf-fps", MPV_FORMAT_DOUBLE},
+    {kStatContainerFps, "container-fps", MPV_FORMAT_DOUBLE},
+    {kStatBitrate, "video-bitrate", MPV_FORMAT_DOUBLE},
+    {kStatBuffered, "demuxer-cache-duration", MPV_FORMAT_DOUBLE},
+    {kStatDropped, "frame-drop-count", MPV_FORMAT_INT64},
+    {kStatDecoderDropped, "decoder-frame-drop-count", MPV_FORMAT_INT64},
 };
 
 // A screenshot-raw answer ("bgr0" rows) as an opaque picture.
@@ -483,6 +511,71 @@ void MpvVideoPlayer::Forget() {
     if (wasFirst) Q_EMIT firstFrameReadyChanged();
 }
 
+void MpvVideoPlayer::SetStatsWanted(bool wanted) {
+    if (!_core || wanted == _statsWanted) return;
+    _statsWanted = wanted;
+    mpv_handle* h = _core->Handle();
+    if (wanted) {
+        for (const auto& p : kStatProperties) mpv_observe_property(h, p.id, p.name, p.format);
+    } else {
+        for (const auto& p : kStatProperties) mpv_unobserve_property(h, p.id);
+        std::lock_guard lock(_statsMutex);
+        _stats = StreamStats();
+        _droppedByOutput = _droppedByDecoder = 0;
+        _containerFps = 0;
+    }
+}
+
+// Event thread.
+void MpvVideoPlayer::UpdateStat(quint64 id, int format, void* data) {
+    const auto asInt = [&]() -> qint64 { return format == MPV_FORMAT_INT64 ? *static_cast<int64_t*>(data) : 0; };
+    const auto asDouble = [&]() -> double { return format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(data) : 0; };
+    std::lock_guard lock(_statsMutex);
+    switch (id) {
+        case kStatWidth:
+            _stats.width = int(asInt());
+            break;
+        case kStatHeight:
+            _stats.height = int(asInt());
+            break;
+        case kStatCodec:
+            _stats.codec = format == MPV_FORMAT_STRING && *static_cast<char**>(data)
+                               ? QString::fromUtf8(*static_cast<char**>(data))
+                               : QString();
+            break;
+        case kStatFps:
+            _estimatedFps = asDouble();
+            break;
+        case kStatContainerFps:
+            _containerFps = asDouble();
+            break;
+        case kStatBitrate:
+            _stats.bitrate = asDouble();
+            break;
+        case kStatBuffered:
+            _stats.bufferedSeconds = asDouble();
+            break;
+        case kStatDropped:
+            _droppedByOutput = asInt();
+            break;
+        case kStatDecoderDropped:
+            _droppedByDecoder = asInt();
+            break;
+        default:
+            break;
+    }
+    _stats.fps = _estimatedFps > 0 ? _estimatedFps : _containerFps;
+    _stats.droppedFrames = _droppedByOutput + _droppedByDecoder;
+}
+
+StreamStats MpvVideoPlayer::Stats() const {
+    if (!_open) return {};
+    std::lock_guard lock(_statsMutex);
+    StreamStats stats = _stats;
+    stats.valid = _statsWanted && (stats.width > 0 || !stats.codec.isEmpty());
+    return stats;
+}
+
 QImage MpvVideoPlayer::CurrentPicture() const {
     if (!_open) return QImage();
     if (_software) {
@@ -775,6 +868,17 @@ void MpvVideoPlayer::HandleEvent(void* event) {
                             if (generation == _generation) OnProgress();
                         });
                     }
+                    break;
+                case kStatWidth:
+                case kStatHeight:
+                case kStatCodec:
+                case kStatFps:
+                case kStatContainerFps:
+                case kStatBitrate:
+                case kStatBuffered:
+                case kStatDropped:
+                case kStatDecoderDropped:
+                    UpdateStat(e->reply_userdata, p->format, p->data);
                     break;
                 case kWidth:
                 case kHeight:

@@ -77,6 +77,8 @@ public:
     QString Address() const override { return _open ? _address : QString(); }
     QImage CurrentPicture() const override;
     void CapturePicture(std::function<void(QImage)> done, int timeoutMs = 1000) override;
+    void SetStatsWanted(bool wanted) override;
+    StreamStats Stats() const override;
 
     // Load generation of the open media (grows with every Open and Close).
     quint64 Generation() const { return _generation; }
@@ -110,6 +112,7 @@ private:
     void Configure();
     void RunEvents();
     void HandleEvent(void* event);
+    void UpdateStat(quint64 id, int format, void* data);
     void Post(std::function<void()> fn);
     void Command(const QStringList& args, quint64 userdata = 0);
     void SetFlag(const char* name, bool value);
@@ -156,6 +159,11 @@ private:
 
     // Shared with the event thread.
     std::atomic<quint64> _latestGeneration{0};  // the generation events must belong to
+    mutable std::mutex _statsMutex;
+    StreamStats _stats;  // written by the event thread while wanted
+    bool _statsWanted = false;
+    double _estimatedFps = 0, _containerFps = 0;  // under _statsMutex
+    qint64 _droppedByOutput = 0, _droppedByDecoder = 0;
     std::atomic<bool> _quit{false};
     std::unique_ptr<EventState> _events;  // event thread only
     std::thread _eventThread;

@@ -34,6 +34,17 @@ namespace com::fendo::quib::tv {
 //    or dropped, or no new picture arrived for a while although playing (a
 //    stalled stream). A dropped or failed media is closed; a stall is only
 //    reported (playback may recover by itself).
+// What the decoder reports of the open stream (support figures).
+struct StreamStats {
+    bool valid = false;  // media open and at least its format known
+    int width = 0, height = 0;
+    QString codec;               // video codec name ("h264")
+    double fps = 0;              // frames per second as displayed (estimated), else the container's
+    double bitrate = 0;          // video bits per second (0: unknown)
+    double bufferedSeconds = 0;  // read ahead of the playing position
+    qint64 droppedFrames = 0;    // dropped by the output and the decoder since the media opened
+};
+
 class VideoPlayer : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool mediaOpen READ IsMediaOpen NOTIFY mediaOpenChanged)
@@ -68,6 +79,11 @@ public:
     // runs on the main thread with the picture, or a null image when none
     // can be taken within `timeoutMs`. Never runs after the player is gone.
     virtual void CapturePicture(std::function<void(QImage)> done, int timeoutMs = 1000) = 0;
+
+    // Support figures: while wanted the player follows them (it costs a few
+    // property reports per second); Stats() is the latest known, never waits.
+    virtual void SetStatsWanted(bool wanted) { Q_UNUSED(wanted); }
+    virtual StreamStats Stats() const { return {}; }
 
 Q_SIGNALS:
     void firstFrameReady();

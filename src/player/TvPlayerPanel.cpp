@@ -13,6 +13,8 @@
 #include "player/ChannelPlayback.h"
 #include "player/InputChannelPosition.h"
 #include "player/PlayerEpgItem.h"
+#include "player/PointerIdle.h"
+#include "player/StreamInfoOverlay.h"
 #include "player/TvPlayerChannelList.h"
 #include "player/TvPlayerEpgManager.h"
 #include "screens/MainNavigation.h"
@@ -39,7 +41,9 @@ TvPlayerPanel::TvPlayerPanel(QObject* parent)
       _tvPlayerEpgManager(new TvPlayerEpgManager(this)),
       _footerColor(new FooterColor(this)),
       _inputChannelPosition(new InputChannelPosition(this)),
-      _logoImage(new PictureElement(this)) {
+      _logoImage(new PictureElement(this)),
+      _streamInfo(new StreamInfoOverlay(this)),
+      _pointer(new PointerIdle(this)) {
     setObjectName(QStringLiteral("TvPlayerPanel"));
     SetActive(false);
     // Created after the screen, so its per-frame step runs after the screen's.
@@ -57,6 +61,13 @@ QObject* TvPlayerPanel::EpgManagerObject() const { return _tvPlayerEpgManager; }
 QObject* TvPlayerPanel::InputChannelPositionObject() const { return _inputChannelPosition; }
 QObject* TvPlayerPanel::MediaPlayerObject() const { return MediaPlayer(); }
 QObject* TvPlayerPanel::PlaybackObject() const { return _playback.data(); }
+QObject* TvPlayerPanel::StreamInfoObject() const { return _streamInfo; }
+QObject* TvPlayerPanel::PointerObject() const { return _pointer; }
+
+void TvPlayerPanel::ToggleStreamInfo() {
+    _streamInfo->SetPlayer(MediaPlayer());
+    _streamInfo->Toggle();
+}
 QObject* TvPlayerPanel::DataManagerObject() const { return QuibApiManager::Instance(); }
 QObject* TvPlayerPanel::ChannelListObject() const { return _tvPlayerChannelList; }
 QObject* TvPlayerPanel::FooterColorObject() const { return _footerColor; }
@@ -75,7 +86,10 @@ void TvPlayerPanel::SetPlayback(ChannelPlayback* playback) {
     if (!playback) return;
     if (_pendingPlayer) playback->SetPlayer(_pendingPlayer);
     connect(playback, &ChannelPlayback::stateChanged, this, &TvPlayerPanel::loadingIconVisibleChanged);
-    connect(playback, &ChannelPlayback::playerChanged, this, &TvPlayerPanel::mediaPlayerChanged);
+    connect(playback, &ChannelPlayback::playerChanged, this, [this] {
+        _streamInfo->SetPlayer(MediaPlayer());
+        Q_EMIT mediaPlayerChanged();
+    });
     connect(playback, &ChannelPlayback::firstFrame, this, &TvPlayerPanel::OnPictureUp);
     connect(playback, &ChannelPlayback::failed, this, &TvPlayerPanel::OnPictureUp);
     Q_EMIT mediaPlayerChanged();
@@ -196,6 +210,10 @@ void TvPlayerPanel::Update() {
     } else if (ScreenInput::Menu() || ScreenInput::RightArrow() ||
                (input && (input->GetKeyDown(KeyCodes::RightControl) || input->IsProgRedPressed()))) {
         OpenTvGuideIfAvailable();
+    } else if (input && (input->GetKeyDown(KeyCodes::Info) || input->GetKeyDown(KeyCodes::A + ('i' - 'a')))) {
+        ToggleStreamInfo();
+    } else if (input && input->GetKeyDown(KeyCodes::LastChannel)) {
+        OnPreviousChannelClick();
     } else if (input && input->AnyKeyDown()) {
         const QString number = AppInputWrapper::GetNumberKeyDown();
         if (!number.isEmpty()) _inputChannelPosition->HandlePressedNumber(number);
@@ -234,10 +252,11 @@ void TvPlayerPanel::RemoveFavoriteChannel(int id) {
 
 void TvPlayerPanel::UpdateChannel() {
     if (Navigator()->IsEmpty()) return;
-    // The footer's texts now; its guide lines and the settings write once the
-    // new picture is up (neither may hold it back).
-    UpdateFooter(true);
+    // The request goes out first; the footer's texts (and logo) follow while
+    // it is on its way, its guide lines and the settings write once the new
+    // picture is up (none of them may hold it back).
     TuneActiveChannel();
+    UpdateFooter(true);
 }
 
 // ---- Stream ----------------------------------------------------------------

@@ -20,6 +20,8 @@ class FooterColor;
 class InputChannelPosition;
 class PictureElement;
 class TvPlayerChannelList;
+class PointerIdle;
+class StreamInfoOverlay;
 class TvPlayerEpgManager;
 
 // The full-screen live-TV screen. The zapping order and the playing
@@ -51,6 +53,8 @@ class TvPlayerPanel : public UiLayer {
     Q_PROPERTY(QObject* mediaPlayer READ MediaPlayerObject NOTIFY mediaPlayerChanged)
     Q_PROPERTY(QObject* playback READ PlaybackObject NOTIFY mediaPlayerChanged)
     Q_PROPERTY(bool reconnecting READ IsReconnecting NOTIFY loadingIconVisibleChanged)
+    Q_PROPERTY(QObject* streamInfo READ StreamInfoObject CONSTANT)
+    Q_PROPERTY(QObject* pointer READ PointerObject CONSTANT)
     Q_PROPERTY(QObject* dataManager READ DataManagerObject NOTIFY mediaPlayerChanged)
     Q_PROPERTY(QObject* channelList READ ChannelListObject CONSTANT)
     Q_PROPERTY(bool channelListOpen READ IsChannelListOpen NOTIFY channelListOpenChanged)
@@ -117,6 +121,10 @@ public:
     PictureElement* LogoImage() const { return _logoImage; }
     TvPlayerEpgManager* EpgManager() const { return _tvPlayerEpgManager; }
     InputChannelPosition* ChannelPositionInput() const { return _inputChannelPosition; }
+    StreamInfoOverlay* StreamInfo() const { return _streamInfo; }
+    PointerIdle* Pointer() const { return _pointer; }
+    // Info key: shows or hides the stream information card.
+    Q_INVOKABLE void ToggleStreamInfo();
     bool IsFooterVisible() const { return _footerVisible; }
     bool IsLoadingIconVisible() const;
     bool IsReconnecting() const;
@@ -153,6 +161,8 @@ private:
     QObject* InputChannelPositionObject() const;
     QObject* MediaPlayerObject() const;
     QObject* PlaybackObject() const;
+    QObject* StreamInfoObject() const;
+    QObject* PointerObject() const;
     QObject* DataManagerObject() const;
     QObject* ChannelListObject() const;
     QObject* FooterColorObject() const;
@@ -178,6 +188,8 @@ private:
     FooterColor* _footerColor;
     InputChannelPosition* _inputChannelPosition;
     PictureElement* _logoImage;
+    StreamInfoOverlay* _streamInfo;
+    PointerIdle* _pointer;
     QString _positionText;
     QString _channelNameText;
     bool _footerVisible = false;

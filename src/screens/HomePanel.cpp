@@ -10,6 +10,7 @@
 #include "platform/VideoPlayer.h"
 #include "player/ChannelNavigator.h"
 #include "player/ChannelPlayback.h"
+#include "player/PointerIdle.h"
 #include "screens/DataLoadingDialog.h"
 #include "screens/MainNavigation.h"
 #include "screens/ScreenInput.h"
@@ -26,7 +27,10 @@ constexpr const char* kTag = "Home";
 }  // namespace
 
 HomePanel::HomePanel(QObject* parent)
-    : UiLayer(parent), _updateAppDialog(new UiLayer(this)), _loadingIconDialog(new UiLayer(this)) {
+    : UiLayer(parent),
+      _updateAppDialog(new UiLayer(this)),
+      _loadingIconDialog(new UiLayer(this)),
+      _pointer(new PointerIdle(this)) {
     setObjectName(QStringLiteral("HomePanel"));
     _updateAppDialog->setObjectName(QStringLiteral("HomeUpdateAppDialog"));
     _updateAppDialog->SetActive(false);
@@ -42,6 +46,7 @@ HomePanel::~HomePanel() {
 }
 
 QObject* HomePanel::LoadingIconDialogObject() const { return _loadingIconDialog; }
+QObject* HomePanel::PointerObject() const { return _pointer; }
 QObject* HomePanel::MediaPlayerObject() const { return MediaPlayer(); }
 QObject* HomePanel::DataManagerObject() const { return QuibApiManager::Instance(); }
 

@@ -11,6 +11,7 @@ namespace com::fendo::quib::tv {
 
 class ChannelNavigator;
 class ChannelPlayback;
+class PointerIdle;
 
 // The home screen of the main group: the live preview of the active channel
 // (the player shared with the player screen and the guide) behind the
@@ -26,6 +27,7 @@ class HomePanel : public UiLayer {
     Q_PROPERTY(QObject* mediaPlayer READ MediaPlayerObject NOTIFY mediaPlayerChanged)
     Q_PROPERTY(QObject* dataManager READ DataManagerObject NOTIFY mediaPlayerChanged)
     Q_PROPERTY(bool loadingIconVisible READ IsLoadingIconVisible NOTIFY loadingIconVisibleChanged)
+    Q_PROPERTY(QObject* pointer READ PointerObject CONSTANT)
     Q_PROPERTY(bool logoVisible READ IsLogoVisible NOTIFY logoVisibleChanged)
     Q_PROPERTY(QSizeF screenSize READ ScreenSize WRITE SetScreenSize NOTIFY logoVisibleChanged)
 
@@ -85,6 +87,7 @@ protected:
 
 private:
     QObject* LoadingIconDialogObject() const;
+    QObject* PointerObject() const;
     QObject* MediaPlayerObject() const;
     QObject* DataManagerObject() const;
     void LoadActiveChannelUrl();
@@ -96,6 +99,7 @@ private:
     QPointer<DataLoadingDialog> _dataLoadingDialog;
     UiLayer* _updateAppDialog;
     UiLayer* _loadingIconDialog;
+    PointerIdle* _pointer;
     QPointer<ChannelNavigator> _navigator;
     QPointer<ChannelPlayback> _playback;
     QPointer<VideoPlayer> _pendingPlayer;

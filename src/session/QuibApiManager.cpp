@@ -309,8 +309,11 @@ RequestHandlePtr QuibApiManager::LoadChannelUrlById(int id, LoadChannelUrlSucces
         Guard(_alive,
               [this, onSuccess = std::move(loadChannelUrlSuccess)](const ChannelUrlResponse& response) {
                   _signInsInRow = 0;
-                  ChannelPrefs::SetCurrentChannelUrl(response.ChannelUrl);
-                  if (onSuccess) onSuccess(response.ChannelUrl);
+                  // The caller opens the stream first: the settings write then runs
+                  // while the decoder starts, not before it.
+                  const QString url = response.ChannelUrl;
+                  if (onSuccess) onSuccess(url);
+                  ChannelPrefs::SetCurrentChannelUrl(url);
               }),
         Guard(_alive, [this, onError = std::move(loadChannelUrlError)](int code, const QString& message) {
             // The caller hears of the new session through OnDataLoadCallback.
