@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
+#include <optional>
 
 #include "engine/AppPaths.h"
 #include "engine/Log.h"
@@ -34,6 +35,10 @@ QString RefusalOf(const QString& path) {
         if (drive.match(text).hasMatch()) return QStringLiteral("a drive letter");
         for (const QString& segment : text.split(QLatin1Char('/')))
             if (segment == QLatin1String("..")) return QStringLiteral("a \"..\" segment");
+        // They would end the path of the address (query, fragment) or turn
+        // what comes before them into user info.
+        for (const char c : {'#', '?', '@'})
+            if (text.contains(QLatin1Char(c))) return QStringLiteral("a '%1'").arg(QLatin1Char(c));
         if (!text.contains(QLatin1Char('%'))) break;
         // The same checks on the decoded form: "%2e%2e", "%5c", "%252e" ...
         text = QUrl::fromPercentEncoding(text.toUtf8());
@@ -41,13 +46,42 @@ QString RefusalOf(const QString& path) {
     return {};
 }
 
+// The address of a checked relative path on the media server: the server's
+// scheme, host and port, its path prefix and the relative path, put
+// together part by part (never by joining texts), so the path cannot reach
+// another host or another part of the address. Nothing when the media
+// server is not a usable address or the result differs in its host.
+std::optional<QUrl> MediaUrl(const QString& relativePath) {
+    const QUrl server(AppPrefs::GetMediaServer(), QUrl::StrictMode);
+    const bool web = server.scheme() == QLatin1String("http") || server.scheme() == QLatin1String("https");
+    if (!server.isValid() || !web || server.host().isEmpty()) {
+        Log::Warning(kTag, QStringLiteral("No usable media server address for %1").arg(Log::MaskSecrets(relativePath)));
+        return std::nullopt;
+    }
+    QString path = server.path(QUrl::FullyEncoded) + relativePath;
+    if (!path.startsWith(QLatin1Char('/'))) path.prepend(QLatin1Char('/'));
+    QUrl url;
+    url.setScheme(server.scheme());
+    url.setHost(server.host());
+    url.setPort(server.port());
+    url.setPath(path, QUrl::TolerantMode);
+    if (!url.isValid() || url.host() != server.host() || url.port() != server.port() || url.hasQuery() ||
+        url.hasFragment() || !url.userInfo().isEmpty()) {
+        Log::Warning(
+            kTag,
+            QStringLiteral("Refusing picture path %1: it changes the address").arg(Log::MaskSecrets(relativePath)));
+        return std::nullopt;
+    }
+    return url;
+}
+
 void Show(PictureElement* element, const QImage& picture) {
     if (element && !picture.isNull()) element->SetImage(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
-RequestHandlePtr Download(const QString& url, std::function<void(HttpResponse&)> onSuccess) {
+RequestHandlePtr Download(const QUrl& url, std::function<void(HttpResponse&)> onSuccess) {
     auto handle = HttpClient::GetImage(
-        QUrl(url),
+        url,
         [onSuccess = std::move(onSuccess)](const RequestHandlePtr&, HttpResponse& r) {
             if (r.IsSuccess()) onSuccess(r);
         },
@@ -81,8 +115,10 @@ std::optional<QString> ImageLoader::CacheFilePath(const QString& relativePath) {
 RequestHandlePtr ImageLoader::LoadLogo(const QString& logoPath, PictureElement* image) {
     if (!CacheFilePath(logoPath)) return nullptr;
     if (LoadFromFile(logoPath, image)) return nullptr;
+    const auto url = MediaUrl(logoPath);
+    if (!url) return nullptr;
     QPointer<PictureElement> element(image);
-    return Download(AppPrefs::GetMediaServer() + logoPath, [element, logoPath](HttpResponse& r) {
+    return Download(*url, [element, logoPath](HttpResponse& r) {
         if (!element) return;  // destroyed meanwhile: neither shown nor stored
         Show(element, r.image);
         // The bytes as sent, even when they do not decode.
@@ -96,8 +132,10 @@ RequestHandlePtr ImageLoader::LoadPoster(const QString& url, PictureElement* ima
     if (!prefix.isEmpty()) relative.remove(prefix);
     if (!CacheFilePath(relative)) return nullptr;
     if (LoadFromFile(relative, image)) return nullptr;
+    const auto address = MediaUrl(relative);
+    if (!address) return nullptr;
     QPointer<PictureElement> element(image);
-    return Download(prefix + relative, [element, relative](HttpResponse& r) {
+    return Download(*address, [element, relative](HttpResponse& r) {
         if (!element || r.image.isNull()) return;
         QImage poster = r.image;
         TextureScaler::scale(poster, POSTER_WIDTH, POSTER_HEIGHT, TextureScaler::FilterMode::Trilinear);
@@ -113,7 +151,7 @@ RequestHandlePtr ImageLoader::LoadPoster(const QString& url, PictureElement* ima
 
 RequestHandlePtr ImageLoader::LoadByUrl(const QString& url, PictureElement* image) {
     QPointer<PictureElement> element(image);
-    return Download(url, [element](HttpResponse& r) {
+    return Download(QUrl(url), [element](HttpResponse& r) {
         if (element) Show(element, r.image);
     });
 }

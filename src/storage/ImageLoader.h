@@ -16,8 +16,10 @@ namespace com::fendo::quib::tv {
 // are: "/logos/12.png" becomes logos/12.png under the cache root, "12.png"
 // the file "Logo12.png" beside it. A path that could lead outside (a ".."
 // segment, a backslash, their percent-encoded forms, a drive letter, control
-// characters) is refused: nothing is read, downloaded or written, and a
-// warning is logged.
+// characters, and '#', '?' or '@', which would change the address) is
+// refused: nothing is read, downloaded or written, and a warning is logged.
+// The download address is the media server's scheme, host and port with its
+// path prefix plus the relative path, put together part by part.
 //
 // The loaders return the request they started, or nothing when the picture
 // came from the cache (or the path was refused). The caller aborts the

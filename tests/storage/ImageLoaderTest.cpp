@@ -68,6 +68,13 @@ public:
             }
             res.set_content(it->second, "image/png");
         });
+        // Anything else is recorded too (and not found).
+        _server.Get(R"(/(?!media).*)", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            ++_requests;
+            _paths.push_back(req.path);
+            res.status = 404;
+        });
         _port = _server.bind_to_any_port("127.0.0.1");
         _thread = std::thread([this] { _server.listen_after_bind(); });
         while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -158,6 +165,13 @@ TEST_F(ImageLoaderTest, PathsThatCouldLeaveTheCacheAreRefused) {
         "/a\nb.png",
         "",
         "/",
+        // Would change the address: a fragment, a query, user info.
+        "/..#/x.png",
+        "/..?/x.png",
+        "/x.png#",
+        "@evil.example/x.png",
+        "/logos/%40evil.example/x.png",
+        "/%3F/x.png",
     };
     for (const char* p : refused) {
         const QString path = QString::fromUtf8(p);
@@ -175,6 +189,27 @@ TEST_F(ImageLoaderTest, PathsThatCouldLeaveTheCacheAreRefused) {
     EXPECT_EQ(server.Requests(), 0);
     EXPECT_FALSE(QFileInfo::exists(AppPaths::CacheDir() + QStringLiteral("/Graphics/x.png")));
     EXPECT_FALSE(QFileInfo::exists(AppPaths::CacheDir() + QStringLiteral("/x.png")));
+}
+
+// With a media server address without a path, a relative path cannot name
+// another host: it becomes a path on the media server.
+TEST_F(ImageLoaderTest, PathsStayOnTheMediaServer) {
+    const QString bare = server.Base().chopped(int(qstrlen("/media")));
+    AppPrefs::SetMediaServer(bare);
+    PictureElement element;
+    EXPECT_TRUE(LoadLogoAndWait(QStringLiteral(".evil.example/x.png"), element));
+    EXPECT_TRUE(LoadLogoAndWait(QStringLiteral("/logos/1.png"), element));
+    EXPECT_EQ(server.Paths(), (std::vector<std::string>{"/.evil.example/x.png", "/logos/1.png"}));
+
+    // A media server that is no web address gets no request at all.
+    for (const char* address : {"", "ftp://127.0.0.1/media", "not an address", "http:///media"}) {
+        SCOPED_TRACE(address);
+        ImageLoader::DeleteAllLogos();
+        AppPrefs::SetMediaServer(QString::fromUtf8(address));
+        PictureElement none;
+        EXPECT_FALSE(LoadLogoAndWait(QStringLiteral("/logos/1.png"), none));
+    }
+    EXPECT_EQ(server.Requests(), 2);
 }
 
 TEST_F(ImageLoaderTest, FirstLoadDownloadsAndStoresThenTheCacheServes) {
