@@ -123,9 +123,11 @@ LayerView {
             }
             Text {
                 objectName: "guideProgrammeTitle"
+                readonly property bool programme: view.logic ? view.logic.programmeTitle !== "" : false
                 width: parent.width
-                text: view.logic ? view.logic.programmeTitle : ""
-                color: Theme.textPrimary
+                // Without a programme (a channel without guide data) the channel's name stands here.
+                text: !view.logic ? "" : (programme ? view.logic.programmeTitle : view.logic.channelName)
+                color: programme ? Theme.textPrimary : Theme.textSecondary
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.title
                 font.weight: Font.DemiBold
@@ -308,7 +310,7 @@ LayerView {
                                 color: Theme.accent
                             }
                             Text {
-                                visible: !cell.blank && cell.width > 24
+                                visible: !cell.blank && cell.width >= 56
                                 anchors.left: parent.left
                                 anchors.right: parent.right
                                 anchors.leftMargin: Theme.space2
@@ -425,10 +427,13 @@ LayerView {
         GridView {
             id: groupGrid
             objectName: "groupList"
-            x: Theme.safeX / 2
-            y: dialogTitle.y + dialogTitle.height + Theme.space3
-            width: parent.width - Theme.safeX / 2
+            // Margins leave room for the focused entry's larger scale.
+            x: Theme.safeX / 2 - Theme.space2
+            y: dialogTitle.y + dialogTitle.height + Theme.space1
+            width: parent.width - x
             height: parent.height - y - Theme.safeY
+            leftMargin: Theme.space2
+            topMargin: Theme.space2
             cellWidth: 360 + Theme.space3
             cellHeight: 120 + Theme.space3
             clip: true
