@@ -1,11 +1,15 @@
 #include "screens/SettingListPanel.h"
 
+#include <QPointer>
+
 #include "device/AppManager.h"
 #include "engine/Log.h"
+#include "platform/Utils.h"
 #include "screens/DataLoadingDialog.h"
 #include "screens/MainNavigation.h"
 #include "screens/ScreenInput.h"
 #include "screens/StringConstants.h"
+#include "session/QuibApiManager.h"
 #include "session/SceneNavigation.h"
 
 namespace com::fendo::quib::tv {
@@ -47,7 +51,25 @@ void SettingListPanel::Update() {
 }
 
 void SettingListPanel::OnTvGuideClick() {
-    if (auto* navigation = MainNavigation::Instance()) navigation->OpenTvGuidePanel(true);
+    if (Utils::IsEpgActual()) {
+        if (auto* navigation = MainNavigation::Instance()) navigation->OpenTvGuidePanel(true);
+        return;
+    }
+    QuibApiManager* manager = QuibApiManager::Instance();
+    if (!manager) return;
+    // A stale or missing guide is downloaded first; the menu waits inert.
+    SetInteractable(false);
+    QPointer<SettingListPanel> self(this);
+    manager->DownloadEpgNow([self](bool ok, qint64 programmes, const QString& message) {
+        if (!self) return;
+        if (ok && programmes > 0) {
+            if (auto* navigation = MainNavigation::Instance()) navigation->OpenTvGuidePanel(true);
+            return;
+        }
+        const QString text = ok ? StringConstants::ERROR_TV_GUIDE_UNAVAILABLE() : message;
+        Utils::ShowMessage(text);
+        self->SetInteractable(true);
+    });
 }
 
 void SettingListPanel::OnParametersClick() {

@@ -119,6 +119,51 @@ void QuibApiManager::AbortRequests() {
         _epgStoreJob->Cancel();
         _epgStoreJob.reset();
     }
+    Utils::AbortRequest(_downloadEpgRequest);
+    if (_downloadEpgJob) {
+        _downloadEpgJob->Cancel();
+        _downloadEpgJob.reset();
+    }
+}
+
+void QuibApiManager::DownloadEpgNow(EpgDownloadDone done) {
+    Utils::AbortRequest(_downloadEpgRequest);
+    if (_downloadEpgJob) _downloadEpgJob->Cancel();
+    ShowLoadingDialog(StringConstants::DOWNLOAD_CHANNELS_SCHEDULE());
+    auto finish = std::make_shared<EpgDownloadDone>(std::move(done));
+    _downloadEpgRequest = QuibAPI::GetEpgAllBody(
+        Guard(_alive,
+              [this, finish](const EpgAllBody& body) {
+                  _downloadEpgRequest.reset();
+                  _downloadEpgJob = DbHelper::GetInstance().StoreEpgInBackground(
+                      [body](EpgWriter& writer) {
+                          return body.ForEachProgramme([&writer](const EpgProgrammeView& p) {
+                              return writer.Add(p.ChannelId, p.Title, p.Description, p.Begin, p.End, p.Duration);
+                          });
+                      },
+                      Guard(_alive, [this, finish](const EpgStoreJob::Result& result) {
+                          _downloadEpgJob.reset();
+                          HideLoadingDialog();
+                          if (!result.ok) {
+                              if (*finish) (*finish)(false, 0, StringConstants::ERROR_TV_GUIDE_UNAVAILABLE());
+                              return;
+                          }
+                          ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
+                          if (*finish) (*finish)(true, result.count, QString());
+                      }));
+              }),
+        Guard(_alive, [this, finish](int, const QString& message) {
+            _downloadEpgRequest.reset();
+            HideLoadingDialog();
+            if (*finish) (*finish)(false, 0, message);
+        }));
+    if (_downloadEpgRequest) {
+        _downloadEpgRequest->SetConnectTimeout(EPG_CONNECT_TIMEOUT_MS);
+        std::weak_ptr<bool> alive = _alive;
+        _downloadEpgRequest->SetProgressHandler([this, alive](qint64 received, qint64 total) {
+            if (!alive.expired()) SetLoadingProgress(received, total);
+        });
+    }
 }
 
 void QuibApiManager::Update() {

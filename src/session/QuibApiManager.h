@@ -67,6 +67,12 @@ public:
     // data is ready. Without stored data there is nothing to go back to:
     // returns false and the load goes on.
     bool CancelLoadKeepingStoredData();
+    // Downloads and stores the whole guide now, with the loading dialog up
+    // (the settings menu's guide entry when the stored guide is stale).
+    // `done` gets the number of programmes stored, or the error message; a
+    // failed store keeps the previous guide and reports its message.
+    using EpgDownloadDone = std::function<void(bool ok, qint64 programmes, const QString& message)>;
+    void DownloadEpgNow(EpgDownloadDone done);
     // Signs in again with the stored credentials.
     void AuthorizeUser();
     // The stored active channel id if that row exists, else `defaultValue`.
@@ -139,6 +145,8 @@ private:
     RequestHandlePtr _loadEpgRequest;
     RequestHandlePtr _getChannelUrlRequest;
     std::shared_ptr<EpgStoreJob> _epgStoreJob;
+    RequestHandlePtr _downloadEpgRequest;
+    std::shared_ptr<EpgStoreJob> _downloadEpgJob;
     std::unique_ptr<OrbApiManager> _orbApiManager;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     bool _loading = false;
