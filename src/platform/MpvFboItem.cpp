@@ -3,6 +3,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QPointer>
 #include <QQuickWindow>
 
 #include "platform/MpvFrameRelay.h"
@@ -34,6 +35,7 @@ public:
                 Qt::QueuedConnection);
         }
         _drawn = 0;
+        _item = fbo;
         if (!_ctx && player) _ctx = player->AcquireGlContext(fbo->window());
         _open = player && player->IsMediaOpen();
         _generation = player ? player->Generation() : 0;
@@ -57,7 +59,15 @@ public:
         }
         if (drawn && drawn == _generation) {
             _drawn = drawn;
-            update();  // a sync follows, which reports the picture
+            // The item's next frame synchronises, which reports the picture (the
+            // renderer's own update() may render again without a sync, and media
+            // held at its first picture brings no further frame).
+            QMetaObject::invokeMethod(
+                _item.data(),
+                [i = _item] {
+                    if (i) i->update();
+                },
+                Qt::QueuedConnection);
         }
     }
 
@@ -78,6 +88,7 @@ private:
     bool _open = false;
     quint64 _generation = 0;
     quint64 _drawn = 0;
+    QPointer<MpvFboItem> _item;
 };
 }  // namespace
 

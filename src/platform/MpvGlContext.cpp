@@ -60,7 +60,12 @@ quint64 MpvGlContext::Render(unsigned int fbo, QSize size, bool flipY, quint64* 
     const quint64 generation = _relay->loadedGeneration.load();
     if (mpv_render_context_render(_ctx, params) < 0) return 0;
     if (shownGeneration) *shownGeneration = generation;
-    return (flags & MPV_RENDER_UPDATE_FRAME) ? generation : 0;
+    // The picture that a media's first frame left in the output counts as that
+    // media's once its generation is current, even when no newer frame follows
+    // (media held at its first picture).
+    const bool newGeneration = generation != _lastGeneration;
+    _lastGeneration = generation;
+    return ((flags & MPV_RENDER_UPDATE_FRAME) || newGeneration) ? generation : 0;
 }
 
 }  // namespace com::fendo::quib::tv

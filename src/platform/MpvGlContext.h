@@ -35,6 +35,7 @@ private:
     std::shared_ptr<MpvCore> _core;
     std::shared_ptr<MpvFrameRelay> _relay;
     mpv_render_context* _ctx = nullptr;
+    quint64 _lastGeneration = 0;  // render thread only
 };
 
 }  // namespace com::fendo::quib::tv

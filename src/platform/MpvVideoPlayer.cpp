@@ -802,6 +802,7 @@ void MpvVideoPlayer::HandleEvent(void* event) {
             // Pictures drawn from now on are this media's: until its first
             // frame the output still holds the previous media's last one.
             _relay->loadedGeneration = generation;
+            _relay->Notify();  // a surface draws again and reports this media's picture
             if (stills) {
                 // One still, then hold: the preview decodes no further.
                 const char* shot[] = {"screenshot-raw", "video", nullptr};
