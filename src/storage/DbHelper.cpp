@@ -15,6 +15,7 @@
 #include <mutex>
 #include <set>
 #include <sqlite3.h>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/AppPaths.h"
@@ -303,6 +304,39 @@ bool DbHelper::CreateTables() {
             return false;
         }
     }
+    // The columns' declared types and keys, and the schema version.
+    for (const DbSchema::Column& column : DbSchema::COLUMNS) {
+        const QByteArray sql = QByteArray("SELECT type, pk FROM pragma_table_info('") + column.table +
+                               "') WHERE name = '" + column.name + "'";
+        sqlite3_stmt* st = nullptr;
+        QString found;
+        bool key = false;
+        if (sqlite3_prepare_v2(_db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            found = ColumnText(st, 0);
+            key = sqlite3_column_int(st, 1) != 0;
+        }
+        sqlite3_finalize(st);
+        if (found.compare(QLatin1String(column.type), Qt::CaseInsensitive) != 0 || key != column.key) {
+            Log::Warning(kTag, QStringLiteral("Unexpected table layout: %1.%2 is \"%3\"%4, expected \"%5\"%6")
+                                   .arg(QLatin1String(column.table), QLatin1String(column.name), found,
+                                        key ? QStringLiteral(" key") : QString(), QLatin1String(column.type),
+                                        column.key ? QStringLiteral(" key") : QString()));
+            _broken = true;
+            return false;
+        }
+    }
+    const qint64 version = QueryInt("PRAGMA user_version", {}, -1);
+    if (version == 0) {
+        // Made by an earlier build with the same layout: ours from now on.
+        return Exec(QByteArray("PRAGMA user_version = " + QByteArray::number(DbSchema::SCHEMA_VERSION)).constData());
+    }
+    if (version != DbSchema::SCHEMA_VERSION) {
+        Log::Warning(
+            kTag,
+            QStringLiteral("Unexpected schema version %1 (ours is %2)").arg(version).arg(DbSchema::SCHEMA_VERSION));
+        _broken = true;
+        return false;
+    }
     return true;
 }
 
@@ -495,7 +529,9 @@ bool DbHelper::SaveLineUp(const std::vector<GroupModel>& groups, const std::vect
     allGroups.reserve(groups.size() + 1);
     allGroups.push_back(GroupModel::FavoritesGroup());
     allGroups.insert(allGroups.end(), groups.begin(), groups.end());
+    std::unordered_map<int, int> keptPositions;  // group id -> position of the group stored
     for (const GroupModel& g : allGroups) {
+        keptPositions.emplace(g.Id, g.Position);
         if (!groupIds.insert(g.Id).second) {
             Log::Warning(kTag,
                          QStringLiteral("The line-up repeats group id %1; keeping its first occurrence").arg(g.Id));
@@ -513,7 +549,17 @@ bool DbHelper::SaveLineUp(const std::vector<GroupModel>& groups, const std::vect
     if (!Exec("DELETE FROM \"ChannelModel\"")) return fail();
     std::unordered_set<int> channelIds;
     channelIds.reserve(channels.size() * 2);
-    for (const ChannelModel& c : channels) {
+    for (ChannelModel c : channels) {
+        // A favourite copy's id is the negated id: this one has none.
+        if (c.Id == std::numeric_limits<int>::min()) {
+            Log::Warning(kTag, QStringLiteral("The line-up has an entry id out of range (%1, %2); leaving it out")
+                                   .arg(c.Id)
+                                   .arg(c.Name));
+            continue;
+        }
+        // A channel of a repeated group sorts with the group that was kept.
+        if (const auto kept = keptPositions.find(c.GroupId); kept != keptPositions.end())
+            c.GroupPosition = kept->second;
         if (!channelIds.insert(c.Id).second) {
             Log::Warning(kTag, QStringLiteral("The line-up repeats entry id %1 (%2); keeping its first occurrence")
                                    .arg(c.Id)

@@ -33,6 +33,44 @@ public:
         "SELECT \"Id\", \"FilePath\" FROM \"LongRssFeedModel\" LIMIT 0",
     };
 
+    // The declared type of every column (and whether it is the key), as
+    // CREATE_STATEMENTS make them: a file whose tables have our names and
+    // columns but other types is not ours.
+    struct Column {
+        const char* table;
+        const char* name;
+        const char* type;
+        bool key;
+    };
+    static constexpr Column COLUMNS[] = {
+        {"ChannelModel", "Id", "integer", true},
+        {"ChannelModel", "ChannelId", "integer", false},
+        {"ChannelModel", "Position", "integer", false},
+        {"ChannelModel", "Name", "varchar", false},
+        {"ChannelModel", "Logo", "varchar", false},
+        {"ChannelModel", "TransparentLogo", "varchar", false},
+        {"ChannelModel", "IsProtected", "integer", false},
+        {"ChannelModel", "IsHasEpg", "integer", false},
+        {"ChannelModel", "GroupId", "integer", false},
+        {"ChannelModel", "GroupPosition", "integer", false},
+        {"GroupModel", "Id", "integer", true},
+        {"GroupModel", "Position", "integer", false},
+        {"GroupModel", "Name", "varchar", false},
+        {"GroupModel", "Logo", "varchar", false},
+        {"EpgModel", "ChannelId", "integer", false},
+        {"EpgModel", "Title", "varchar", false},
+        {"EpgModel", "Description", "varchar", false},
+        {"EpgModel", "Begin", "bigint", false},
+        {"EpgModel", "End", "bigint", false},
+        {"EpgModel", "Duration", "integer", false},
+        {"FavoriteChannelId", "Id", "integer", true},
+        {"LongRssFeedModel", "Id", "integer", true},
+        {"LongRssFeedModel", "FilePath", "varchar", false},
+    };
+    // Kept in the file's user_version. 0: a file of an earlier build (taken
+    // when its layout matches, then marked); anything else is not ours.
+    static constexpr int SCHEMA_VERSION = 1;
+
 #define QUIB_CHANNEL_COLUMNS                                                                                        \
     "\"Id\", \"ChannelId\", \"Position\", \"Name\", \"Logo\", \"TransparentLogo\", \"IsProtected\", \"IsHasEpg\", " \
     "\"GroupId\", \"GroupPosition\""

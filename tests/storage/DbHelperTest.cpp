@@ -7,6 +7,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <optional>
 #include <random>
 #include <sqlite3.h>
@@ -21,6 +22,7 @@
 #include "engine/AppPaths.h"
 #include "standin/StandIn.h"
 #include "storage/DbHelper.h"
+#include "storage/DbSchema.h"
 
 namespace com::fendo::quib::tv {
 namespace {
@@ -303,14 +305,20 @@ TEST_F(DbHelperTest, RepeatedEntryIdKeepsTheFirstAndStoresTheRest) {
     test::LogCapture log;
     Chan second = C(5, 9);
     second.Name = QStringLiteral("Second");
+    // Entry id -2^31 has no favourite copy id (its negation): left out.
+    const Chan outOfRange = C(std::numeric_limits<int>::min(), 7);
     ASSERT_TRUE(Db().SaveGroupsWithChannels(
-        std::vector<Group>{G(1, 1, {C(5, 1), C(6, 2)}), G(2, 2, {second, C(8, 3)}), G(1, 5, {C(9, 4)})}));
-    EXPECT_EQ(Ids(Db().GetAllChannels()), (std::vector<int>{5, 6, 8, 9}));
+        std::vector<Group>{G(1, 1, {C(5, 1), C(6, 2)}), G(2, 2, {second, C(8, 3), outOfRange}), G(1, 5, {C(9, 4)})}));
+    // Channel 9 of the repeated group 1 sorts with the group 1 that was kept.
+    EXPECT_EQ(Ids(Db().GetAllChannels()), (std::vector<int>{5, 6, 9, 8}));
+    EXPECT_EQ(Db().GetChannelById(9)->GroupPosition, 1);
     EXPECT_EQ(Db().GetChannelById(5)->Position, 1);
     EXPECT_EQ(Db().GetChannelById(5)->GroupId, 1);
     EXPECT_EQ(Ids(Db().GetAllGroups()), (std::vector<int>{-1, 1, 2}));
+    EXPECT_FALSE(Db().IsChannelExist(std::numeric_limits<int>::min()));
     EXPECT_TRUE(log.Contains(QStringLiteral("repeats entry id 5")));
     EXPECT_TRUE(log.Contains(QStringLiteral("repeats group id 1")));
+    EXPECT_TRUE(log.Contains(QStringLiteral("entry id out of range (-2147483648")));
 }
 
 TEST_F(DbHelperTest, FailedLineUpStoreKeepsThePreviousLineUp) {
@@ -581,6 +589,16 @@ TEST_F(DbHelperTest, UnreadableFileIsMovedAside) {
              f.write("SQLite format 2\0", 16);
          }},
         {"foreign tables", [] { RawExec("CREATE TABLE ChannelModel(Foo integer)"); }},
+        {"our names, other types",
+         [] {
+             RawExec(
+                 "CREATE TABLE ChannelModel(Id text PRIMARY KEY, ChannelId text, Position real, Name blob, Logo "
+                 "varchar, TransparentLogo varchar, IsProtected integer, IsHasEpg integer, GroupId integer, "
+                 "GroupPosition integer)");
+         }},
+        {"our names, no key",
+         [] { RawExec("CREATE TABLE GroupModel(Id integer, Position integer, Name varchar, Logo varchar)"); }},
+        {"another schema version", [] { RawExec("PRAGMA user_version = 7"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -595,6 +613,17 @@ TEST_F(DbHelperTest, UnreadableFileIsMovedAside) {
             QDir(AppPaths::DataDir()).entryList({QStringLiteral("QuibDatabase.db.unreadable-*")}, QDir::Files);
         EXPECT_FALSE(aside.isEmpty());
     }
+}
+
+// A file of an earlier build (our layout, no schema version) is taken as it is.
+TEST_F(DbHelperTest, EarlierBuildsFileIsKept) {
+    for (const char* sql : DbSchema::CREATE_STATEMENTS) RawExec(sql);
+    RawExec("INSERT INTO ChannelModel(Id, Name, GroupId, GroupPosition) VALUES (5, 'Five', 1, 1)");
+    EXPECT_EQ(Db().GetChannelsCount(), 1);
+    EXPECT_EQ(Db().GetChannelById(5)->Name, QStringLiteral("Five"));
+    EXPECT_TRUE(QDir(AppPaths::DataDir()).entryList({QStringLiteral("*unreadable*")}).isEmpty());
+    DbHelper::ReleaseInstance();
+    EXPECT_EQ(Db().GetChannelsCount(), 1);
 }
 
 // A database that cannot be opened for now (here: a folder in its place) is
