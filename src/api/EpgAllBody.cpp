@@ -1,5 +1,6 @@
 #include "api/EpgAllBody.h"
 
+#include <optional>
 #include <vector>
 
 #include "api/JsonReader.h"
@@ -48,32 +49,49 @@ void ReadChannel(od::value channelValue, std::vector<EpgProgrammeView>& buffer, 
     int channelId = 0;
     buffer.clear();
     od::object channel = channelValue.get_object();
+    JsonSimd::Keys channelKeys;
     for (auto field : channel) {
         const std::string_view key = field.unescaped_key();
+        channelKeys.Add(key);
         od::value v = field.value();
         if (key == "epg") {
             if (JsonSimd::IsNull(v)) continue;
             if (v.type() != od::json_type::array) JsonSimd::TypeError("expected the programme list");
-            buffer.clear();  // a repeated key replaces the list, as for records
             for (auto item : v.get_array()) {
                 od::value pv = item.value();
                 if (JsonSimd::IsNull(pv)) continue;  // a null entry is no programme
                 if (pv.type() != od::json_type::object) JsonSimd::TypeError("expected a programme object");
                 EpgProgrammeView p;
+                // The five fields by bit; any other key is read through.
+                unsigned seen = 0;
+                std::optional<JsonSimd::Keys> others;
+                auto once = [&seen](unsigned bit) {
+                    if (seen & bit) JsonSimd::TypeError("repeated key");
+                    seen |= bit;
+                };
                 for (auto pf : pv.get_object()) {
                     const std::string_view pk = pf.unescaped_key();
                     od::value x = pf.value();
-                    if (JsonSimd::IsNull(x)) continue;
-                    if (pk == "title")
-                        p.Title = JsonSimd::TextView(x);
-                    else if (pk == "description")
-                        p.Description = JsonSimd::TextView(x);
-                    else if (pk == "begin")
-                        p.Begin = JsonSimd::Int64(x);
-                    else if (pk == "end")
-                        p.End = JsonSimd::Int64(x);
-                    else if (pk == "duration")
-                        p.Duration = JsonSimd::Int32(x);
+                    if (pk == "title") {
+                        once(1);
+                        if (!JsonSimd::IsNull(x)) p.Title = JsonSimd::TextView(x);
+                    } else if (pk == "description") {
+                        once(2);
+                        if (!JsonSimd::IsNull(x)) p.Description = JsonSimd::TextView(x);
+                    } else if (pk == "begin") {
+                        once(4);
+                        if (!JsonSimd::IsNull(x)) p.Begin = JsonSimd::Int64(x);
+                    } else if (pk == "end") {
+                        once(8);
+                        if (!JsonSimd::IsNull(x)) p.End = JsonSimd::Int64(x);
+                    } else if (pk == "duration") {
+                        once(16);
+                        if (!JsonSimd::IsNull(x)) p.Duration = JsonSimd::Int32(x);
+                    } else {
+                        if (!others) others.emplace();
+                        others->Add(pk);
+                        JsonSimd::Skip(x);
+                    }
                 }
                 buffer.push_back(p);
             }
@@ -85,6 +103,8 @@ void ReadChannel(od::value channelValue, std::vector<EpgProgrammeView>& buffer, 
             (void)JsonSimd::Int32(v);
         } else if (key == "name") {
             (void)JsonSimd::TextView(v);
+        } else {
+            JsonSimd::Skip(v);
         }
     }
     programmes += qint64(buffer.size());
@@ -120,8 +140,10 @@ EpgAllBody::Summary EpgAllBody::Walk(const Visitor* visitor, const std::atomic<b
         if (doc.type() != od::json_type::object) JsonSimd::TypeError("expected the envelope object");
         std::vector<EpgProgrammeView> buffer;
         buffer.reserve(1024);
+        JsonSimd::Keys envelopeKeys;
         for (auto field : doc.get_object()) {
             const std::string_view key = field.unescaped_key();
+            envelopeKeys.Add(key);
             od::value v = field.value();
             if (JsonSimd::IsNull(v)) continue;
             if (key == "code") {
@@ -131,10 +153,19 @@ EpgAllBody::Summary EpgAllBody::Walk(const Visitor* visitor, const std::atomic<b
                 s.message = QString::fromUtf8(m.data(), qsizetype(m.size()));
             } else if (key == "servertime") {
                 (void)JsonSimd::Int64(v);
-            } else if (key == "response") {
+            } else if (key != "response") {
+                JsonSimd::Skip(v);
+            } else {
                 if (v.type() != od::json_type::object) JsonSimd::TypeError("expected the payload object");
+                JsonSimd::Keys payloadKeys;
                 for (auto rf : v.get_object()) {
-                    if (std::string_view(rf.unescaped_key()) != "data") continue;
+                    const std::string_view payloadKey = rf.unescaped_key();
+                    payloadKeys.Add(payloadKey);
+                    if (payloadKey != "data") {
+                        od::value other = rf.value();
+                        JsonSimd::Skip(other);
+                        continue;
+                    }
                     od::value list = rf.value();
                     if (JsonSimd::IsNull(list)) continue;
                     if (list.type() != od::json_type::array) JsonSimd::TypeError("expected the channel list");

@@ -15,38 +15,58 @@ void JsonReader::EnsurePadding(QByteArray& bytes) {
 
 namespace {
 
+// A value of the document as the records read it. What a record leaves
+// unread (unknown keys) is still read to its end: text that is no JSON
+// makes the document unreadable wherever it is. A key repeated in an object
+// does too. The guide's fast path (EpgAllBody) keeps the same rules.
 class SimdIn final : public JsonIn {
 public:
     explicit SimdIn(od::value value) : _v(value) {}
 
-    bool IsNull() override { return _v.type() == od::json_type::null; }
-    int ReadInt32() override { return JsonSimd::Int32(_v); }
-    qint64 ReadInt64() override { return JsonSimd::Int64(_v); }
-    bool ReadBool() override { return JsonSimd::Bool(_v); }
+    bool IsNull() override {
+        // Only a null counts as reading the value; anything else is read next.
+        if (!JsonSimd::IsNull(_v)) return false;
+        _used = true;
+        return true;
+    }
+    int ReadInt32() override { return _used = true, JsonSimd::Int32(_v); }
+    qint64 ReadInt64() override { return _used = true, JsonSimd::Int64(_v); }
+    bool ReadBool() override { return _used = true, JsonSimd::Bool(_v); }
     QString ReadText() override {
+        _used = true;
         const std::string_view s = JsonSimd::TextView(_v);
         return QString::fromUtf8(s.data(), qsizetype(s.size()));
     }
     void ReadObject(const std::function<void(std::string_view, JsonIn&)>& field) override {
+        _used = true;
         if (_v.type() != od::json_type::object) JsonSimd::TypeError("expected an object");
         od::object obj = _v.get_object();
+        JsonSimd::Keys keys;
         for (auto f : obj) {
             const std::string_view key = f.unescaped_key();
+            keys.Add(key);
             SimdIn value(f.value());
             field(key, value);
+            value.SkipIfUnread();
         }
     }
     void ReadArray(const std::function<void(JsonIn&)>& element) override {
+        _used = true;
         if (_v.type() != od::json_type::array) JsonSimd::TypeError("expected an array");
         od::array arr = _v.get_array();
         for (auto e : arr) {
             SimdIn value(e.value());
             element(value);
+            value.SkipIfUnread();
         }
+    }
+    void SkipIfUnread() {
+        if (!_used) JsonSimd::Skip(_v);
     }
 
 private:
     od::value _v;
+    bool _used = false;
 };
 
 }  // namespace
@@ -80,6 +100,7 @@ JsonReadResult JsonParse(const QByteArray& utf8, const std::function<void(JsonIn
         if (type != od::json_type::object && type != od::json_type::array) JsonSimd::TypeError("expected an object");
         SimdIn in(doc.get_value());
         root(in);
+        in.SkipIfUnread();
         if (!doc.current_location().error()) JsonSimd::TypeError("text after the value");
         return JsonReadResult::Ok;
     } catch (const simdjson::simdjson_error& e) {

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 #include <simdjson.h>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "api/JsonSerializable.h"
 
@@ -75,7 +77,68 @@ public:
                 TypeError("expected text");
         }
     }
-    static bool IsNull(Value& v) { return v.type() == Type::null; }
+    static bool IsNull(Value& v) {
+        if (v.type() != Type::null) return false;
+        if (!v.is_null()) TypeError("bad null");
+        return true;
+    }
+    // Reads a value nobody wants to the end, so that text that is no JSON is
+    // an error there too (the on-demand parser would skip it unread).
+    static void Skip(Value& v, int depth = 0) {
+        if (depth > kMaxDepth) TypeError("nested too deeply");
+        switch (v.type()) {
+            case Type::object: {
+                Keys keys;
+                for (auto f : v.get_object()) {
+                    keys.Add(f.unescaped_key());
+                    Value x = f.value();
+                    Skip(x, depth + 1);
+                }
+                break;
+            }
+            case Type::array:
+                for (auto e : v.get_array()) {
+                    Value x = e.value();
+                    Skip(x, depth + 1);
+                }
+                break;
+            // Taken out of their results, so that an error throws.
+            case Type::string: {
+                const std::string_view text = v.get_string();
+                (void)text;
+                break;
+            }
+            case Type::number: {
+                const double number = v.get_double();
+                (void)number;
+                break;
+            }
+            case Type::boolean: {
+                const bool flag = v.get_bool();
+                (void)flag;
+                break;
+            }
+            case Type::null:
+                (void)IsNull(v);
+                break;
+            default:
+                TypeError("expected a value");
+        }
+    }
+    // The keys of one object: a key that comes twice makes the document
+    // unreadable (which of the two counts is not for a reader to guess).
+    class Keys {
+    public:
+        void Add(std::string_view key) {
+            for (const std::string& k : _keys)
+                if (k == key) TypeError("repeated key");
+            _keys.emplace_back(key);
+        }
+
+    private:
+        std::vector<std::string> _keys;
+    };
+    static constexpr int kMaxDepth = 512;
 };
 
 }  // namespace com::fendo::quib::tv

@@ -246,6 +246,20 @@ TEST(EpgBody, ScanRejectsWhatTheRecordsReject) {
         R"({"code":200,"response":[]})",
         R"(<html></html>)",
         "",
+        // A repeated key: which one counts is no reader's guess.
+        R"({"code":200,"response":{"data":[]},"response":{"data":[{"channel_id":1,"epg":[{"begin":1}]}]}})",
+        R"({"code":200,"response":{"data":[],"data":[{"channel_id":1,"epg":[{"begin":1}]}]}})",
+        R"({"code":200,"response":{"data":[{"channel_id":1,"epg":[],"epg":[{"begin":1}]}]}})",
+        R"({"code":200,"response":{"data":[{"channel_id":1,"epg":[{"begin":1,"begin":2}]}]}})",
+        R"({"code":200,"response":{"data":[{"channel_id":1,"epg":[{"rating":1,"rating":2}]}]}})",
+        R"({"code":200,"code":200,"response":{"data":[]}})",
+        // No JSON inside values that nobody reads.
+        R"({"code":200,"extra":[1,,2],"response":{"data":[]}})",
+        R"({"code":200,"extra":{"a" 1},"response":{"data":[]}})",
+        R"({"code":200,"response":{"more":[}],"data":[]}})",
+        R"({"code":200,"response":{"data":[{"channel_id":1,"logo":tru,"epg":[]}]}})",
+        R"({"code":200,"response":{"data":[{"channel_id":1,"epg":[{"title":"t","rating":nul}]}]}})",
+        R"({"code":200,"response":{"data":[{"channel_id":1,"epg":[{"title":"t","tags":["a" "b"]}]}]}})",
     };
     for (const char* c : bad) {
         EpgAllBody body{QByteArray(c)};
