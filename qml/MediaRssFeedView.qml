@@ -1,23 +1,71 @@
 import QtQuick
 import Quib
 
-// The news feed panel (16:9) on the right third; its pictures and videos
-// come with the feed's work.
+// The news feed panel (16:9) on the right third: the stored pictures and
+// videos of the media feed, each new one sliding in from the left while the
+// one before slides out to the right.
 LayerView {
     id: view
     enabled: false
-    Column {
+
+    Binding { target: view.logic; when: view.logic !== null; property: "panelWidth"; value: frame.width }
+    Binding { target: view.logic; when: view.logic !== null; property: "panelHeight"; value: frame.height }
+
+    Text {
+        anchors.left: frame.left
+        anchors.bottom: frame.top
+        anchors.bottomMargin: Theme.space2
+        text: qsTranslate("Ui", "News")
+        color: Theme.textSecondary
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.caption
+        font.weight: Font.DemiBold
+        font.capitalization: Font.AllUppercase
+        font.letterSpacing: 2
+    }
+    Rectangle {
+        id: frame
+        objectName: "mediaFeedFrame"
         x: Theme.safeX + 1120 + Theme.space6
         y: 150
-        width: 560
-        spacing: Theme.space3
-        Rectangle {
-            width: parent.width
-            height: 315
-            radius: Theme.radius
-            color: Theme.surface
-            BodyText { anchors.centerIn: parent; secondary: true; text: qsTranslate("Ui", "News") }
+        width: Theme.designWidth - Theme.safeX - x
+        height: Math.round(width * 9 / 16)
+        radius: Theme.radius
+        color: Theme.surface
+        border.width: Theme.hairlineWidth
+        border.color: Theme.hairline
+        clip: true
+
+        Repeater {
+            model: view.logic ? view.logic.items : []
+            delegate: Item {
+                required property QtObject modelData
+                objectName: "mediaFeedItem"
+                x: modelData.offsetX
+                width: frame.width
+                height: frame.height
+                Image {
+                    anchors.fill: parent
+                    visible: !parent.modelData.videoVisible
+                    source: parent.modelData.picture ? parent.modelData.picture.source : ""
+                    cache: false
+                    fillMode: Image.PreserveAspectCrop
+                    smooth: true
+                }
+                VideoSurface {
+                    anchors.fill: parent
+                    visible: parent.modelData.videoVisible
+                    player: parent.modelData.videoVisible ? parent.modelData.player : null
+                }
+            }
         }
-        BodyText { width: parent.width; secondary: true; font.pixelSize: Theme.caption; text: qsTranslate("Ui", "Pictures and videos of the news feed appear here.") }
+        // A thin scrim at the top edge keeps the frame readable over bright pictures.
+        Rectangle {
+            anchors.fill: parent
+            color: "transparent"
+            radius: Theme.radius
+            border.width: Theme.hairlineWidth
+            border.color: Theme.hairline
+        }
     }
 }

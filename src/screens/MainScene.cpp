@@ -1,5 +1,7 @@
 #include "screens/MainScene.h"
 
+#include "feed/FeedMessagePanel.h"
+#include "feed/MediaRssFeedPanel.h"
 #include "guide/TvGuidePanel.h"
 #include "player/ChannelNavigator.h"
 #include "player/ChannelPlayback.h"
@@ -18,14 +20,6 @@
 #include "session/SceneNavigation.h"
 
 namespace com::fendo::quib::tv {
-
-namespace {
-UiLayer* NamedLayer(const char* name, QObject* parent) {
-    auto* layer = new UiLayer(parent);
-    layer->setObjectName(QString::fromLatin1(name));
-    return layer;
-}
-}  // namespace
 
 MainScene::MainScene(QObject* parent)
     : SceneGroup(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN), parent),
@@ -50,9 +44,8 @@ MainScene::MainScene(QObject* parent)
     // Home takes no keys while one of them is shown.
     home->SetDataManagerDialogs(_dataLoadingDialog, _showMessageDialog);
     screens.homePanel = home;
-    // The news feed and the ticker come with the feed's work.
-    screens.mediaRssFeedPanel = NamedLayer("MediaRssFeedPanel", this);
-    screens.feedMessagePanel = NamedLayer("FeedMessagePanel", this);
+    screens.mediaRssFeedPanel = new MediaRssFeedPanel(this);
+    screens.feedMessagePanel = new FeedMessagePanel(this);
     auto* player = new TvPlayerPanel(this);
     player->SetChannelNavigator(_channelNavigator);
     player->SetPlayback(_channelPlayback);

@@ -2,6 +2,7 @@
 
 #include <QQmlEngine>
 
+#include "feed/EmojiSpriteSheet.h"
 #include "input/InputViewTypes.h"
 #include "platform/VideoPlayers.h"
 #include "screens/AppShell.h"
@@ -18,6 +19,7 @@ void RegisterViewTypes(QQmlEngine& engine) {
     RegisterInputViewTypes();
     VideoPlayers::RegisterQmlTypes();            // VideoSurface, VideoPlayers.shared / .stills
     PictureImageProvider::Register(engine);      // logos and posters (image://quibpicture/...)
+    EmojiSpriteSheet::Register(engine);          // flag and brand emoji of headlines (image://quibemoji/...)
     (void)WebPageInput::Instance();              // Back goes to an open web page first
     static const bool webTypesRegistered = [] {  // once per process: the module is sealed after its first import
         qmlRegisterSingletonInstance<WebViewTrust>("Quib", 1, 0, "WebViewTrust", &WebViewTrust::Instance());
