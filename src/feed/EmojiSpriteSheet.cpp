@@ -1,5 +1,6 @@
 #include "feed/EmojiSpriteSheet.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -11,6 +12,7 @@
 #include <QRawFont>
 #include <QSet>
 #include <QTextLayout>
+#include <QThread>
 
 #include "engine/BuildSettings.h"
 #include "feed/EmojiNameResolver.h"
@@ -122,6 +124,7 @@ struct Cache {
     QMutex mutex;
     QHash<quint64, QImage> pictures;
     QHash<QString, bool> flags;
+    QHash<char32_t, bool> standard;
 };
 
 Cache& GetCache() {
@@ -141,8 +144,19 @@ bool EmojiSpriteSheet::HasPicture(char32_t c) {
 bool EmojiSpriteSheet::IsColourEmoji(char32_t c) {
     if (c < 0xA9) return false;
     if (!StandardEmoji().contains(c) && !(c >= 0x1F300 && c <= 0x1FAFF)) return false;
-    static const QRawFont font = QRawFont::fromFont(EmojiFont(48));
-    return font.isValid() && font.familyName() == QLatin1String(EMOJI_FONT) && font.supportsCharacter(uint(c));
+    Cache& cache = GetCache();
+    {
+        QMutexLocker lock(&cache.mutex);
+        const auto it = cache.standard.constFind(c);
+        if (it != cache.standard.constEnd()) return *it;
+    }
+    // No font object outlives this call: fonts go with the application.
+    const QRawFont font = QRawFont::fromFont(EmojiFont(48));
+    const bool has =
+        font.isValid() && font.familyName() == QLatin1String(EMOJI_FONT) && font.supportsCharacter(uint(c));
+    QMutexLocker lock(&cache.mutex);
+    cache.standard.insert(c, has);
+    return has;
 }
 
 bool EmojiSpriteSheet::FontHasFlag(const QString& region) {
@@ -197,7 +211,19 @@ QImage EmojiSpriteSheet::requestImage(const QString& id, QSize* size, const QSiz
     int pixels = id.section(QLatin1Char('/'), 1, 1).toInt();
     if (requestedSize.isValid() && requestedSize.height() > 0) pixels = requestedSize.height();
     if (pixels <= 0) pixels = PICTURE_SIZE;
-    QImage image = ok ? Picture(c, pixels) : QImage();
+    QImage image;
+    if (ok) {
+        // Pictures are drawn on the main thread when a headline is laid out; a loader thread only reads them.
+        Cache& cache = GetCache();
+        const quint64 key = (static_cast<quint64>(c) << 16) | static_cast<quint64>(pixels);
+        {
+            QMutexLocker lock(&cache.mutex);
+            image = cache.pictures.value(key);
+        }
+        if (image.isNull() && QCoreApplication::instance() &&
+            QThread::currentThread() == QCoreApplication::instance()->thread())
+            image = Picture(c, pixels);
+    }
     if (size) *size = image.size();
     return image;
 }
@@ -216,6 +242,7 @@ QString EmojiSpriteSheet::ToStyledText(const QString& text, int size) {
             width = 2;
         }
         if (c >= 0xA9 && HasPicture(c)) {
+            (void)Picture(c, size);  // drawn now, on this thread: the view's loader only reads it
             out += QStringLiteral("<img src=\"image://%1/%2/%3\" width=\"%3\" height=\"%3\" align=\"middle\">")
                        .arg(QLatin1String(PROVIDER_ID))
                        .arg(static_cast<uint>(c), 0, 16)

@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
+#include <QSslSocket>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -143,6 +144,10 @@ struct HttpClient::Pending {
 
 HttpClient::HttpClient() : QObject(QCoreApplication::instance()) {
     QImageReader::setAllocationLimit(kImageAllocationLimitMb);
+    // The TLS back end loads its plugin on first use: here, once, rather than on the network
+    // thread, where a first HTTPS request still starting when the application ends raced
+    // with the unloading of the plugins.
+    (void)QSslSocket::supportsSsl();
     _thread = new QThread();
     _thread->setObjectName(QStringLiteral("quib-network"));
     _manager = new QNetworkAccessManager();
@@ -317,10 +322,12 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
         p->casChanged = p->cas != _lastTrusted;
         _lastTrusted = p->cas;
     }
-    QMetaObject::invokeMethod(_manager, [p] { Instance().StartOnNetworkThread(p); });
+    // The manager goes with it: at shutdown the client has let go of it before the start runs.
+    QNetworkAccessManager* manager = _manager;
+    QMetaObject::invokeMethod(manager, [p, manager] { Instance().StartOnNetworkThread(p, manager); });
 }
 
-void HttpClient::StartOnNetworkThread(const std::shared_ptr<Pending>& p) {
+void HttpClient::StartOnNetworkThread(const std::shared_ptr<Pending>& p, QNetworkAccessManager* manager) {
     if (p->handle->IsAborted()) return;
     const QUrl& url = p->request.url;
     QNetworkRequest req(url);
@@ -329,7 +336,7 @@ void HttpClient::StartOnNetworkThread(const std::shared_ptr<Pending>& p) {
     if (url.scheme() == QLatin1String("https")) {
         QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
         conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        if (p->casChanged) _manager->clearConnectionCache();
+        if (p->casChanged) manager->clearConnectionCache();
         if (!p->cas.isEmpty()) {
             static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
             conf.setCaCertificates(system + p->cas);
@@ -339,11 +346,11 @@ void HttpClient::StartOnNetworkThread(const std::shared_ptr<Pending>& p) {
 
     QNetworkReply* reply = nullptr;
     if (p->request.method == "GET")
-        reply = _manager->get(req);
+        reply = manager->get(req);
     else if (p->request.method == "POST")
-        reply = _manager->post(req, p->request.body);
+        reply = manager->post(req, p->request.body);
     else
-        reply = _manager->sendCustomRequest(req, p->request.method, p->request.body);
+        reply = manager->sendCustomRequest(req, p->request.method, p->request.body);
     p->reply = reply;
     // Qt reads ahead at most this much while we are busy: back-pressure on
     // the server instead of an unbounded buffer.
@@ -462,7 +469,7 @@ void HttpClient::StartOnNetworkThread(const std::shared_ptr<Pending>& p) {
     });
     // The connection keeps the request alive while it is on the wire; an
     // abort disconnects it.
-    connect(reply, &QNetworkReply::finished, _manager, [q = p, reply] {
+    connect(reply, &QNetworkReply::finished, manager, [q = p, reply] {
         reply->deleteLater();
         if (q->reply != reply) return;
         q->reply = nullptr;

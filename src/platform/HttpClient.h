@@ -86,7 +86,7 @@ private:
     HttpClient();
     ~HttpClient() override;
     void Start(const std::shared_ptr<Pending>& pending);
-    void StartOnNetworkThread(const std::shared_ptr<Pending>& pending);
+    void StartOnNetworkThread(const std::shared_ptr<Pending>& pending, QNetworkAccessManager* manager);
     void Complete(const std::shared_ptr<Pending>& pending, HttpResponse response);
     void Fail(const std::shared_ptr<Pending>& pending, const QString& error);
     void Deliver(const std::shared_ptr<Pending>& pending, HttpResponse response);
