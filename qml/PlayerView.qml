@@ -14,6 +14,9 @@ LayerView {
     readonly property QtObject pointer: logic ? logic.pointer : null
     readonly property bool touchMode: AppInput ? AppInput.touchSupported : false
     readonly property bool listOpen: logic ? logic.channelListOpen : false
+    // The cast controller: the blocking panel and the cast button's picture.
+    property QtObject cast: null
+    readonly property bool casting: cast ? cast.blockingPanelVisible : false
     readonly property color buttonTint: logic && logic.footerColor && logic.footerColor.buttonColor.a > 0
                                         ? logic.footerColor.buttonColor : Theme.accent
 
@@ -68,12 +71,73 @@ LayerView {
             anchors.fill: parent
             visible: view.touchMode
             TouchDetector {
+                id: channelTouch
                 minSwipeDistX: 120
                 minSwipeDistY: 120
                 onUpSwipe: if (view.logic) view.logic.OnSwipeUp()
                 onDownSwipe: if (view.logic) view.logic.OnSwipeDown()
                 onRightSwipe: if (view.logic) view.logic.OnSwipeRight()
                 onSingleTap: if (view.logic) view.logic.ShowHideFooter()
+            }
+        }
+    }
+
+    // The cast controller switches the taps of this area off while casting.
+    Binding {
+        target: view.cast
+        when: view.cast !== null
+        property: "touchDetector"
+        value: channelTouch
+    }
+
+    // While a receiver plays: the channel logo and "Playing on …" over the paused video.
+    Rectangle {
+        objectName: "castBlockingPanel"
+        anchors.fill: parent
+        color: Theme.background
+        visible: view.casting
+        Column {
+            anchors.centerIn: parent
+            spacing: Theme.space4
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Theme.playerLogoWidth * 2
+                height: Theme.playerLogoHeight * 2
+                radius: Theme.radius * 2
+                color: Theme.raised
+                Image {
+                    objectName: "castLogo"
+                    anchors.fill: parent
+                    anchors.margins: Theme.space2
+                    fillMode: Image.PreserveAspectFit
+                    cache: false
+                    source: view.logic && view.logic.logoImage ? view.logic.logoImage.source : ""
+                    visible: status === Image.Ready
+                }
+                CastIcon {
+                    anchors.centerIn: parent
+                    width: 88
+                    height: 72
+                    color: Theme.textSecondary
+                    sprite: "cast-connected"
+                    visible: !parent.children[0].visible
+                }
+            }
+            Text {
+                objectName: "castStatusText"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: view.cast ? view.cast.statusText : ""
+                color: Theme.textPrimary
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.subtitle
+                font.weight: Font.DemiBold
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: view.logic ? view.logic.channelNameText : ""
+                color: Theme.textSecondary
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.body
             }
         }
     }
@@ -335,6 +399,7 @@ LayerView {
             visible: !view.listOpen
             text: qsTranslate("Ui", "Cast")
             tint: view.buttonTint
+            icon: view.cast && view.cast.castButtonStateHandler ? view.cast.castButtonStateHandler.image : "cast-disconnected"
             onClicked: if (view.logic) view.logic.OnCastClick()
         }
         FooterButton {

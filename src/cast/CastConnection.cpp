@@ -57,6 +57,12 @@ CastConnection::CastConnection(Options options, QObject* parent)
 
 CastConnection::~CastConnection() { Teardown(); }
 
+void CastConnection::SetOptions(const Options& options) {
+    _options = options;
+    _heartbeat = CastHeartbeat(_options.missedPongLimit);
+    _heartbeatTimer.setInterval(_options.heartbeatMs);
+}
+
 void CastConnection::SetState(State state) {
     if (_state == state) return;
     _state = state;

@@ -74,6 +74,8 @@ public:
     // Title of the media the receiver last reported playing.
     QString PlayingTitle() const { return _playingTitle; }
     const Options& GetOptions() const { return _options; }
+    // For the sessions opened from now on.
+    void SetOptions(const Options& options);
 
 Q_SIGNALS:
     void stateChanged(int state);

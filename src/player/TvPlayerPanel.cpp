@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cast/CastController.h"
+#include "cast/CastDeviceDialog.h"
 #include "cast/CastSession.h"
 #include "device/FooterColor.h"
 #include "engine/FrameLoop.h"
@@ -192,6 +194,8 @@ void TvPlayerPanel::Update() {
     RefreshProgress();
     // The data manager's dialogs are modal over every arrangement.
     if (_dataManager && _dataManager->IsDialogVisible()) return;
+    // The cast device dialog over the player takes the keys while it shows.
+    if (CastController* cast = CastController::Instance(); cast && cast->Dialog()->IsBlockingInput()) return;
     if (IsChannelListOpen() || Loop().FrameCount() == _enabledFrame) return;
     if (ScreenInput::Back()) {
         OnBackClick();
@@ -424,7 +428,8 @@ void TvPlayerPanel::OnHideChannelListClick() {
     _tvPlayerChannelList->CloseChannelList();
 }
 
-// Casting has no receiver dialog in this build yet.
-void TvPlayerPanel::OnCastClick() {}
+void TvPlayerPanel::OnCastClick() {
+    if (CastController* cast = CastController::Instance()) cast->OnStartCastActivityButtonClicked();
+}
 
 }  // namespace com::fendo::quib::tv

@@ -102,7 +102,7 @@ public:
     Q_INVOKABLE void OnBackButtonClick();
     Q_INVOKABLE void OnTvGuideClick();
     Q_INVOKABLE void OnHideChannelListClick();
-    // The cast button (touch): the receiver dialog, once casting has one.
+    // The cast button (touch): the cast controller's device dialog.
     Q_INVOKABLE void OnCastClick();
     Q_INVOKABLE void OnBackClick();
     Q_INVOKABLE void OpenTvGuide();

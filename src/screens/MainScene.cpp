@@ -1,5 +1,6 @@
 #include "screens/MainScene.h"
 
+#include "cast/CastController.h"
 #include "feed/FeedMessagePanel.h"
 #include "feed/MediaRssFeedPanel.h"
 #include "guide/TvGuidePanel.h"
@@ -33,6 +34,8 @@ MainScene::MainScene(QObject* parent)
     auto* manager = new QuibApiManager(this);
     manager->SetDataLoadingDialog(_dataLoadingDialog);
     manager->SetShowMessageDialog(_showMessageDialog);
+    // Casting first: the playback component connects to the cast session when it is made.
+    _castController = new CastController(this);
     // One zapping order and one use of the shared player for the group's screens.
     _channelNavigator = new ChannelNavigator(this);
     _channelPlayback = new ChannelPlayback(this);
@@ -67,6 +70,7 @@ MainScene::MainScene(QObject* parent)
 QUrl MainScene::ViewUrl() const { return QUrl(QStringLiteral("qrc:/qt/qml/Quib/MainSceneView.qml")); }
 
 QObject* MainScene::MainNavigationObject() const { return _navigation; }
+QObject* MainScene::CastControllerObject() const { return _castController; }
 QObject* MainScene::HomePanelObject() const { return _navigation->GetScreens().homePanel; }
 QObject* MainScene::MediaRssFeedPanelObject() const { return _navigation->GetScreens().mediaRssFeedPanel; }
 QObject* MainScene::FeedMessagePanelObject() const { return _navigation->GetScreens().feedMessagePanel; }

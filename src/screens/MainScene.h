@@ -3,6 +3,7 @@
 
 namespace com::fendo::quib::tv {
 
+class CastController;
 class ChannelNavigator;
 class ChannelPlayback;
 class DataLoadingDialog;
@@ -35,6 +36,7 @@ class MainScene : public SceneGroup {
     Q_PROPERTY(QObject* showMessageDialog READ ShowMessageDialogObject CONSTANT)
     Q_PROPERTY(QObject* channelNavigator READ ChannelNavigatorObject CONSTANT)
     Q_PROPERTY(QObject* channelPlayback READ ChannelPlaybackObject CONSTANT)
+    Q_PROPERTY(QObject* castController READ CastControllerObject CONSTANT)
 
 public:
     explicit MainScene(QObject* parent = nullptr);
@@ -46,6 +48,7 @@ public:
     // Shared by the player, the channel list, the guide and home.
     ChannelNavigator* GetChannelNavigator() const { return _channelNavigator; }
     ChannelPlayback* GetChannelPlayback() const { return _channelPlayback; }
+    CastController* GetCastController() const { return _castController; }
 
 private:
     QObject* MainNavigationObject() const;
@@ -64,6 +67,7 @@ private:
     QObject* ShowMessageDialogObject() const;
     QObject* ChannelNavigatorObject() const;
     QObject* ChannelPlaybackObject() const;
+    QObject* CastControllerObject() const;
 
     MainNavigation* _navigation;
     QObject* _keyLog;
@@ -72,6 +76,7 @@ private:
     ShowMessageDialog* _showMessageDialog;
     ChannelNavigator* _channelNavigator = nullptr;
     ChannelPlayback* _channelPlayback = nullptr;
+    CastController* _castController = nullptr;
 };
 
 }  // namespace com::fendo::quib::tv
