@@ -60,7 +60,9 @@ QObject* CastController::CastButtonStateHandlerObject() const { return _castButt
 QObject* CastController::DialogObject() const { return _dialog; }
 QObject* CastController::TouchDetectorObject() const { return _touchDetector.data(); }
 
-void CastController::SetTouchDetectorObject(QObject* detector) { SetTouchDetector(qobject_cast<TouchDetector*>(detector)); }
+void CastController::SetTouchDetectorObject(QObject* detector) {
+    SetTouchDetector(qobject_cast<TouchDetector*>(detector));
+}
 
 void CastController::SetTouchDetector(TouchDetector* detector) {
     if (_touchDetector == detector) return;
@@ -75,13 +77,13 @@ VideoPlayer* CastController::Player() const { return _player ? _player.data() : 
 
 CastSession::ConnectionState CastController::GetConnectionState() const {
     switch (_sender->Connection()->GetState()) {
-    case CastConnection::State::Connecting:
-    case CastConnection::State::Launching:
-        return ConnectionState::Connecting;
-    case CastConnection::State::Connected:
-        return _isConnected ? ConnectionState::Connected : ConnectionState::Connecting;
-    default:
-        return ConnectionState::Disconnected;
+        case CastConnection::State::Connecting:
+        case CastConnection::State::Launching:
+            return ConnectionState::Connecting;
+        case CastConnection::State::Connected:
+            return _isConnected ? ConnectionState::Connected : ConnectionState::Connecting;
+        default:
+            return ConnectionState::Disconnected;
     }
 }
 
@@ -97,8 +99,8 @@ QString CastController::CurrentChannelName() {
 void CastController::OnStartCastActivityButtonClicked() {
     if (!AppInputWrapper::IsTouchSupported()) return;
     Initialize();
-    const QString title = _isConnected ? StringConstants::CAST_TITLE_ACTIVE_SESSION()
-                                       : StringConstants::CAST_TITLE_INACTIVE_SESSION();
+    const QString title =
+        _isConnected ? StringConstants::CAST_TITLE_ACTIVE_SESSION() : StringConstants::CAST_TITLE_INACTIVE_SESSION();
     // The still: the picture at the player's current position, as libmpv's
     // screenshot of the frame shown (so no seek is needed and the frame is
     // within one frame of the position); at most STILL_TIMEOUT_MS of waiting.
@@ -170,14 +172,20 @@ void CastController::SetText(const QString& deviceName) {
 // ---- Sending the channel ---------------------------------------------------
 
 void CastController::HandleChannelChange(const QString& url, const ChannelModel& channel) {
+    // Kept for a connection made later: the preferences may not hold the
+    // channel that opened last yet (the active channel is stored off the zap's path).
+    _lastUrl = url;
+    _lastChannel = channel;
     if (!_isInitialized || !_isConnected || !AppInputWrapper::IsTouchSupported()) return;
     const Media media = MediaFor(url, channel);
     _sender->PlayMedia(CastMedia{media.url, media.title, media.subtitle, media.imageUrl});
 }
 
 void CastController::StreamCurrentChannel() {
-    const Media media = MediaFor(ChannelPrefs::GetCurrentChannelUrl(),
-                                 DbHelper::GetInstance().GetChannelById(ChannelPrefs::GetActiveChannelId()));
+    const Media media = _lastChannel
+                            ? MediaFor(_lastUrl, _lastChannel)
+                            : MediaFor(ChannelPrefs::GetCurrentChannelUrl(),
+                                       DbHelper::GetInstance().GetChannelById(ChannelPrefs::GetActiveChannelId()));
     _sender->PlayMedia(CastMedia{media.url, media.title, media.subtitle, media.imageUrl});
 }
 

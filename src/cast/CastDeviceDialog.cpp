@@ -45,9 +45,10 @@ void CastDeviceDialog::ShowPanel(const QString& title, const QImage& picture) {
 
 void CastDeviceDialog::OnEnable() {
     _shownFrame = Loop().FrameCount();
-    RequestFocusAtEndOfFrame(IsConnected() ? QString::fromLatin1(DISCONNECT_BUTTON)
-                                           : (_receivers.isEmpty() ? QString::fromLatin1(CLOSE_BUTTON)
-                                                                   : QStringLiteral("castReceiver%1").arg(_selectedIndex)));
+    RequestFocusAtEndOfFrame(IsConnected()
+                                 ? QString::fromLatin1(DISCONNECT_BUTTON)
+                                 : (_receivers.isEmpty() ? QString::fromLatin1(CLOSE_BUTTON)
+                                                         : QStringLiteral("castReceiver%1").arg(_selectedIndex)));
 }
 
 void CastDeviceDialog::ClosePanel() {
@@ -71,9 +72,7 @@ void CastDeviceDialog::Update() {
     }
 }
 
-bool CastDeviceDialog::IsBlockingInput() const {
-    return IsActiveInHierarchy() || _closedFrame == Loop().FrameCount();
-}
+bool CastDeviceDialog::IsBlockingInput() const { return IsActiveInHierarchy() || _closedFrame == Loop().FrameCount(); }
 
 void CastDeviceDialog::ConnectTo(int index) {
     if (index < 0 || index >= _receivers.size() || !_sender) return;
@@ -118,7 +117,8 @@ QVariantList CastDeviceDialog::Receivers() const {
     for (const CastReceiverInfo& r : _receivers) {
         QVariantMap row;
         row.insert(QStringLiteral("name"), r.DisplayName());
-        row.insert(QStringLiteral("detail"), r.name.isEmpty() ? QString() : (r.model.isEmpty() ? r.Address() : r.model));
+        row.insert(QStringLiteral("detail"),
+                   r.name.isEmpty() ? QString() : (r.model.isEmpty() ? r.Address() : r.model));
         row.insert(QStringLiteral("address"), r.Address());
         rows.append(row);
     }

@@ -23,7 +23,7 @@ class CastSender : public QObject {
 
 public:
     struct Callbacks {
-        std::function<void()> connected;                        // a receiver plays for us
+        std::function<void()> connected;                         // a receiver plays for us
         std::function<void(const QString& error)> disconnected;  // the session ended
         std::function<void(int state)> stateChanged;             // CastConnection::State as a number
     };

@@ -322,7 +322,8 @@ void TvPlayerPanel::UpdateFooter(bool deferEpg) {
     }
     SetFooterTexts(QString::number(channel->Position), channel->Name);
     if (!channel->GetLogo().isEmpty()) _loadLogoRequest = ImageLoader::LoadLogo(channel->GetLogo(), _logoImage);
-    if (deferEpg)
+    // While a receiver plays no local picture comes to release held-back lines.
+    if (deferEpg && !IsCastConnected())
         _epgPending = true;
     else
         FillEpg();

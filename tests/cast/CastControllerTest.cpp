@@ -1,0 +1,342 @@
+// Casting as the viewer meets it: the real main group in the window, the
+// stand-in service for sign-in, line-up and streams, libmpv on the live test
+// streams, and the stand-in's cast receiver on loopback TLS.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <memory>
+
+#include "../input/InputTestSupport.h"
+#include "TestEnv.h"
+#include "cast/CastButtonStateHandler.h"
+#include "cast/CastController.h"
+#include "cast/CastDeviceDialog.h"
+#include "cast/CastSender.h"
+#include "device/AppManager.h"
+#include "device/FooterColor.h"
+#include "device/PersistentSingleton.h"
+#include "engine/BuildSettings.h"
+#include "input/AppInputWrapper.h"
+#include "input/EventSystem.h"
+#include "input/TouchDetector.h"
+#include "platform/VideoPlayers.h"
+#include "player/PlayerEpgItem.h"
+#include "player/TvPlayerEpgManager.h"
+#include "player/TvPlayerPanel.h"
+#include "screens/AppShell.h"
+#include "screens/MainNavigation.h"
+#include "screens/MainScene.h"
+#include "screens/StringConstants.h"
+#include "screens/SystemCanvas.h"
+#include "screens/UniToastMessage.h"
+#include "screens/ViewRegistry.h"
+#include "session/SceneNavigation.h"
+#include "standin/CastReceiver.h"
+#include "standin/StandIn.h"
+#include "storage/AppPrefs.h"
+#include "storage/ChannelPrefs.h"
+#include "storage/DateUtils.h"
+#include "storage/DbHelper.h"
+#include "storage/PictureElement.h"
+
+using namespace com::fendo::quib::tv;
+using quib_standin::CastFault;
+using quib_standin::CastReceiver;
+
+namespace {
+
+class CastScene : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        quib_standin::Options options;
+        options.httpPort = 0;  // the live streams answer on plain HTTP
+        options.channels = 6;
+        options.days = 1;
+        _standin = std::make_unique<quib_standin::StandIn>(options);
+        ASSERT_TRUE(_standin->Start()) << _standin->LastError();
+    }
+    static void TearDownTestSuite() {
+        VideoPlayers::Shutdown();
+        _standin.reset();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(_standin);
+        BuildSettings::Reset();
+        for (const auto& [key, value] : _standin->ClientSettings(true))
+            BuildSettings::Set(QString::fromStdString(key), QString::fromStdString(value));
+        quib_standin::CastReceiverOptions castOptions;
+        castOptions.freshCertificate = true;
+        castOptions.heartbeatMs = 200;
+        receiver = std::make_unique<CastReceiver>(castOptions);
+        ASSERT_TRUE(receiver->Start()) << receiver->LastError();
+        BuildSettings::Set(QStringLiteral("cast_receivers"), QString::fromStdString(receiver->Address()));
+
+        AppPrefs::SetUsername(QStringLiteral("demo"));
+        AppPrefs::SetPassword(QStringLiteral("demo1234"));
+        AppPrefs::SetToken(QString::fromLatin1(AppPrefs::NO_TOKEN));
+        ChannelPrefs::SetActiveChannelId(0);
+        ChannelPrefs::SetChannelUpdate(0);
+        ChannelPrefs::SetEpgUpdate(0);
+        DbHelper::GetInstance().ClearDatabase();
+
+        PersistentSingleton<AppManager>::ResetQuittingForTests();
+        input = std::make_unique<AppInputWrapper>();
+        input->SetControllerSource(&pad);
+        input->SetQuitHandler([] {});
+        AppInputWrapper::SetAllowExitToHome(false);
+        AppInputWrapper::SetTouchSupported(false);
+        SceneNavigation::Reset();
+        shell = std::make_unique<AppShell>();
+        engine = std::make_unique<QQmlApplicationEngine>();
+        RegisterViewTypes(*engine);
+        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quib/Main.qml")));
+        ASSERT_FALSE(engine->rootObjects().isEmpty());
+        window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
+        ASSERT_TRUE(window);
+        window->resize(1280, 720);
+        EventSystem::Instance().SetWindow(window);
+        shell->Attach(engine.get(), window);
+        Frames(2);
+    }
+
+    void TearDown() override {
+        if (VideoPlayer* player = VideoPlayers::Shared()) player->Close();
+        engine.reset();
+        shell.reset();
+        input.reset();
+        receiver.reset();
+        EventSystem::Instance().SetWindow(nullptr);
+        SceneNavigation::Reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) time.Frame();
+    }
+    // Frames on manual time while network, decoder and receiver work on real time.
+    bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+        QElapsedTimer wall;
+        wall.start();
+        while (!done()) {
+            if (wall.elapsed() > timeoutMs) return false;
+            time.Frame();
+            test::WaitUntil([] { return false; }, 4);
+        }
+        return true;
+    }
+
+    // Signed in, data loaded, on the player with its stream playing; touch mode as asked.
+    void OpenPlayer(bool touch) {
+        shell->OpenScene(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN));
+        ASSERT_TRUE(
+            RunUntil([&] { return DbHelper::GetInstance().GetEpgCount() > 0 && Player()->IsPlaying(); }, 20000));
+        AppInputWrapper::SetTouchSupported(touch);
+        MainNavigation::Instance()->OpenTvPlayerPanel();
+        ASSERT_TRUE(RunUntil(
+            [&] { return Panel()->IsActiveInHierarchy() && Player()->IsPlaying() && Player()->IsFirstFrameReady(); }));
+    }
+
+    MainScene* Scene() const { return qobject_cast<MainScene*>(shell->CurrentScene()); }
+    CastController* Cast() const { return Scene() ? Scene()->GetCastController() : nullptr; }
+    TvPlayerPanel* Panel() const { return MainNavigation::Instance()->GetScreens().tvPlayerPanel; }
+    VideoPlayer* Player() const { return VideoPlayers::Shared(); }
+    QQuickItem* Item(const char* name) const { return window->findChild<QQuickItem*>(name); }
+    bool Visible(const char* name) const {
+        QQuickItem* item = Item(name);
+        return item && item->isVisible();
+    }
+    QString Text(const char* name) const {
+        QQuickItem* item = Item(name);
+        return item ? item->property("text").toString() : QString();
+    }
+    TouchDetector* VideoTouch() const {
+        QQuickItem* area = Item("channelTouchDetector");
+        return area ? area->findChild<TouchDetector*>() : nullptr;
+    }
+    QString Toast() const {
+        SystemCanvas* canvas = shell->GetSystemCanvas();
+        return canvas && canvas->ToastMessage()->IsActiveSelf() ? canvas->ToastMessage()->Text() : QString();
+    }
+    // What the window shows, written to $QUIB_SCREENSHOT_DIR when set.
+    void Screenshot(const char* name) {
+        Frames(2);
+        const QString dir = qEnvironmentVariable("QUIB_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        window->grabWindow().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    }
+
+    // The cast button, then the receiver's row of the dialog.
+    void ConnectThroughDialog() {
+        Panel()->OnCastClick();
+        ASSERT_TRUE(RunUntil([&] { return Cast()->Dialog()->IsActiveInHierarchy(); }, 3000));
+        ASSERT_EQ(Cast()->Dialog()->ReceiverList().size(), 1);
+        Cast()->Dialog()->ConnectTo(0);
+        ASSERT_TRUE(RunUntil([&] { return Cast()->IsConnected() && !receiver->Loads().empty(); }));
+    }
+
+    static inline std::unique_ptr<quib_standin::StandIn> _standin;
+    std::unique_ptr<CastReceiver> receiver;
+    test::ManualTime time;
+    test::FakeControllerSource pad;
+    std::unique_ptr<AppInputWrapper> input;
+    std::unique_ptr<AppShell> shell;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow* window = nullptr;
+};
+
+TEST_F(CastScene, OnATvCastingIsNeverStarted) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlayer(false));
+    ASSERT_TRUE(Cast());
+    EXPECT_FALSE(Visible("castButton"));
+    Cast()->OnStartCastActivityButtonClicked();
+    Frames(3);
+    EXPECT_FALSE(Cast()->IsInitialized());
+    EXPECT_FALSE(Cast()->Dialog()->IsActiveInHierarchy());
+    Panel()->NextChannel();
+    ASSERT_TRUE(RunUntil([&] { return Player()->IsPlaying(); }));
+    EXPECT_EQ(receiver->ConnectionsAccepted(), 0);
+}
+
+TEST_F(CastScene, ConnectingSendsTheChannelAndTurnsThePlayerIntoARemote) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlayer(true));
+    EXPECT_TRUE(Visible("castButton"));
+    Panel()->OnCastClick();
+    ASSERT_TRUE(RunUntil([&] { return Cast()->Dialog()->IsActiveInHierarchy(); }, 3000));
+    EXPECT_TRUE(Cast()->IsInitialized());
+    EXPECT_EQ(Cast()->Dialog()->TitleText(), StringConstants::CAST_TITLE_INACTIVE_SESSION());
+    EXPECT_TRUE(Cast()->Dialog()->Picture()->HasImage()) << "the still of the playing channel is behind the title";
+    ASSERT_EQ(Cast()->Dialog()->ReceiverList().size(), 1);
+    EXPECT_EQ(Cast()->Dialog()->ReceiverList().at(0).Address().toStdString(), receiver->Address());
+    Screenshot("cast-device-dialog");
+
+    Cast()->Dialog()->ConnectTo(0);
+    ASSERT_TRUE(RunUntil([&] { return Cast()->IsConnected() && !receiver->Loads().empty(); }));
+    Frames(2);
+    // The active channel, with the programme on now as subtitle.
+    const auto channel = DbHelper::GetInstance().GetChannelById(ChannelPrefs::GetActiveChannelId());
+    ASSERT_TRUE(channel);
+    const auto load = receiver->Loads().back();
+    EXPECT_EQ(load.url, ChannelPrefs::GetCurrentChannelUrl().toStdString());
+    EXPECT_EQ(load.streamType, "LIVE");
+    EXPECT_EQ(load.title, channel->Name.toStdString());
+    EXPECT_EQ(QString::fromStdString(load.subtitle), Panel()->EpgManager()->Now()->ChannelEpg()->Title);
+    EXPECT_EQ(QString::fromStdString(load.imageUrl), AppPrefs::GetMediaServer() + channel->GetLogo());
+
+    EXPECT_EQ(Cast()->StatusText(), StringConstants::CAST_CASTING_ON() + QStringLiteral(" Cast ") +
+                                        StringConstants::CAST_DEVICE() + QStringLiteral("."))
+        << "a receiver named only by its address";
+    EXPECT_TRUE(Visible("castBlockingPanel"));
+    EXPECT_EQ(Text("castStatusText"), Cast()->StatusText());
+    EXPECT_EQ(Cast()->ButtonStateHandler()->Image(), Cast()->ButtonStateHandler()->ConnectedSprite());
+    ASSERT_TRUE(VideoTouch());
+    EXPECT_FALSE(VideoTouch()->ShouldReactToTaps());
+    EXPECT_FALSE(Player()->IsPlaying()) << "the local video pauses while the receiver plays";
+    time.Run(6.0);
+    EXPECT_TRUE(Panel()->IsFooterVisible()) << "the footer stays while connected";
+    EXPECT_EQ(Panel()->GetFooterColor()->ButtonColor(), QColor(Qt::white));
+    Screenshot("cast-player-casting");
+
+    // A zap: the receiver gets the new channel; nothing plays locally.
+    receiver->ClearRecords();
+    Panel()->NextChannel();
+    ASSERT_TRUE(RunUntil([&] { return !receiver->Loads().empty(); }));
+    const QString nextName = Panel()->ChannelNameText();
+    EXPECT_NE(nextName, channel->Name);
+    EXPECT_EQ(QString::fromStdString(receiver->Loads().back().title), nextName);
+    EXPECT_EQ(QString::fromStdString(receiver->Loads().back().subtitle),
+              Panel()->EpgManager()->Now()->ChannelEpg()->Title);
+    EXPECT_EQ(receiver->Loads().back().url, ChannelPrefs::GetCurrentChannelUrl().toStdString());
+    EXPECT_FALSE(Player()->IsPlaying());
+    EXPECT_TRUE(Panel()->IsFooterVisible());
+
+    // The button again: the connected dialog, then Disconnect.
+    Panel()->OnCastClick();
+    ASSERT_TRUE(RunUntil([&] { return Cast()->Dialog()->IsActiveInHierarchy(); }, 3000));
+    EXPECT_EQ(Cast()->Dialog()->TitleText(), StringConstants::CAST_TITLE_ACTIVE_SESSION());
+    EXPECT_TRUE(Cast()->Dialog()->IsConnected());
+    EXPECT_EQ(Cast()->Dialog()->PlayingTitle(), nextName);
+    Screenshot("cast-device-dialog-connected");
+    Cast()->Dialog()->Disconnect();
+    ASSERT_TRUE(RunUntil([&] { return !Cast()->IsConnected() && Player()->IsPlaying(); }));
+    Frames(2);
+    EXPECT_FALSE(Visible("castBlockingPanel"));
+    EXPECT_TRUE(VideoTouch()->ShouldReactToTaps());
+    EXPECT_EQ(Cast()->ButtonStateHandler()->Image(), Cast()->ButtonStateHandler()->DisconnectedSprite());
+    EXPECT_TRUE(RunUntil([&] { return receiver->ClosedCleanly() == 1; }, 3000));
+    EXPECT_FALSE(receiver->IsAppRunning()) << "the viewer's disconnect stops the receiver's application";
+    time.Run(TvPlayerPanel::SHOW_FOOTER_TIME + 0.5);
+    EXPECT_FALSE(Panel()->IsFooterVisible()) << "the footer hides again after its time";
+}
+
+TEST_F(CastScene, TheReceiverEndingOrFailingLeavesAClearDisconnectedState) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlayer(true));
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+    };
+    const std::vector<Case> cases = {
+        {"the receiver ends the session", [&] { receiver->EndSession(); }},
+        {"the connection is cut", [&] { receiver->DropConnections(); }},
+        {"the receiver stops answering", [&] { receiver->SetFault(CastFault::NoPong); }},
+    };
+    CastConnection::Options fast = Cast()->Sender()->Connection()->GetOptions();
+    fast.heartbeatMs = 100;
+    Cast()->Sender()->SetConnectionOptions(fast);
+    for (const Case& c : cases) {
+        receiver->SetFault(CastFault::None);
+        ASSERT_NO_FATAL_FAILURE(ConnectThroughDialog()) << c.name;
+        ASSERT_FALSE(Player()->IsPlaying()) << c.name;
+        c.fault();
+        ASSERT_TRUE(RunUntil([&] { return !Cast()->IsConnected(); })) << c.name;
+        ASSERT_TRUE(RunUntil([&] { return Player()->IsPlaying(); })) << c.name << ": local playback resumes";
+        Frames(2);
+        EXPECT_FALSE(Visible("castBlockingPanel")) << c.name;
+        EXPECT_TRUE(VideoTouch()->ShouldReactToTaps()) << c.name;
+        EXPECT_EQ(Cast()->StatusText(), QString()) << c.name;
+        EXPECT_EQ(Cast()->GetConnectionState(), CastSession::ConnectionState::Disconnected) << c.name;
+        receiver->SetFault(CastFault::None);
+        receiver->EndSession();
+    }
+}
+
+TEST_F(CastScene, ARefusedLaunchNeverConnectsAndTheDialogSaysWhy) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlayer(true));
+    receiver->SetFault(CastFault::RefuseLaunch);
+    Panel()->OnCastClick();
+    ASSERT_TRUE(RunUntil([&] { return Cast()->Dialog()->IsActiveInHierarchy(); }, 3000));
+    Cast()->Dialog()->ConnectTo(0);
+    ASSERT_TRUE(RunUntil([&] { return !Cast()->Dialog()->ErrorText().isEmpty(); }));
+    Frames(3);
+    EXPECT_FALSE(Cast()->IsConnected());
+    EXPECT_TRUE(receiver->Loads().empty());
+    EXPECT_TRUE(Player()->IsPlaying());
+    Panel()->OnCastClick();
+    ASSERT_TRUE(RunUntil([&] { return Cast()->Dialog()->IsActiveInHierarchy(); }, 3000));
+    EXPECT_TRUE(Cast()->Dialog()->ErrorText().contains(QStringLiteral("refused")));
+}
+
+TEST_F(CastScene, AChangedCertificateIsShownToTheViewer) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlayer(true));
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughDialog());
+    Cast()->Dialog()->Disconnect();
+    ASSERT_TRUE(RunUntil([&] { return !Cast()->IsConnected(); }));
+    // Another device at the same address.
+    const int port = receiver->Port();
+    receiver.reset();
+    quib_standin::CastReceiverOptions options;
+    options.port = port;
+    options.freshCertificate = true;
+    receiver = std::make_unique<CastReceiver>(options);
+    ASSERT_TRUE(receiver->Start()) << receiver->LastError();
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughDialog());
+    EXPECT_TRUE(Toast().contains(QStringLiteral("certificate"))) << Toast().toStdString();
+}
+
+}  // namespace
