@@ -378,5 +378,25 @@
         <source>%1 of %2</source>
         <translation>%1 von %2</translation>
     </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <source>Looking for devices…</source>
+        <translation>Geräte werden gesucht…</translation>
+    </message>
+    <message>
+        <source>No cast devices found</source>
+        <translation>Keine Geräte gefunden</translation>
+    </message>
+    <message>
+        <source>The receiver could not play this channel</source>
+        <translation>Das Gerät konnte diesen Sender nicht abspielen</translation>
+    </message>
+    <message>
+        <source>The security certificate of %1 has changed since the last time</source>
+        <translation>Das Sicherheitszertifikat von %1 hat sich seit dem letzten Mal geändert</translation>
+    </message>
 </context>
 </TS>

@@ -378,5 +378,25 @@
         <source>%1 of %2</source>
         <translation>%1 of %2</translation>
     </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>Looking for devices…</source>
+        <translation>Looking for devices…</translation>
+    </message>
+    <message>
+        <source>No cast devices found</source>
+        <translation>No cast devices found</translation>
+    </message>
+    <message>
+        <source>The receiver could not play this channel</source>
+        <translation>The receiver could not play this channel</translation>
+    </message>
+    <message>
+        <source>The security certificate of %1 has changed since the last time</source>
+        <translation>The security certificate of %1 has changed since the last time</translation>
+    </message>
 </context>
 </TS>

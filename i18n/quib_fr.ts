@@ -378,5 +378,25 @@
         <source>%1 of %2</source>
         <translation>%1 sur %2</translation>
     </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Déconnecter</translation>
+    </message>
+    <message>
+        <source>Looking for devices…</source>
+        <translation>Recherche d’appareils…</translation>
+    </message>
+    <message>
+        <source>No cast devices found</source>
+        <translation>Aucun appareil trouvé</translation>
+    </message>
+    <message>
+        <source>The receiver could not play this channel</source>
+        <translation>L’appareil n’a pas pu lire cette chaîne</translation>
+    </message>
+    <message>
+        <source>The security certificate of %1 has changed since the last time</source>
+        <translation>Le certificat de sécurité de %1 a changé depuis la dernière fois</translation>
+    </message>
 </context>
 </TS>
