@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "api/ChannelUrlResponse.h"
-#include "api/QuibAPI.h"
-#include "cast/CastSession.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "input/AppInputWrapper.h"
 #include "platform/Utils.h"
 #include "platform/VideoPlayer.h"
-#include "platform/VideoPlayers.h"
 #include "player/ChannelItem.h"
 #include "player/ChannelListModel.h"
 #include "player/ChannelNavigator.h"
+#include "player/ChannelPlayback.h"
 #include "player/TvPlayerEpgManager.h"
 #include "player/TvPlayerGroupList.h"
 #include "player/TvPlayerPanel.h"
@@ -34,9 +31,12 @@ constexpr const char* kTag = "Channels";
 
 bool IsFavoriteId(int id) { return id <= 0; }
 
-void DropById(std::vector<ChannelModel>& list, int id) {
-    list.erase(std::remove_if(list.begin(), list.end(), [id](const ChannelModel& c) { return c.Id == id; }),
-               list.end());
+// True when the list held an entry with that id.
+bool DropById(std::vector<ChannelModel>& list, int id) {
+    const auto end = std::remove_if(list.begin(), list.end(), [id](const ChannelModel& c) { return c.Id == id; });
+    const bool found = end != list.end();
+    list.erase(end, list.end());
+    return found;
 }
 }  // namespace
 
@@ -53,7 +53,6 @@ TvPlayerChannelList::TvPlayerChannelList(TvPlayerPanel* panel, QObject* parent)
 }
 
 TvPlayerChannelList::~TvPlayerChannelList() {
-    Utils::AbortRequest(_loadChannelUrlRequest);
     for (auto& item : _items) item->AbortRequest();
 }
 
@@ -63,15 +62,8 @@ QObject* TvPlayerChannelList::PlayerDisplayObject() const { return _playerDispla
 QObject* TvPlayerChannelList::GroupListObject() const { return _tvPlayerGroupList; }
 
 VideoPlayer* TvPlayerChannelList::PreviewPlayer() {
-    if (!_mediaPlayerPreview) SetPreviewPlayer(VideoPlayers::Stills());
-    return _mediaPlayerPreview;
-}
-
-void TvPlayerChannelList::SetPreviewPlayer(VideoPlayer* player) {
-    if (_mediaPlayerPreview == player) return;
-    if (_mediaPlayerPreview) disconnect(_mediaPlayerPreview, nullptr, this, nullptr);
-    _mediaPlayerPreview = player;
-    if (player) connect(player, &VideoPlayer::firstFrameReady, this, &TvPlayerChannelList::OnPreviewFirstFrame);
+    ChannelPlayback* playback = Playback();
+    return playback ? playback->StillsPlayer() : nullptr;
 }
 
 // ---- Opening and closing -----------------------------------------------------
@@ -112,9 +104,6 @@ void TvPlayerChannelList::OnDisable() {
     }
     _tvPlayerGroupList->HideNow();
     StopPreview();
-    Utils::AbortRequest(_loadChannelUrlRequest);
-    _loadChannelUrlRequest.reset();
-    SetLoadingIconVisible(false);
     // Hidden rows hold no logos; the window comes back at the next opening.
     ReleaseAllItems();
     WritePendingFavorites();
@@ -440,8 +429,9 @@ void TvPlayerChannelList::AddFavorite(int position) {
     RenumberItems(at);
     UpdateWindow();
     if (_tvPlayerPanel) _tvPlayerPanel->AddFavoriteChannel(a, copy);
-    _addFavoriteChannelList.push_back(copy);
-    DropById(_removeFavoriteChannelList, copy.Id);
+    // Edits net out: a copy removed and added again while the list is open
+    // is still stored (storing it again would fail the whole batch).
+    if (!DropById(_removeFavoriteChannelList, copy.Id)) _addFavoriteChannelList.push_back(copy);
     Utils::ShowMessage(source.Name + QLatin1Char(' ') + StringConstants::CHANNEL_WAS_SELECTED_FAVORITE());
 }
 
@@ -467,65 +457,69 @@ void TvPlayerChannelList::RemoveFavorite(int position) {
         UpdateWindow();
     }
     if (_tvPlayerPanel) _tvPlayerPanel->RemoveFavoriteChannel(copy.Id);
-    _removeFavoriteChannelList.push_back(copy);
-    DropById(_addFavoriteChannelList, copy.Id);
+    if (!DropById(_addFavoriteChannelList, copy.Id)) _removeFavoriteChannelList.push_back(copy);
 }
 
 // ---- Preview -----------------------------------------------------------------
 
+// The still comes from the group's playback component: it resolves the
+// address (stored as the current one, the receiver told) and opens it on the
+// stills player, which pauses on its first picture.
 void TvPlayerChannelList::LoadPreview() {
     SetUrlLoadErrorText(QString());
-    Utils::AbortRequest(_loadChannelUrlRequest);
-    _loadChannelUrlRequest.reset();
-    if (AppInputWrapper::IsTouchSupported()) return;
+    ChannelPlayback* playback = Playback();
+    if (AppInputWrapper::IsTouchSupported() || !playback) return;
     if (!_model->IsChannelRow(_activeChannelPosition)) return;
-    const ChannelModel channel = _model->At(_activeChannelPosition).channel;
-    const int id = std::abs(channel.Id);
-    SetLoadingIconVisible(true);
-    QPointer<TvPlayerChannelList> self(this);
-    _loadChannelUrlRequest = QuibAPI::GetChannelUrl(
-        id, false,
-        [self, channel](const ChannelUrlResponse& response) {
-            if (!self) return;
-            self->_loadChannelUrlRequest.reset();
-            ChannelPrefs::SetCurrentChannelUrl(response.ChannelUrl);
-            if (VideoPlayer* player = self->PreviewPlayer()) {
-                self->_previewAwaitingFrame = true;
-                player->Open(response.ChannelUrl, true);
-            }
-            CastSession::Instance()->HandleChannelChange(response.ChannelUrl, channel);
-        },
-        [self](int, const QString& message) {
-            if (!self) return;
-            self->_loadChannelUrlRequest.reset();
-            self->SetLoadingIconVisible(false);
-            self->SetUrlLoadErrorText(message);
-        });
+    ConnectPlayback();
+    _previewAwaitingFrame = true;
+    playback->LoadStill(_model->At(_activeChannelPosition).channel);
+    OnStillChanged();
+}
+
+void TvPlayerChannelList::OnStillChanged() {
+    ChannelPlayback* playback = _connectedPlayback;
+    if (!playback || !_previewAwaitingFrame) {
+        SetLoadingIconVisible(false);
+        return;
+    }
+    SetLoadingIconVisible(playback->IsStillLoading());
+    if (!playback->IsStillLoading() && !playback->StillErrorText().isEmpty()) {
+        _previewAwaitingFrame = false;
+        SetUrlLoadErrorText(playback->StillErrorText());
+    }
 }
 
 void TvPlayerChannelList::OnPreviewFirstFrame() {
-    if (!_previewAwaitingFrame) return;
+    if (!_previewAwaitingFrame || !_connectedPlayback) return;
     _previewAwaitingFrame = false;
     SetLoadingIconVisible(false);
-    VideoPlayer* player = _mediaPlayerPreview;
-    if (!player) return;
-    const QImage picture = player->CurrentPicture();
+    VideoPlayer* player = _connectedPlayback->StillsPlayer();
+    const QImage picture = player ? player->CurrentPicture() : QImage();
     if (!picture.isNull()) {
         _playerDisplay->SetImage(picture);
         SetPreviewShown(true);
     }
-    player->Pause();
 }
 
 void TvPlayerChannelList::StopPreview() {
     _previewAwaitingFrame = false;
     if (AppInputWrapper::IsTouchSupported()) return;
-    if (_mediaPlayerPreview) {
-        _mediaPlayerPreview->Stop();
-        _mediaPlayerPreview->Close();
-    }
+    if (_connectedPlayback) _connectedPlayback->StopStill();
+    SetLoadingIconVisible(false);
     SetPreviewShown(false);
     _playerDisplay->Clear();
+}
+
+ChannelPlayback* TvPlayerChannelList::Playback() { return _tvPlayerPanel ? _tvPlayerPanel->Playback() : nullptr; }
+
+void TvPlayerChannelList::ConnectPlayback() {
+    ChannelPlayback* playback = Playback();
+    if (playback == _connectedPlayback) return;
+    if (_connectedPlayback) disconnect(_connectedPlayback, nullptr, this, nullptr);
+    _connectedPlayback = playback;
+    if (!playback) return;
+    connect(playback, &ChannelPlayback::stillReady, this, &TvPlayerChannelList::OnPreviewFirstFrame);
+    connect(playback, &ChannelPlayback::stillChanged, this, &TvPlayerChannelList::OnStillChanged);
 }
 
 void TvPlayerChannelList::SetPreviewShown(bool shown) {

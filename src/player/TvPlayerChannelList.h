@@ -13,6 +13,7 @@
 namespace com::fendo::quib::tv {
 
 class ChannelItem;
+class ChannelPlayback;
 class ChannelListModel;
 class PictureElement;
 class TvPlayerEpgManager;
@@ -116,9 +117,8 @@ public:
     // The row object of a row while it is in the window, else null.
     ChannelItem* ItemAt(int position) const;
 
-    // The stills player (VideoPlayers::Stills() unless set first).
+    // The stills player of the group's playback component.
     VideoPlayer* PreviewPlayer();
-    void SetPreviewPlayer(VideoPlayer* player);
 
 Q_SIGNALS:
     void showChannelsChanged();
@@ -158,13 +158,16 @@ private:
     void LoadPreview();
     void StopPreview();
     void OnPreviewFirstFrame();
+    void OnStillChanged();
+    ChannelPlayback* Playback();
+    void ConnectPlayback();
     void SetPreviewShown(bool shown);
     void SetLoadingIconVisible(bool visible);
     void SetUrlLoadErrorText(const QString& text);
     void SetShowChannels(bool show);
 
     TvPlayerPanel* _tvPlayerPanel;
-    QPointer<VideoPlayer> _mediaPlayerPreview;
+    QPointer<ChannelPlayback> _connectedPlayback;
     PictureElement* _playerDisplay;
     ChannelListModel* _model;
     TvPlayerGroupList* _tvPlayerGroupList;
@@ -187,7 +190,6 @@ private:
     bool _keyDownHeld = false;
     // This overlay saw the OK press go down (its release may choose).
     bool _okPressed = false;
-    RequestHandlePtr _loadChannelUrlRequest;
     bool _previewAwaitingFrame = false;
     int _visibleFirst = -1;
     int _visibleLast = -1;

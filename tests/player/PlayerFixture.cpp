@@ -48,7 +48,7 @@ void PlayerFixture::SetUpTestSuite() {
     options.days = 1;
     _standin = std::make_unique<quib_standin::StandIn>(options);
     ASSERT_TRUE(_standin->Start()) << _standin->LastError();
-    PointAtService(*_standin);
+    tv::test::PointAtService(*_standin);
     _standin->AddUser("viewer", "viewer-pass");
     SignInListener listener;
     OrbApiManager chain(&listener);
@@ -56,6 +56,8 @@ void PlayerFixture::SetUpTestSuite() {
     ASSERT_TRUE(WaitUntil([&] { return listener.calls > 0; }, 10000));
     ASSERT_TRUE(listener.success) << "the suite needs a session token";
 }
+
+void PlayerFixture::PointAtService() { tv::test::PointAtService(*_standin); }
 
 void PlayerFixture::TearDownTestSuite() { _standin.reset(); }
 
@@ -108,7 +110,7 @@ void PlayerFixture::SetNow(qint64 unixSeconds) {
 
 void PlayerFixture::SetUp() {
     ASSERT_TRUE(_standin);
-    PointAtService(*_standin);
+    tv::test::PointAtService(*_standin);
     _standin->ClearFaults();
     _standin->ClearRequests();
     DbHelper::ReleaseInstance();

@@ -80,6 +80,8 @@ protected:
     void TearDown() override;
 
     static quib_standin::StandIn& Service() { return *_standin; }
+    // Build settings that point the clients at the suite's stand-in.
+    static void PointAtService();
 
     // The line-up: group 1 holds numbers 1, 2, 5; group 2 numbers 7, 12.
     // Row ids are the stand-in's, so "channel_url" answers them.

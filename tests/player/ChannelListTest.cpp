@@ -1,0 +1,550 @@
+// The channel list and the group list over the player, in the real window
+// with the manual clock: keys go to the window, what the viewer sees is read
+// from the live Qt Quick items, stream addresses come from the stand-in and
+// the shared and stills players record what they are asked.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <memory>
+
+#include "PlayerFixture.h"
+#include "device/AppManager.h"
+#include "device/FooterColor.h"
+#include "device/PersistentSingleton.h"
+#include "engine/BuildSettings.h"
+#include "input/AppInputWrapper.h"
+#include "input/EventSystem.h"
+#include "player/ChannelItem.h"
+#include "player/ChannelListModel.h"
+#include "player/ChannelNavigator.h"
+#include "player/ChannelPlayback.h"
+#include "player/GroupItem.h"
+#include "player/TvPlayerChannelList.h"
+#include "player/TvPlayerGroupList.h"
+#include "player/TvPlayerPanel.h"
+#include "screens/AppShell.h"
+#include "screens/MainNavigation.h"
+#include "screens/SystemCanvas.h"
+#include "screens/UniToastMessage.h"
+#include "screens/ViewRegistry.h"
+#include "session/SceneNavigation.h"
+#include "storage/ChannelPrefs.h"
+#include "storage/DateUtils.h"
+#include "storage/DbHelper.h"
+#include "storage/FavoriteChannelId.h"
+
+namespace com::fendo::quib::tv::test {
+
+namespace {
+
+// Groups: News 1..8, Sport 10..22, an empty group, Kids 30..32 (and the
+// favourites group the database keeps first). Numbers 1, 5, 12, 20, 30 and 31
+// carry the stand-in's ids, so their addresses resolve.
+struct LineUp {
+    std::vector<GroupModel> groups;
+    std::vector<ChannelModel> channels;
+};
+
+int IdFor(int number, const std::vector<int>& serviceIds) {
+    static const int withService[] = {1, 5, 12, 20, 30, 31};
+    for (size_t i = 0; i < std::size(withService); ++i)
+        if (withService[i] == number && i < serviceIds.size()) return serviceIds[i];
+    return 50000 + number;  // no stand-in channel: its address fails
+}
+
+LineUp MakeLineUp(const std::vector<int>& serviceIds) {
+    LineUp l;
+    l.groups = {{1, 1, "News", ""}, {2, 2, "Sport", ""}, {3, 3, "Empty", ""}, {4, 4, "Kids", ""}};
+    auto add = [&](int group, int from, int to) {
+        for (int n = from; n <= to; ++n) {
+            ChannelModel c;
+            c.Id = IdFor(n, serviceIds);
+            c.ChannelId = 7000 + n;
+            c.Position = n;
+            c.Name = QStringLiteral("Channel %1").arg(n);
+            c.IsHasEpg = false;
+            c.GroupId = group;
+            c.GroupPosition = group;
+            l.channels.push_back(c);
+        }
+    };
+    add(1, 1, 8);
+    add(2, 10, 22);
+    add(4, 30, 32);
+    return l;
+}
+
+class ChannelListWindow : public PlayerFixture {
+protected:
+    void SetUp() override {
+        PersistentSingleton<AppManager>::ResetQuittingForTests();
+        PointAtService();
+        Service().ClearFaults();
+        input = std::make_unique<AppInputWrapper>();
+        input->SetControllerSource(&pad);
+        input->SetQuitHandler([] {});
+        AppInputWrapper::SetAllowExitToHome(false);
+        AppInputWrapper::SetTouchSupported(false);
+        DbHelper& db = DbHelper::GetInstance();
+        db.ClearDatabase();
+        lineUp = MakeLineUp(Service().ChannelIds());
+        ASSERT_TRUE(db.SaveLineUp(lineUp.groups, lineUp.channels));
+        // One programme makes the stored guide count as loaded.
+        const qint64 now = DateUtils::GetCurrentUnixTime();
+        auto writer = db.BeginEpgStore();
+        writer->Add(7030, "Cartoons", "", now - 600, now + 600, 1200);
+        ASSERT_TRUE(writer->Commit());
+        // Fresh data: the main group loads nothing.
+        ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
+        ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
+        ChannelPrefs::SetActiveChannelId(Id(12));
+        shell = std::make_unique<AppShell>();
+        engine = std::make_unique<QQmlApplicationEngine>();
+        RegisterViewTypes(*engine);
+        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quib/Main.qml")));
+        ASSERT_FALSE(engine->rootObjects().isEmpty());
+        window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
+        ASSERT_TRUE(window);
+        window->requestActivate();
+        EventSystem::Instance().SetWindow(window);
+        shell->Attach(engine.get(), window);
+        Frames(2);
+        shell->OpenScene(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN));
+        panel = MainNavigation::Instance()->GetScreens().tvPlayerPanel;
+        ASSERT_TRUE(panel);
+        panel->Playback()->SetPlayer(&shared);
+        panel->Playback()->SetStillsPlayer(&stills);
+        list = panel->ChannelListOverlay();
+        groups = list->GroupList();
+        Frames(3);
+        MainNavigation::Instance()->OpenTvPlayerPanel();
+        Frames(3);
+        ASSERT_TRUE(panel->IsPanelStarted());
+        // The player opens the playing channel; its picture comes.
+        ASSERT_TRUE(WaitUntil([&] { return !shared.opened.isEmpty(); }));
+        shared.FirstFrame();
+        shared.opened.clear();
+        Frames(2);
+    }
+    void TearDown() override {
+        engine.reset();
+        shell.reset();
+        input.reset();
+        EventSystem::Instance().SetWindow(nullptr);
+        AppInputWrapper::SetTouchSupported(false);
+        BuildSettings::Reset();
+        QCoreApplication::processEvents();
+    }
+
+    int Id(int number) const { return IdFor(number, Service().ChannelIds()); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) time.Frame();
+    }
+    void Press(int qtKey, bool down) {
+        QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &e);
+    }
+    void Key(int qtKey) {
+        Press(qtKey, true);
+        Press(qtKey, false);
+        Frames(2);
+    }
+    // OK held for `seconds`, then released.
+    void HoldOk(double seconds) {
+        Press(Qt::Key_Return, true);
+        Frames(1);
+        time.Run(seconds);
+        Press(Qt::Key_Return, false);
+        Frames(2);
+    }
+    void Click(const char* name) {
+        QQuickItem* item = Item(name);
+        ASSERT_TRUE(item && item->isVisible()) << name;
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &release);
+        Frames(2);
+    }
+    QString Toast() const {
+        UniToastMessage* toast = shell->GetSystemCanvas()->ToastMessage();
+        return toast->IsActiveSelf() ? toast->Text() : QString();
+    }
+    QQuickItem* Item(const char* name) const { return window->findChild<QQuickItem*>(name); }
+    QString Text(const char* name) const {
+        QQuickItem* item = Item(name);
+        return item ? item->property("text").toString() : QStringLiteral("<missing>");
+    }
+    bool Shown(const char* name) const {
+        QQuickItem* item = Item(name);
+        return item && item->isVisible() && item->opacity() > 0;
+    }
+    const ChannelListModel& Rows() const { return *list->Model(); }
+    // The highlighted row's channel number (0 for none).
+    int Highlighted() const {
+        const int at = list->ActiveChannelPosition();
+        return Rows().IsChannelRow(at) ? Rows().At(at).channel.Position : 0;
+    }
+    // The numbers of the favourite copies at the top of the list, in order.
+    std::vector<int> FavouriteRows() const {
+        std::vector<int> numbers;
+        for (int i = 1; i < Rows().Count() && !Rows().At(i).IsHeader(); ++i)
+            numbers.push_back(Rows().At(i).channel.Position);
+        return numbers;
+    }
+    static std::vector<int> StoredFavourites() {
+        std::vector<int> numbers;
+        for (const ChannelModel& c : DbHelper::GetInstance().GetFavoriteChannelModels()) numbers.push_back(c.Position);
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    }
+    // Moves the highlight onto the channel row with that number (Up/Down keys).
+    void HighlightNumber(int number) {
+        for (int guard = 0; guard < 60 && Highlighted() != number; ++guard)
+            Key(Highlighted() < number || Rows().At(list->ActiveChannelPosition()).channel.Id < 0 ? Qt::Key_Up
+                                                                                                  : Qt::Key_Down);
+        ASSERT_EQ(Highlighted(), number);
+    }
+
+    ManualTime time;
+    FakeControllerSource pad;
+    std::unique_ptr<AppInputWrapper> input;
+    std::unique_ptr<AppShell> shell;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow* window = nullptr;
+    RecordingPlayer shared, stills;
+    TvPlayerPanel* panel = nullptr;
+    TvPlayerChannelList* list = nullptr;
+    TvPlayerGroupList* groups = nullptr;
+    LineUp lineUp;
+};
+
+TEST_F(ChannelListWindow, OpensOnThePlayingChannelAndMovesOverChannelRowsOnly) {
+    Key(Qt::Key_Left);
+    ASSERT_TRUE(panel->IsChannelListOpen());
+    EXPECT_TRUE(Shown("channelPanel"));
+    EXPECT_EQ(Highlighted(), 12);
+    EXPECT_EQ(Item("channelRows")->property("currentIndex").toInt(), list->ActiveChannelPosition())
+        << "the view centres the highlighted row";
+    EXPECT_EQ(Text("channelInfoName"), "Channel 12");
+    EXPECT_FALSE(panel->IsFooterVisible());
+
+    // The rows: favourites header, News header and 8 channels, Sport ...
+    ASSERT_TRUE(Rows().At(0).IsHeader());
+    EXPECT_EQ(Rows().At(0).header->Id, -1) << "favourites first, even empty";
+
+    // Up runs over the Sport channels and passes the empty group's header
+    // and Kids' header to 30; it stops at the last channel.
+    HighlightNumber(22);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(Highlighted(), 30);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(Highlighted(), 32) << "no wrap-around";
+
+    // Down to the first channel row stays there (its still loads again).
+    HighlightNumber(1);
+    const int stills_before = static_cast<int>(Service().Requests("channel_url").size());
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Highlighted(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return static_cast<int>(Service().Requests("channel_url").size()) > stills_before; }));
+
+    // The still of the highlighted channel: opened on the stills player, shown at its first frame.
+    ASSERT_TRUE(WaitUntil([&] { return !stills.opened.isEmpty(); }));
+    EXPECT_TRUE(list->IsLoadingIconVisible());
+    stills.FirstFrame();
+    Frames(1);
+    EXPECT_FALSE(list->IsLoadingIconVisible());
+    EXPECT_FALSE(stills.IsPlaying()) << "the still pauses on its first picture";
+    EXPECT_TRUE(shared.opened.isEmpty()) << "browsing never tunes the player";
+
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(panel->IsChannelListOpen());
+    EXPECT_FALSE(stills.IsMediaOpen()) << "closing stops the still";
+}
+
+TEST_F(ChannelListWindow, ChoosingThePlayingChannelDoesNothingAndAnotherOneTunesIt) {
+    Key(Qt::Key_Left);
+    ASSERT_EQ(Highlighted(), 12);
+    const auto history = panel->Navigator()->History();
+    Key(Qt::Key_Right);
+    EXPECT_FALSE(panel->IsChannelListOpen());
+    WaitUntil([] { return false; }, 300);
+    EXPECT_TRUE(shared.opened.isEmpty()) << "the playing channel is not tuned again";
+    EXPECT_EQ(panel->Navigator()->History(), history);
+
+    // Short OK on another channel chooses it: closed, tuned, footer shown.
+    Key(Qt::Key_Left);
+    HighlightNumber(20);
+    HoldOk(0.4);
+    EXPECT_FALSE(panel->IsChannelListOpen());
+    EXPECT_EQ(panel->Navigator()->ActiveChannelId(), Id(20));
+    ASSERT_TRUE(WaitUntil([&] { return !shared.opened.isEmpty(); }));
+    EXPECT_TRUE(panel->IsFooterVisible()) << "the new channel's footer shows";
+    EXPECT_EQ(Text("channelNameText"), "Channel 20");
+}
+
+TEST_F(ChannelListWindow, LongOkTogglesAFavouriteAndShortOkChooses) {
+    Key(Qt::Key_Left);
+    HighlightNumber(20);
+    HoldOk(1.05);
+    EXPECT_TRUE(panel->IsChannelListOpen()) << "the release after a long press chooses nothing";
+    EXPECT_EQ(FavouriteRows(), (std::vector<int>{20}));
+    EXPECT_EQ(Toast(), "Channel 20 was selected as Favorite");
+    EXPECT_EQ(Highlighted(), 20) << "the highlight stays on the channel";
+    EXPECT_EQ(panel->Navigator()->ActiveChannelId(), Id(12));
+
+    // Held again on the same source channel: already a favourite, nothing.
+    shell->GetSystemCanvas()->ToastMessage()->SetActive(false);
+    HoldOk(1.05);
+    EXPECT_EQ(FavouriteRows(), (std::vector<int>{20}));
+    EXPECT_EQ(Toast(), "") << "no toast for a channel that is a favourite already";
+
+    // OK that closes the group list is released over the channel list: no choice.
+    Key(Qt::Key_Left);
+    ASSERT_TRUE(list->IsGroupListOpen());
+    HoldOk(0.2);
+    EXPECT_FALSE(list->IsGroupListOpen());
+    EXPECT_TRUE(panel->IsChannelListOpen());
+    EXPECT_EQ(panel->Navigator()->ActiveChannelId(), Id(12));
+}
+
+TEST_F(ChannelListWindow, FavouritesAtFiveTwelveAndTwentyAreWrittenWhenTheListCloses) {
+    Key(Qt::Key_Left);
+    for (int number : {20, 5, 12}) {
+        HighlightNumber(number);
+        HoldOk(1.05);
+    }
+    EXPECT_EQ(FavouriteRows(), (std::vector<int>{5, 12, 20})) << "ordered by number after the header";
+    EXPECT_EQ(Highlighted(), 12) << "the highlight follows its row as copies go in above it";
+    // The zapping order takes them at once, the playing entry kept.
+    const auto& order = panel->Navigator()->ChannelList();
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order[0].Id, -Id(5));
+    EXPECT_EQ(order[1].Id, -Id(12));
+    EXPECT_EQ(order[2].Id, -Id(20));
+    EXPECT_EQ(panel->Navigator()->ActiveChannel()->Id, Id(12));
+    EXPECT_TRUE(StoredFavourites().empty()) << "nothing is written while the list is open";
+
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(StoredFavourites(), (std::vector<int>{5, 12, 20}));
+
+    // Reopened: remove the copy of 12 (it sits between 5 and 20), remove and
+    // re-add 20; the highlight goes to the row before the removed one.
+    Key(Qt::Key_Left);
+    for (int guard = 0; guard < 40 && list->ActiveChannelPosition() != 2; ++guard) Key(Qt::Key_Down);
+    ASSERT_EQ(Rows().At(2).channel.Id, -Id(12));
+    HoldOk(1.05);
+    EXPECT_EQ(FavouriteRows(), (std::vector<int>{5, 20}));
+    EXPECT_EQ(list->ActiveChannelPosition(), 1);
+    EXPECT_EQ(Rows().At(1).channel.Id, -Id(5));
+    Key(Qt::Key_Up);
+    ASSERT_EQ(Rows().At(list->ActiveChannelPosition()).channel.Id, -Id(20));
+    HoldOk(1.05);
+    HighlightNumber(20);
+    HoldOk(1.05);
+    EXPECT_EQ(FavouriteRows(), (std::vector<int>{5, 20}));
+    EXPECT_EQ(StoredFavourites(), (std::vector<int>{5, 12, 20})) << "still as stored";
+    // A new one in the same opening goes in with the rest.
+    HighlightNumber(30);
+    HoldOk(1.05);
+
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(StoredFavourites(), (std::vector<int>{5, 20, 30}));
+
+    // Closing without edits writes nothing.
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(StoredFavourites(), (std::vector<int>{5, 20, 30}));
+}
+
+TEST_F(ChannelListWindow, GroupMovesDriveTheChannelHighlightAndEmptyGroupsLeaveIt) {
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    ASSERT_TRUE(list->IsGroupListOpen());
+    EXPECT_TRUE(groups->IsShowGroups());
+    ASSERT_EQ(groups->Items().size(), 5u);
+    GroupItem* active = groups->ItemAt(groups->ActiveGroupPosition());
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->Name(), "Sport") << "opens on the highlighted channel's group";
+    EXPECT_TRUE(active->IsSelected());
+
+    Key(Qt::Key_Up);  // the empty group: highlighted, the channel stays
+    EXPECT_EQ(groups->ItemAt(groups->ActiveGroupPosition())->Name(), "Empty");
+    EXPECT_EQ(Highlighted(), 12);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(groups->ItemAt(groups->ActiveGroupPosition())->Name(), "Kids");
+    EXPECT_EQ(Highlighted(), 30) << "the first channel of the group";
+    Key(Qt::Key_Up);
+    EXPECT_EQ(groups->ItemAt(groups->ActiveGroupPosition())->Name(), "Kids") << "no wrap-around";
+    for (int i = 0; i < 5; ++i) Key(Qt::Key_Down);
+    EXPECT_EQ(groups->ActiveGroupPosition(), 0);
+    EXPECT_TRUE(groups->ItemAt(0)->IsFavorites());
+    EXPECT_EQ(groups->ItemAt(0)->LogoSource(), GroupItem::FavoritesImage());
+    EXPECT_EQ(Highlighted(), 1) << "favourites is empty: the highlight stayed on News' first channel";
+
+    // Right closes it; it slides out and is hidden 0.5 s later; the channel stays.
+    Key(Qt::Key_Right);
+    EXPECT_FALSE(list->IsGroupListOpen());
+    EXPECT_TRUE(groups->IsActiveSelf());
+    Key(Qt::Key_Up);
+    EXPECT_EQ(Highlighted(), 2) << "Up belongs to the channel list while the group list slides out";
+    EXPECT_EQ(groups->ActiveGroupPosition(), 0);
+    time.Run(0.5);
+    EXPECT_FALSE(groups->IsActiveSelf());
+
+    // With a favourite copy highlighted the group list opens on favourites.
+    HoldOk(1.05);
+    for (int guard = 0; guard < 40 && Rows().At(list->ActiveChannelPosition()).channel.Id > 0; ++guard)
+        Key(Qt::Key_Down);
+    Key(Qt::Key_Left);
+    EXPECT_TRUE(groups->ItemAt(groups->ActiveGroupPosition())->IsFavorites());
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(list->IsGroupListOpen()) << "Back closes the group list first";
+    EXPECT_TRUE(panel->IsChannelListOpen());
+}
+
+TEST_F(ChannelListWindow, TouchHideButtonAndOutsideTapWaitOutTheFirstSecond) {
+    AppInputWrapper::SetTouchSupported(true);
+    Frames(2);
+    EXPECT_FALSE(Shown("hideChannelListButton"));
+    panel->OnSwipeRight();
+    Frames(2);
+    ASSERT_TRUE(panel->IsChannelListOpen());
+    EXPECT_TRUE(Shown("hideChannelListButton"));
+    EXPECT_FALSE(Shown("backButton")) << "the screen's own buttons rest while the list is open";
+    EXPECT_FALSE(Shown("previewArea")) << "no still in touch mode";
+
+    Click("hideChannelListButton");
+    EXPECT_TRUE(panel->IsChannelListOpen()) << "blocked in the first second";
+    time.Run(0.5);
+    panel->OnHideChannelListClick();
+    EXPECT_TRUE(panel->IsChannelListOpen());
+    time.Run(0.6);
+    Click("hideChannelListButton");
+    EXPECT_FALSE(panel->IsChannelListOpen());
+
+    // A tap on a row plays it and the list stays; a long press toggles a favourite.
+    panel->OnSwipeRight();
+    Frames(2);
+    list->SelectChannelOnClick(list->ActiveChannelPosition() + 2);
+    EXPECT_TRUE(panel->IsChannelListOpen());
+    EXPECT_EQ(panel->Navigator()->ActiveChannelId(), Id(14));
+    list->OnChannelLongClick(list->ActiveChannelPosition());
+    EXPECT_EQ(FavouriteRows(), (std::vector<int>{14}));
+    list->OnRightSwipe();
+    EXPECT_TRUE(list->IsGroupListOpen());
+    list->OnLeftSwipe();
+    EXPECT_FALSE(list->IsGroupListOpen());
+    list->OnLeftSwipe();
+    EXPECT_FALSE(panel->IsChannelListOpen());
+    EXPECT_EQ(StoredFavourites(), (std::vector<int>{14}));
+}
+
+TEST_F(ChannelListWindow, FooterButtonsAreWhileCastingWhiteElseTheAccent) {
+    FooterColor colors;
+    QObject picture;
+    picture.setProperty("color", QColor(Qt::black));
+    colors.SetMainColor(QColor(255, 122, 26, 200));
+    colors.SetButtonImages({&picture});
+    colors.SetButtonColors(true);
+    EXPECT_EQ(colors.ButtonColor(), QColor(255, 255, 255, 255));
+    EXPECT_EQ(picture.property("color").value<QColor>(), QColor(255, 255, 255, 255));
+    colors.SetButtonColors(false);
+    EXPECT_EQ(picture.property("color").value<QColor>(), QColor(255, 122, 26, 200)) << "the accent, alpha included";
+    EXPECT_EQ(panel->GetFooterColor()->ButtonColor().alpha(), 255) << "the player painted its buttons";
+}
+
+}  // namespace
+
+// The model of a 1000-channel list: consistent for views through a rebuild,
+// insertions and removals, and row objects only around the highlight.
+TEST(ChannelListModelTest, LargeListKeepsRowObjectsToItsWindow) {
+    ManualTime time;
+    DbHelper& db = DbHelper::GetInstance();
+    db.ClearDatabase();
+    std::vector<GroupModel> groups;
+    std::vector<ChannelModel> channels;
+    for (int g = 1; g <= 20; ++g) {
+        groups.push_back({g, g, QStringLiteral("Group %1").arg(g), ""});
+        for (int i = 0; i < 50; ++i) {
+            const int number = (g - 1) * 50 + i + 1;
+            channels.push_back({number, number, number, QStringLiteral("C%1").arg(number),
+                                QStringLiteral("logos/%1.png").arg(number), "", false, false, g, g});
+        }
+    }
+    ASSERT_TRUE(db.SaveLineUp(groups, channels));
+    ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
+    ChannelPrefs::SetActiveChannelId(500);
+
+    RecordingPlayer shared, stills;
+    TvPlayerPanel panel;
+    panel.SetMediaPlayer(&shared);
+    panel.Playback()->SetStillsPlayer(&stills);
+    TvPlayerChannelList* list = panel.ChannelListOverlay();
+    QAbstractItemModelTester tester(list->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    panel.SetActive(true);
+    time.Frame();
+    list->OpenChannelList();
+    ASSERT_EQ(list->Model()->Count(), 1021);
+    EXPECT_EQ(list->Model()->At(list->ActiveChannelPosition()).channel.Id, 500);
+
+    auto expectWindow = [&] {
+        const int half = TvPlayerChannelList::WINDOW_HALF;
+        for (int i = 0; i < list->Model()->Count(); ++i) {
+            const bool inWindow = std::abs(i - list->ActiveChannelPosition()) <= half;
+            ChannelItem* item = list->ItemAt(i);
+            if (list->Model()->At(i).IsHeader()) {
+                EXPECT_EQ(item, nullptr);
+                continue;
+            }
+            ASSERT_EQ(item != nullptr, inWindow) << "row " << i;
+            if (item) {
+                EXPECT_EQ(item->GetPosition(), i);
+                EXPECT_EQ(item->GetChannelModel().Id, list->Model()->At(i).channel.Id);
+                EXPECT_EQ(item->IsSelected(), i == list->ActiveChannelPosition());
+            }
+        }
+        EXPECT_LE(list->LiveItemCount(), 2 * half + 2) << "objects are reused, not made per row";
+    };
+    expectWindow();
+    for (int i = 0; i < 60; ++i) list->NextChannelRow();
+    expectWindow();
+    list->ToggleFavorite(list->ActiveChannelPosition());  // a copy goes in at the top
+    expectWindow();
+    for (int i = 0; i < 3; ++i) list->PreviousChannelRow();
+    list->OnGroupSelected(-1);
+    ASSERT_TRUE(list->Model()->At(list->ActiveChannelPosition()).channel.Id < 0);
+    list->ToggleFavorite(list->ActiveChannelPosition());  // and out again
+    expectWindow();
+    list->CloseChannelList();
+    EXPECT_EQ(list->ActiveItemCount(), 0) << "a hidden list holds no logos";
+    ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks() + 1);
+    list->OpenChannelList();  // changed data: rebuilt
+    expectWindow();
+    list->CloseChannelList();
+    db.ClearDatabase();
+}
+
+TEST(ChannelItemTest, DeselectedColourTakesTheSchemeKeepingItsAlphaAndInitialsStandInForLogos) {
+    ChannelItem item;
+    item.SetTextColors(QColor(255, 255, 255), QColor(10, 20, 30, 128));
+    item.SetDeselectedTextColor(QColor(200, 100, 50, 255));
+    EXPECT_EQ(item.NumberColor(), QColor(200, 100, 50, 128));
+    item.OnSelect();
+    EXPECT_EQ(item.NumberColor(), QColor(255, 255, 255));
+    const struct {
+        const char* name;
+        const char* initials;
+    } cases[] = {{"Sport Extra HD", "SE"}, {"arte", "AR"}, {"  ", ""}, {"N-TV", "NT"}, {"7", "7"}};
+    for (const auto& c : cases) EXPECT_EQ(ChannelItem::InitialsOf(c.name), c.initials) << c.name;
+}
+
+}  // namespace com::fendo::quib::tv::test
