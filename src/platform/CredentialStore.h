@@ -22,19 +22,27 @@ class CredentialStore {
 public:
     // `service` names the entries in the storage; `keys` are read at creation.
     // With `useKeychain` false the store is memory-only from the start.
+    //
+    // A locked collection is unlocked through the Secret Service's own
+    // prompt (waiting up to `unlockTimeoutMs` for the viewer); when that is
+    // refused or times out the store is memory-only and IsLocked() says why.
     CredentialStore(const QString& service, const QStringList& keys, bool useKeychain = true,
-                    int timeoutMs = kDefaultTimeoutMs);
+                    int timeoutMs = kDefaultTimeoutMs, int unlockTimeoutMs = kDefaultUnlockTimeoutMs);
     ~CredentialStore();
     CredentialStore(const CredentialStore&) = delete;
     CredentialStore& operator=(const CredentialStore&) = delete;
 
     static constexpr int kDefaultTimeoutMs = 3000;
+    static constexpr int kDefaultUnlockTimeoutMs = 60 * 1000;
 
     // The app's store: service ServiceName(), keys "KEY_USERNAME", "KEY_PASSWORD", "KEY_TOKEN".
     static CredentialStore& Instance();
     // Waits for pending writes and drops the app's store; the next access
     // reads the protected storage again.
     static void ResetForTests();
+    // How long the app's store waits for the viewer at the unlock prompt
+    // (for the store created next).
+    static void SetUnlockTimeout(int ms);
     // The package name, plus the redirected AppPaths root when there is one,
     // so that runs with their own root never share entries with the user's.
     static QString ServiceName();
@@ -44,16 +52,27 @@ public:
 
     // True while values reach the protected storage.
     bool IsProtected() const { return _protected; }
+    // The storage exists but stayed locked (unlocking was refused or timed
+    // out): the stored values could not be read, and are not gone.
+    bool IsLocked() const { return _locked; }
     // Waits until every write has been answered or `timeoutMs` passed; true when none is pending.
     bool WaitForWrites(int timeoutMs = kDefaultTimeoutMs);
 
 private:
-    void Load(const QStringList& keys);
+    // Reads the keys; false when the collection turned out locked.
+    bool Load(const QStringList& keys, bool reportLocked);
+    // Asks the Secret Service to unlock the default collection, showing its
+    // prompt; true once it is unlocked.
+    bool Unlock();
+    enum class LockState { Unlocked, Locked, Unknown, NoAnswer };
+    LockState QueryLock();
     void FallBackToMemory(const QString& reason);
 
     QString _service;
     int _timeoutMs;
+    int _unlockTimeoutMs;
     bool _protected;
+    bool _locked = false;
     bool _warned = false;
     int _pendingWrites = 0;
     QHash<QString, QString> _values;

@@ -1,5 +1,6 @@
 #include "session/ApplicationSplashScreen.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "engine/FrameLoop.h"
@@ -51,10 +52,19 @@ void ApplicationSplashScreen::OnUserNotExists() { ScheduleAuthorizationScene(); 
 void ApplicationSplashScreen::OnRequestError(const QString&) { ScheduleAuthorizationScene(); }
 
 void ApplicationSplashScreen::ScheduleAuthorizationScene() {
-    Delay(kOpenSceneStep, RemainingDisplayTime(), [] {
-        Utils::ClearData();
+    // A locked keyring hides the session without ending it: the stored
+    // line-up and guide stay, and the viewer learns why sign-in is asked.
+    const bool locked = AppPrefs::IsSessionStoreLocked();
+    Delay(kOpenSceneStep, RemainingDisplayTime(), [locked] {
+        if (!locked) Utils::ClearData();
         SceneNavigation::OpenAuthorizationScene();
+        if (locked) Utils::ShowMessage(KeyringLockedText());
     });
+}
+
+QString ApplicationSplashScreen::KeyringLockedText() {
+    return QCoreApplication::translate(
+        "Ui", "The keyring is locked, so the saved sign-in cannot be read. Unlock it and restart, or sign in again.");
 }
 
 void ApplicationSplashScreen::ScheduleMainScene() {

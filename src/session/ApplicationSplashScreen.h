@@ -30,6 +30,9 @@ public:
     void OnSuccessLogin() override;
     void OnRequestError(const QString& message) override;
 
+    // Shown over the sign-in screens when the keyring stayed locked.
+    static QString KeyringLockedText();
+
 Q_SIGNALS:
     void minimalDurationChanged();
 

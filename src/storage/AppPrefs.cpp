@@ -39,6 +39,8 @@ void AppPrefs::SetMacAddress(const QString& macAddress) { Plain().SetString(Key(
 QString AppPrefs::GetMacAddress() { return Plain().GetString(Key(KEY_MAC_ADDRESS)); }
 
 void AppPrefs::SetMediaServer(const QString& mediaServer) { Plain().SetString(Key(KEY_MEDIA_SERVER), mediaServer); }
+bool AppPrefs::IsSessionStoreLocked() { return Secret().IsLocked(); }
+
 QString AppPrefs::GetMediaServer() { return Plain().GetString(Key(KEY_MEDIA_SERVER)); }
 
 void AppPrefs::SetUpdateRssFeed(bool isUpdate) { SetFlag(KEY_UPDATE_RSS_FEED, isUpdate); }

@@ -33,6 +33,10 @@ public:
     // the credential storage again (tests).
     static void ReloadForTests();
 
+    // The protected storage of the session is there but stayed locked: the
+    // session could not be read, and is not gone.
+    static bool IsSessionStoreLocked();
+
     static void SetToken(const QString& token);
     static QString GetToken();
 

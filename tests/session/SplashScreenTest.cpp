@@ -1,5 +1,13 @@
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #include "SessionFixture.h"
 #include "engine/FrameLoop.h"
+#include "platform/CredentialStore.h"
 #include "session/ApplicationSplashScreen.h"
 #include "session/AuthUtils.h"
 #include "session/SceneNavigation.h"
@@ -131,6 +139,68 @@ TEST_F(SplashScreenTest, DestroyedScreenAbortsItsChain) {
     _time.Run(3.0);
     EXPECT_TRUE(_scenes.isEmpty());
     EXPECT_EQ(Service().RequestCount("get_macmobile1"), 0);
+}
+
+// A keyring that is locked at start (and stays locked: nobody answers its
+// unlock prompt) hides the stored session: the sign-in screens open, but
+// the stored line-up and guide stay and the viewer is told why. Runs in a
+// child process with a D-Bus session and a keyring of its own, since it
+// locks the keyring.
+TEST_F(SplashScreenTest, LockedKeyringAtStartWipesNothingAndSaysSo) {
+    if (!qEnvironmentVariableIsSet("QUIB_KEYRING_CHILD")) {
+        if (qEnvironmentVariableIsEmpty("QUIB_TEST_KEYRING")) GTEST_SKIP() << "no keyring in this run";
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty())
+            GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon missing";
+        QTemporaryDir home;
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUIB_KEYRING_CHILD"), QStringLiteral("1"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral("dbus-run-session"),
+                    {QStringLiteral("--"), QStringLiteral("bash"), QStringLiteral("-c"),
+                     QStringLiteral("printf quib-test | gnome-keyring-daemon --unlock --components=secrets >/dev/null "
+                                    "&& exec \"$0\" --gtest_filter=SplashScreenTest.LockedKeyring*"),
+                     QCoreApplication::applicationFilePath()});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+        return;
+    }
+    CredentialStore::SetUnlockTimeout(1500);
+    AppPrefs::ReloadForTests();
+    ASSERT_TRUE(CredentialStore::Instance().IsProtected()) << "the child's keyring is not usable";
+    AppPrefs::SetToken(QStringLiteral("stored-token"));
+    AppPrefs::SetUsername(QStringLiteral("demo"));
+    AppPrefs::SetPassword(QStringLiteral("demo1234"));
+    ASSERT_TRUE(CredentialStore::Instance().WaitForWrites());
+    StoreSomeData();
+
+    // Lock the collection the entries are in.
+    QDBusMessage lock = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
+    lock.setArguments({QVariant::fromValue(
+        QList<QDBusObjectPath>{QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/aliases/default")),
+                               QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login"))})});
+    const QDBusMessage locked = QDBusConnection::sessionBus().call(lock);
+    ASSERT_EQ(locked.type(), QDBusMessage::ReplyMessage) << locked.errorMessage().toStdString();
+
+    test::LogCapture log;
+    AppPrefs::ReloadForTests();
+    EXPECT_TRUE(AppPrefs::IsSessionStoreLocked());
+    EXPECT_TRUE(log.Contains(QStringLiteral("keyring is locked"))) << log.Lines().join('\n').toStdString();
+    Open();
+    RunUntilScene();
+    ASSERT_EQ(_scenes, QStringList{"AuthScene"});
+    EXPECT_EQ(DbHelper::GetInstance().GetChannelsCount(), 1);
+    EXPECT_EQ(DbHelper::GetInstance().GetEpgCount(), 1);
+    EXPECT_EQ(ChannelPrefs::GetEpgUpdate(), 12345);
+    EXPECT_EQ(Toasts(), QStringList{ApplicationSplashScreen::KeyringLockedText()});
+    EXPECT_EQ(Service().RequestCount(""), 0);
 }
 
 }  // namespace
