@@ -398,5 +398,13 @@
         <source>The security certificate of %1 has changed since the last time</source>
         <translation>Das Sicherheitszertifikat von %1 hat sich seit dem letzten Mal geändert</translation>
     </message>
+    <message>
+        <source>Channels and the guide are downloaded again once they are older than the update interval.</source>
+        <translation>Sender und Programmführer werden neu geladen, sobald sie älter als das Aktualisierungsintervall sind.</translation>
+    </message>
+    <message>
+        <source>‹ Back</source>
+        <translation>‹ Zurück</translation>
+    </message>
 </context>
 </TS>

@@ -398,5 +398,13 @@
         <source>The security certificate of %1 has changed since the last time</source>
         <translation>The security certificate of %1 has changed since the last time</translation>
     </message>
+    <message>
+        <source>Channels and the guide are downloaded again once they are older than the update interval.</source>
+        <translation>Channels and the guide are downloaded again once they are older than the update interval.</translation>
+    </message>
+    <message>
+        <source>‹ Back</source>
+        <translation>‹ Back</translation>
+    </message>
 </context>
 </TS>

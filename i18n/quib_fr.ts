@@ -398,5 +398,13 @@
         <source>The security certificate of %1 has changed since the last time</source>
         <translation>Le certificat de sécurité de %1 a changé depuis la dernière fois</translation>
     </message>
+    <message>
+        <source>Channels and the guide are downloaded again once they are older than the update interval.</source>
+        <translation>Les chaînes et le guide sont téléchargés à nouveau dès qu'ils sont plus anciens que l'intervalle de mise à jour.</translation>
+    </message>
+    <message>
+        <source>‹ Back</source>
+        <translation>‹ Retour</translation>
+    </message>
 </context>
 </TS>

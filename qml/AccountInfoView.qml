@@ -31,7 +31,7 @@ LayerView {
                     width: column.width
                     height: 48
                     BodyText { text: modelData[0]; secondary: true }
-                    BodyText { anchors.right: parent.right; text: modelData[1] === "" ? "\u2014" : modelData[1] }
+                    BodyText { objectName: "accountInfoValue"; anchors.right: parent.right; text: modelData[1] === "" ? "\u2014" : modelData[1] }
                 }
             }
             Item { width: 1; height: Theme.space2 }

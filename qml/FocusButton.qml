@@ -12,6 +12,8 @@ Rectangle {
     property bool primary: false
     property int horizontalAlignment: Text.AlignHCenter
     signal clicked()
+    // The text element (for helpers that colour it, e.g. TabImage).
+    readonly property alias labelItem: label
 
     readonly property bool focusShown: activeFocus && !(AppInput ? AppInput.touchSupported : false)
 

@@ -2,10 +2,31 @@ import QtQuick
 import Quib
 
 // An entry of a side panel: a left-aligned button that tells its panel when
-// it takes the focus, so the panel can give it back later.
+// it takes the focus, so the panel can give it back later. An entry whose
+// screen is open beside the panel shows as the selected tab (accent text and
+// marker).
 FocusButton {
+    id: entry
     property QtObject panel: null
+    property bool selected: false
     width: parent ? parent.width : 400
     horizontalAlignment: Text.AlignLeft
     onActiveFocusChanged: if (activeFocus && panel) panel.SetLastSelectedObject(objectName)
+    Rectangle {
+        id: marker
+        x: Theme.space1
+        anchors.verticalCenter: parent.verticalCenter
+        width: 6
+        height: parent.height - 2 * Theme.space3
+        radius: 3
+    }
+    TabImage {
+        tabText: entry.labelItem
+        tabImage: marker
+        selected: entry.selected
+        selectedTextColor: Theme.accent
+        unselectedTextColor: Theme.textPrimary
+        selectedImageColor: Theme.accent
+        unselectedImageColor: "transparent"
+    }
 }

@@ -1,11 +1,27 @@
 import QtQuick
 import Quib
+import Quib.Shell
 
-// The settings menu: a 560 px panel sliding in from the left.
+// The settings menu: a 560 px panel sliding in from the left over the home
+// screen, whose live preview keeps playing beside it.
 LayerView {
     id: view
     keepVisible: panel.x > -panel.width
     readonly property bool expanded: logic ? logic.expanded : false
+    readonly property string openEntry: logic ? logic.openEntry : ""
+    // A soft shadow over the preview beside the menu.
+    Rectangle {
+        x: panel.x + panel.width
+        width: 160
+        height: parent.height
+        visible: panel.x > -panel.width
+        opacity: (panel.x + panel.width) / panel.width
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.55) }
+            GradientStop { position: 1.0; color: "transparent" }
+        }
+    }
     Rectangle {
         id: panel
         width: Theme.menuWidth
@@ -19,6 +35,13 @@ LayerView {
             y: Theme.safeY
             width: parent.width - Theme.safeX - Theme.space6
             spacing: Theme.space2
+            FocusButton {
+                objectName: "menuBackButton"
+                visible: view.logic ? view.logic.backButtonVisible : false
+                width: 200
+                text: qsTranslate("Ui", "\u2039 Back")
+                onClicked: view.logic.OnBackClick()
+            }
             ScreenTitle { text: qsTranslate("Ui", "Settings"); bottomPadding: Theme.space3 }
             MenuEntry {
                 id: guide; objectName: "tvGuideEntry"; panel: view.logic
@@ -28,6 +51,7 @@ LayerView {
             }
             MenuEntry {
                 id: params; objectName: "parametersEntry"; panel: view.logic
+                selected: view.openEntry === objectName
                 text: qsTranslate("Ui", "Parameters")
                 onClicked: view.logic.OnParametersClick()
                 KeyNavigation.up: guide; KeyNavigation.down: account
@@ -61,8 +85,25 @@ LayerView {
                 text: qsTranslate("Ui", "Sign out")
                 onClicked: view.logic.OnLogoutClick()
                 KeyNavigation.up: diagnostics
+                Spinner {
+                    objectName: "menuLoadingIcon"
+                    anchors.right: parent.right
+                    anchors.rightMargin: Theme.space3
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 40
+                    visible: view.logic ? view.logic.loadingIconVisible : false
+                }
             }
         }
+        Text {
+            anchors.left: parent.left
+            anchors.leftMargin: Theme.safeX
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: Theme.safeY
+            text: Shell.versionText
+            color: Theme.textDisabled
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.caption
+        }
     }
-    DataLoadingDialogView { logic: view.logic ? view.logic.dataLoadingDialog : null }
 }

@@ -7,6 +7,7 @@ LayerView {
     id: view
     keepVisible: panel.x > Theme.menuWidth - panel.width
     readonly property bool expanded: logic ? logic.expanded : false
+    readonly property QtObject languageParam: logic ? logic.languageParam : null
     Rectangle {
         id: panel
         width: Theme.parametersWidth
@@ -21,6 +22,13 @@ LayerView {
             y: Theme.safeY
             width: parent.width - 2 * Theme.space6
             spacing: Theme.space2
+            FocusButton {
+                objectName: "parametersBackButton"
+                visible: view.logic ? view.logic.backButtonVisible : false
+                width: 200
+                text: qsTranslate("Ui", "\u2039 Back")
+                onClicked: view.logic.OnBackClick()
+            }
             ScreenTitle { text: qsTranslate("Ui", "Parameters"); bottomPadding: Theme.space3 }
             MenuEntry {
                 id: interval; objectName: "intervalEntry"; panel: view.logic
@@ -32,7 +40,7 @@ LayerView {
             MenuEntry {
                 id: language; objectName: "languageEntry"; panel: view.logic
                 text: qsTranslate("Ui", "Language")
-                value: Shell.localization.currentLanguageName
+                value: view.languageParam ? view.languageParam.currentLanguageText : ""
                 onClicked: view.logic.ApplyNextLanguage()
                 KeyNavigation.up: interval; KeyNavigation.down: accountInfo
             }
@@ -46,13 +54,25 @@ LayerView {
                 id: fullscreen; objectName: "fullscreenEntry"; panel: view.logic
                 visible: view.logic ? view.logic.fullscreenAvailable : false
                 text: qsTranslate("Ui", "Full screen")
-                value: view.Window.window && view.Window.window.visibility === Window.FullScreen ? qsTranslate("Ui", "On") : qsTranslate("Ui", "Off")
-                onClicked: {
-                    const w = view.Window.window
-                    if (!w) return
-                    if (w.visibility === Window.FullScreen) w.showNormal(); else w.showFullScreen()
-                }
+                // The window's own state, as the status label reads it back each frame.
+                value: fullscreenStatus.text === "TRUE" ? qsTranslate("Ui", "On") : qsTranslate("Ui", "Off")
+                onClicked: view.logic.ToggleFullScreen()
                 KeyNavigation.up: accountInfo
+                Text {
+                    id: fullscreenStatus
+                    objectName: "fullscreenStatus"
+                    width: 0
+                    opacity: 0
+                    text: "FALSE"
+                    FullscreenStatusText {}
+                }
+            }
+            BodyText {
+                width: parent.width
+                topPadding: Theme.space4
+                secondary: true
+                wrapMode: Text.Wrap
+                text: qsTranslate("Ui", "Channels and the guide are downloaded again once they are older than the update interval.")
             }
         }
     }

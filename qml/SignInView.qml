@@ -18,6 +18,7 @@ LayerView {
             width: parent.width
             field: view.logic ? view.logic.usernameField : null
             KeyNavigation.down: password
+            KeyNavigation.up: languages.currentButton
         }
         ValidationInputFieldView {
             id: password
@@ -66,6 +67,31 @@ LayerView {
             objectName: "appVersionText"
             secondary: true
             text: qsTranslate("Ui", "App version") + ": " + (view.logic ? view.logic.appVersionText : "")
+        }
+    }
+    // The interface language, for a viewer who cannot read the current one.
+    Row {
+        id: languages
+        objectName: "languageButtons"
+        property Item currentButton: null
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.safeX
+        y: Theme.safeY
+        spacing: Theme.space2
+        Repeater {
+            model: [["en", "English"], ["de", "Deutsch"], ["fr", "Fran\u00e7ais"]]
+            FocusButton {
+                id: languageChoice
+                objectName: "languageButton_" + modelData[0]
+                width: 220
+                text: modelData[1]
+                primary: chooser.current
+                onClicked: chooser.Apply()
+                onActiveFocusChanged: if (activeFocus) languages.currentButton = languageChoice
+                KeyNavigation.down: username
+                Component.onCompleted: if (index === 0) languages.currentButton = languageChoice
+                LanguageButton { id: chooser; language: modelData[0] }
+            }
         }
     }
     LoadingLayerView { logic: view.logic ? view.logic.loadingDialog : null }

@@ -6,7 +6,16 @@ namespace com::fendo::quib::tv {
 
 QSize QtWindowDisplay::WindowSize() const { return _window ? _window->size() : QSize(); }
 
-bool QtWindowDisplay::IsFullScreen() const { return _window && _window->visibility() == QWindow::FullScreen; }
+bool QtWindowDisplay::IsWindowFullScreen(const QWindow* window) {
+    if (!window || window->visibility() != QWindow::FullScreen) return false;
+    const QScreen* screen = window->screen();
+    if (!screen) return false;
+    const QSize covered = window->geometry().size();
+    const QSize full = screen->geometry().size();
+    return covered.width() >= full.width() && covered.height() >= full.height();
+}
+
+bool QtWindowDisplay::IsFullScreen() const { return IsWindowFullScreen(_window); }
 
 QList<QSize> QtWindowDisplay::SupportedResolutions() const {
     if (!_window || !_window->screen()) return {};

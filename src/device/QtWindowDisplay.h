@@ -17,6 +17,12 @@ public:
     void SetResolution(const QSize& size, FullScreenMode mode) override;
     FullScreenMode CurrentMode() const override;
 
+    // Whether `window` really is full screen, read back from the window: the
+    // window system reports the full-screen state and the window covers its
+    // screen. Asking for full screen is not enough (without a window manager
+    // the request changes nothing and the window keeps its size).
+    static bool IsWindowFullScreen(const QWindow* window);
+
 private:
     QPointer<QWindow> _window;
 };

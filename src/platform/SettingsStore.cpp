@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -196,9 +197,13 @@ private:
             const QByteArray contents = Serialize(values);
             if (!ReplaceFile(_filePath, contents) && !warned) {
                 warned = true;
-                Log::Warning(
+                // The log belongs to the main thread: the warning goes there.
+                const QString warning =
                     QStringLiteral("Settings file %1 could not be written (%2); changes last for this run only")
-                        .arg(QDir::toNativeSeparators(_filePath), QString::fromLocal8Bit(std::strerror(errno))));
+                        .arg(QDir::toNativeSeparators(_filePath), QString::fromLocal8Bit(std::strerror(errno)));
+                if (QCoreApplication* app = QCoreApplication::instance())
+                    QMetaObject::invokeMethod(
+                        app, [warning] { Log::Warning(warning); }, Qt::QueuedConnection);
             }
             lock.lock();
             _written = upTo;

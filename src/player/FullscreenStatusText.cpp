@@ -2,6 +2,8 @@
 
 #include <QQuickWindow>
 
+#include "device/QtWindowDisplay.h"
+
 namespace com::fendo::quib::tv {
 
 FullscreenStatusText::FullscreenStatusText(QObject* parent) : ItemHelper(parent) {}
@@ -17,7 +19,7 @@ bool FullscreenStatusText::IsFullScreen() const {
     if (_isFullScreen) return _isFullScreen();
     QQuickItem* element = _textElement ? _textElement.data() : Target();
     QQuickWindow* window = element ? element->window() : nullptr;
-    return window && window->visibility() == QWindow::FullScreen;
+    return QtWindowDisplay::IsWindowFullScreen(window);
 }
 
 void FullscreenStatusText::OnEnable() {

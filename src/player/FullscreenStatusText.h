@@ -22,7 +22,8 @@ public:
 
     QQuickItem* TextElement() const { return _textElement; }
     void SetTextElement(QQuickItem* element);
-    // Where the state comes from; default: the element's window is full screen.
+    // Where the state comes from; default: the element's window, read back
+    // from the window (QtWindowDisplay::IsWindowFullScreen).
     void SetFullScreenQuery(std::function<bool()> query) { _isFullScreen = std::move(query); }
 
 Q_SIGNALS:

@@ -1,13 +1,35 @@
 #include "screens/AccountInfoPanel.h"
 
+#include "api/LoginDTO.h"
+#include "platform/Utils.h"
 #include "screens/MainNavigation.h"
 #include "screens/ScreenInput.h"
+#include "session/AuthUtils.h"
 
 namespace com::fendo::quib::tv {
 
 AccountInfoPanel::AccountInfoPanel(QObject* parent) : UiLayer(parent) {
     setObjectName(QStringLiteral("AccountInfoPanel"));
     SetActive(false);
+}
+
+QString AccountInfoPanel::RegionText(const QString& region) {
+    bool ok = false;
+    const int number = region.trimmed().toInt(&ok);
+    if (ok && number == static_cast<int>(RegionEnum::NorthAmerica)) return QStringLiteral("North America");
+    if (ok && number == static_cast<int>(RegionEnum::Europe)) return QStringLiteral("Europe");
+    return region;
+}
+
+void AccountInfoPanel::ShowPanel(const LoginDTO& loginDto) {
+    Texts texts;
+    texts.appVersion = Utils::GetAppVersion();
+    texts.macAddress = AuthUtils::GetMacAddress();
+    texts.login = loginDto.Username;
+    texts.packageName = loginDto.PackageName;
+    texts.expirationDate = loginDto.PackageExpires;  // as the middleware sends it
+    texts.region = RegionText(loginDto.Region);
+    ShowPanel(texts);
 }
 
 void AccountInfoPanel::ShowPanel(const Texts& texts) {

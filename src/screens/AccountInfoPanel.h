@@ -5,6 +5,8 @@
 
 namespace com::fendo::quib::tv {
 
+class LoginDTO;
+
 // The account information over the parameters screen: app version, device
 // address and the account's login, package, expiry and region. Its close
 // button (or Back) returns to the parameters screen.
@@ -23,11 +25,17 @@ public:
     struct Texts {
         QString appVersion, macAddress, login, packageName, expirationDate, region;
     };
+    // Regions the middleware may send as numbers.
+    enum class RegionEnum : qint32 { NorthAmerica = 1, Europe = 2 };
 
     explicit AccountInfoPanel(QObject* parent = nullptr);
 
-    // Fills the labels and shows the panel.
+    // Fills the labels from the session's login record (app version and the
+    // device address from this device) and shows the panel.
+    void ShowPanel(const LoginDTO& loginDto);
     void ShowPanel(const Texts& texts);
+    // The region as shown: a region number by its name, any other text as sent.
+    static QString RegionText(const QString& region);
     Q_INVOKABLE void OnCloseClick();
 
     QString AppVersionText() const { return _texts.appVersion; }

@@ -67,6 +67,8 @@ public:
     SystemCanvas* GetSystemCanvas() const { return _systemCanvas; }
     ConsolePanel* Console() const { return _console; }
     UiCanvas* Canvas() const { return _canvas; }
+    // The desktop window as the full-screen toggle and the ratio rule see it (none before Attach).
+    WindowDisplay* Display() const { return _display.get(); }
     QColor AccentColor() const;
     bool IsTouchMode() const { return _touchMode; }
     QString ProductName() const;

@@ -138,7 +138,7 @@ void HomePanel::Start() {
 
 void HomePanel::OnEnable() {
     StopRoutine(kCloseWithDelay);
-    RequestFocusAtEndOfFrame(QString::fromLatin1(WATCH_NOW_BUTTON));
+    if (IsInteractable()) RequestFocusAtEndOfFrame(QString::fromLatin1(WATCH_NOW_BUTTON));
     Playback()->Show(this);
     Q_EMIT loadingIconVisibleChanged();
     if (Utils::IsChannelsLoaded() && Utils::IsEpgActual()) {
@@ -149,7 +149,11 @@ void HomePanel::OnEnable() {
         CloseMedia();
         ReloadData();
     }
-    // One frame later, so the Back press that led here does not quit at once.
+    if (IsInteractable()) AllowExitNextFrame();
+}
+
+// One frame later, so the Back press that led here does not quit at once.
+void HomePanel::AllowExitNextFrame() {
     auto skipped = std::make_shared<bool>(false);  // routines run on copies: keep state outside
     StartRoutine(kAllowExit, [skipped](double) {
         if (!*skipped) {
@@ -161,6 +165,19 @@ void HomePanel::OnEnable() {
     });
 }
 
+void HomePanel::SetInteractable(bool isInteractable) {
+    if (isInteractable == IsInteractable()) return;
+    UiLayer::SetInteractable(isInteractable);
+    if (!IsActiveInHierarchy()) return;
+    if (isInteractable) {
+        RequestFocusAtEndOfFrame(QString::fromLatin1(WATCH_NOW_BUTTON));
+        AllowExitNextFrame();
+    } else {
+        StopRoutine(kAllowExit);
+        ScreenInput::SetAllowExitToHome(false);
+    }
+}
+
 void HomePanel::OnDisable() {
     if (_playback) _playback->Hide(this);
     StopRoutine(kAllowExit);
@@ -169,9 +186,8 @@ void HomePanel::OnDisable() {
 }
 
 void HomePanel::Update() {
-    if (IsDialogVisible()) return;
+    if (!IsInteractable() || IsDialogVisible()) return;
     if (ScreenInput::LeftArrow()) {
-        CloseMedia();
         if (auto* navigation = MainNavigation::Instance()) navigation->OpenSettingListPanel();
     } else if (ScreenInput::SubmitDown()) {
         OnWatchNowClick();
@@ -216,7 +232,6 @@ void HomePanel::OnWatchNowClick() {
 void HomePanel::OpenMenuOnTouch() {
     if (IsDialogVisible()) return;
     AppInputWrapper::SetTouchSupported(true);
-    CloseMedia();
     if (auto* navigation = MainNavigation::Instance()) navigation->OpenSettingListPanel();
 }
 

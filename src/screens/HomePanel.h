@@ -40,6 +40,10 @@ public:
     ~HomePanel() override;
 
     Q_INVOKABLE void ShowPanel();
+    // Inert while the settings menu is open over it: the preview keeps
+    // playing, keys go to the menu and Back does not quit. Live again, the
+    // watch-now button takes the focus and Back quits one frame later.
+    void SetInteractable(bool isInteractable) override;
     Q_INVOKABLE void OnWatchNowClick();
     Q_INVOKABLE void OpenMenuOnTouch();
     // Stops the preview and hides the screen `delay` seconds later.
@@ -86,6 +90,7 @@ protected:
     void Update() override;
 
 private:
+    void AllowExitNextFrame();
     QObject* LoadingIconDialogObject() const;
     QObject* PointerObject() const;
     QObject* MediaPlayerObject() const;

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include "api/LoginDTO.h"
 #include "engine/BuildSettings.h"
 #include "engine/Log.h"
 #include "guide/TvGuidePanel.h"
@@ -14,6 +15,7 @@
 #include "screens/SettingListPanel.h"
 #include "screens/SettingParametersPanel.h"
 #include "screens/StringConstants.h"
+#include "session/AuthUtils.h"
 #include "storage/AppPrefs.h"
 
 namespace com::fendo::quib::tv {
@@ -41,6 +43,7 @@ void MainNavigation::ClearAll() {
 
 void MainNavigation::OpenHomePanel() {
     ClearAll();
+    if (_screens.homePanel) _screens.homePanel->SetInteractable(true);
     Show(_screens.homePanel, true);
     Show(_screens.mediaRssFeedPanel, true);
     Show(_screens.feedMessagePanel, true);
@@ -59,8 +62,10 @@ void MainNavigation::OpenTvGuidePanel(bool isShowGroups) {
     if (isShowGroups && _screens.tvGuidePanel) _screens.tvGuidePanel->ShowGroupDialog();
 }
 
+// The menu slides over the home screen, which stays on screen (its live
+// preview keeps playing) but takes no input while the menu is open.
 void MainNavigation::OpenSettingListPanel() {
-    Show(_screens.homePanel, false);
+    if (_screens.homePanel) _screens.homePanel->SetInteractable(false);
     Show(_screens.settingParametersPanel, true);
     if (_screens.settingParametersPanel) _screens.settingParametersPanel->SetInteractable(false);
     if (_screens.settingListPanel) {
@@ -72,29 +77,35 @@ void MainNavigation::OpenSettingListPanel() {
 void MainNavigation::CloseSettingListPanel() {
     if (_screens.settingListPanel) _screens.settingListPanel->ClosePanel();
     Show(_screens.settingParametersPanel, false);
-    if (_screens.homePanel) _screens.homePanel->ShowPanel();
+    if (_screens.settingListPanel) _screens.settingListPanel->SetOpenEntry(QString());
+    if (_screens.homePanel) {
+        _screens.homePanel->ShowPanel();
+        _screens.homePanel->SetInteractable(true);
+    }
 }
 
 void MainNavigation::OpenSettingParametersPanel() {
-    if (_screens.settingListPanel) _screens.settingListPanel->SetInteractable(false);
+    if (_screens.settingListPanel) {
+        _screens.settingListPanel->SetInteractable(false);
+        _screens.settingListPanel->SetOpenEntry(QString::fromLatin1(SettingListPanel::PARAMETERS_ENTRY));
+    }
     if (_screens.settingParametersPanel) _screens.settingParametersPanel->ShowPanel();
 }
 
 void MainNavigation::CloseSettingParametersPanel() {
     if (_screens.settingParametersPanel) _screens.settingParametersPanel->ClosePanel();
-    if (_screens.settingListPanel) _screens.settingListPanel->SetInteractable(true);
+    if (_screens.settingListPanel) {
+        _screens.settingListPanel->SetOpenEntry(QString());
+        _screens.settingListPanel->SetInteractable(true);
+    }
 }
 
-void MainNavigation::OpenAccountInfoPanel() {
+void MainNavigation::OpenAccountInfoPanel(const LoginDTO& loginDto) {
     if (_screens.settingParametersPanel) _screens.settingParametersPanel->SetInteractable(false);
-    if (!_screens.accountInfoPanel) return;
-    AccountInfoPanel::Texts texts;
-    texts.appVersion =
-        QStringLiteral("%1 (build %2)").arg(BuildSettings::VersionName()).arg(BuildSettings::VersionCode());
-    texts.macAddress = AppPrefs::GetMacAddress();
-    texts.login = AppPrefs::GetUsername();
-    _screens.accountInfoPanel->ShowPanel(texts);
+    if (_screens.accountInfoPanel) _screens.accountInfoPanel->ShowPanel(loginDto);
 }
+
+void MainNavigation::OpenAccountInfoPanel() { OpenAccountInfoPanel(AuthUtils::GetLoginDto()); }
 
 void MainNavigation::CloseAccountInfoPanel() {
     Show(_screens.accountInfoPanel, false);

@@ -16,6 +16,7 @@ class TvPlayerPanel;
 class TvGuidePanel;
 class DebugSettings;
 class QuibWebView;
+class LoginDTO;
 
 // The navigator of the main group. It switches a fixed set of screens on and
 // off; it keeps no history (every Back target is fixed by the screens).
@@ -57,7 +58,9 @@ public:
     Q_INVOKABLE void CloseSettingListPanel();
     Q_INVOKABLE void OpenSettingParametersPanel();
     Q_INVOKABLE void CloseSettingParametersPanel();
-    // Fills the account information from the stored session and shows it.
+    // Fills the account information from the login record and shows it.
+    void OpenAccountInfoPanel(const LoginDTO& loginDto);
+    // With the session's login record (AuthUtils::GetLoginDto).
     Q_INVOKABLE void OpenAccountInfoPanel();
     // The account information's close button: back to the parameters screen.
     Q_INVOKABLE void CloseAccountInfoPanel();

@@ -2,26 +2,41 @@
 
 #include <QPointer>
 
+#include "api/QuibOrbAPI.h"
 #include "device/AppManager.h"
 #include "engine/Log.h"
+#include "input/AppInputWrapper.h"
 #include "platform/Utils.h"
-#include "screens/DataLoadingDialog.h"
 #include "screens/MainNavigation.h"
 #include "screens/ScreenInput.h"
 #include "screens/StringConstants.h"
 #include "session/QuibApiManager.h"
 #include "session/SceneNavigation.h"
+#include "storage/AppPrefs.h"
 
 namespace com::fendo::quib::tv {
 
+namespace {
+constexpr const char* kTag = "Settings";
+
+// Runs `fn` only while the panel lives.
+template <typename F>
+auto Guarded(const std::shared_ptr<bool>& alive, F fn) {
+    return [weak = std::weak_ptr<bool>(alive), fn = std::move(fn)](auto&&... args) {
+        if (!weak.expired()) fn(std::forward<decltype(args)>(args)...);
+    };
+}
+}  // namespace
+
 SettingListPanel::SettingListPanel(QObject* parent)
-    : SlidePanel(QString::fromLatin1(FIRST_ENTRY), parent), _dataLoadingDialog(new DataLoadingDialog(this)) {
+    : SlidePanel(QString::fromLatin1(FIRST_ENTRY), parent) {
     setObjectName(QStringLiteral("SettingListPanel"));
 }
 
-QObject* SettingListPanel::DataLoadingDialogObject() const { return _dataLoadingDialog; }
+SettingListPanel::~SettingListPanel() { Utils::AbortRequest(_setMacmobileTwoRequest); }
 
 void SettingListPanel::ShowPanel() {
+    SetBackButtonVisible(AppInputWrapper::IsTouchSupported());
     SetExpanded(true);
     SetInteractable(true);
 }
@@ -36,11 +51,28 @@ void SettingListPanel::SetInteractable(bool isInteractable) {
     if (isInteractable) FocusLastSelected();
 }
 
+void SettingListPanel::SetOpenEntry(const QString& entry) {
+    if (entry == _openEntry) return;
+    _openEntry = entry;
+    Q_EMIT openEntryChanged();
+}
+
+bool SettingListPanel::IsBusy() const {
+    return _setMacmobileTwoRequest && _setMacmobileTwoRequest->IsPending();
+}
+
 // Shown inert (home arrangement) it leaves the focus where it is.
 void SettingListPanel::OnEnable() {
     AtEndOfFrame([this] {
         if (IsInteractable()) FocusLastSelected();
     });
+}
+
+void SettingListPanel::OnDisable() {
+    SlidePanel::OnDisable();
+    Utils::AbortRequest(_setMacmobileTwoRequest);
+    _setMacmobileTwoRequest.reset();
+    SetLoadingIconVisible(false);
 }
 
 void SettingListPanel::Update() {
@@ -72,6 +104,30 @@ void SettingListPanel::OnTvGuideClick() {
     });
 }
 
+void SettingListPanel::OnBackClick() {
+    if (!IsInteractable()) return;
+    if (auto* navigation = MainNavigation::Instance()) navigation->CloseSettingListPanel();
+}
+
+void SettingListPanel::SetLoadingIconVisible(bool visible) {
+    if (visible == _loadingIconVisible) return;
+    _loadingIconVisible = visible;
+    Q_EMIT loadingIconVisibleChanged();
+}
+
+void SettingListPanel::SetBackButtonVisible(bool visible) {
+    if (visible == _backButtonVisible) return;
+    _backButtonVisible = visible;
+    Q_EMIT backButtonVisibleChanged();
+}
+
+void SettingListPanel::ShowToast(const QString& message) {
+    Log::Warning(kTag, message);
+    if (AppManager* app = AppManager::Instance()) app->ShowToast(message);
+}
+
+// ---- Other entries ---------------------------------------------------------
+
 void SettingListPanel::OnParametersClick() {
     if (auto* navigation = MainNavigation::Instance()) navigation->OpenSettingParametersPanel();
 }
@@ -84,16 +140,54 @@ void SettingListPanel::OpenHelpUrl() {
     if (auto* navigation = MainNavigation::Instance()) navigation->OpenHelpUrl();
 }
 
-void SettingListPanel::OnLogoutClick() { SceneNavigation::OpenAuthorizationScene(); }
-
 void SettingListPanel::ShowNotImplementedMessage() {
     const QString message = StringConstants::ERROR_NOT_IMPLEMENTED();
-    Log::Info("Settings", message);
+    Log::Info(kTag, message);
     if (AppManager* app = AppManager::Instance()) app->ShowToast(message);
 }
 
 void SettingListPanel::OnDiagnosticsClick() {
     if (auto* navigation = MainNavigation::Instance()) navigation->ShowDebugSettings(true);
+}
+
+// ---- Sign-out --------------------------------------------------------------
+
+void SettingListPanel::SignOut() {
+    Utils::ClearData();
+    SceneNavigation::OpenAuthorizationScene();
+}
+
+void SettingListPanel::OnLogoutClick() {
+    if (IsBusy()) return;
+    if (!AppPrefs::IsMacmobileTwoAuthorized()) {
+        SignOut();
+        return;
+    }
+    // The device holds the account's second mobile slot: it is freed first
+    // (the placeholder address marks an empty slot), so that another device
+    // can take it.
+    UiLayer::SetInteractable(false);
+    SetLoadingIconVisible(true);
+    const auto done = [this] {
+        _setMacmobileTwoRequest.reset();
+        SetLoadingIconVisible(false);
+        SetInteractable(true);
+    };
+    _setMacmobileTwoRequest = QuibOrbAPI::SetMacmobileTwo(
+        AppPrefs::GetUsername(), AppPrefs::GetPassword(), QString::fromLatin1(QuibOrbAPI::DEFAULT_MAC_MOBILE_2),
+        Guarded(_alive,
+                [done](const QuibOrbResponse& response, const QVariantList&) {
+                    done();
+                    if (response.IsStatus()) {
+                        SignOut();
+                    } else {
+                        ShowToast(response.Error);
+                    }
+                }),
+        Guarded(_alive, [done](int, const QString& message, const QVariantList&) {
+            done();
+            ShowToast(message);
+        }));
 }
 
 }  // namespace com::fendo::quib::tv

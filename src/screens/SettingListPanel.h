@@ -1,22 +1,30 @@
 #pragma once
+#include <memory>
+
+#include "platform/RequestHandle.h"
 #include "screens/SlidePanel.h"
 
 namespace com::fendo::quib::tv {
 
-class DataLoadingDialog;
-
 // The settings menu of the main group, sliding in from the left over the
-// home arrangement. Right or Back collapses it back to home. The entries'
-// work (guide download, sign-out, account page) is filled in by the settings
-// screens' work; here each entry leads where navigation says.
+// home arrangement (the live preview keeps playing under it). Right or Back
+// collapses it back to home. Entries: the TV guide (downloaded first, with
+// the data manager's loading dialog, when the stored one is stale), the
+// parameters screen, the account web page,
+// help, sign-out, and entries not offered yet.
 class SettingListPanel : public SlidePanel {
     Q_OBJECT
-    Q_PROPERTY(QObject* dataLoadingDialog READ DataLoadingDialogObject CONSTANT)
+    Q_PROPERTY(bool loadingIconVisible READ IsLoadingIconVisible NOTIFY loadingIconVisibleChanged)
+    Q_PROPERTY(bool backButtonVisible READ IsBackButtonVisible NOTIFY backButtonVisibleChanged)
+    // The entry whose screen is open beside the menu (its tab shows selected), or "".
+    Q_PROPERTY(QString openEntry READ OpenEntry NOTIFY openEntryChanged)
 
 public:
     static constexpr const char* FIRST_ENTRY = "tvGuideEntry";
+    static constexpr const char* PARAMETERS_ENTRY = "parametersEntry";
 
     explicit SettingListPanel(QObject* parent = nullptr);
+    ~SettingListPanel() override;
 
     Q_INVOKABLE void ShowPanel();
     Q_INVOKABLE void ClosePanel();
@@ -29,17 +37,37 @@ public:
     Q_INVOKABLE void OnLogoutClick();
     Q_INVOKABLE void ShowNotImplementedMessage();
     Q_INVOKABLE void OnDiagnosticsClick();
+    // The back button of touch devices.
+    Q_INVOKABLE void OnBackClick();
 
-    DataLoadingDialog* GetDataLoadingDialog() const { return _dataLoadingDialog; }
+    bool IsLoadingIconVisible() const { return _loadingIconVisible; }
+    bool IsBackButtonVisible() const { return _backButtonVisible; }
+    QString OpenEntry() const { return _openEntry; }
+    void SetOpenEntry(const QString& entry);
+    // A sign-out request is on its way.
+    bool IsBusy() const;
+
+Q_SIGNALS:
+    void loadingIconVisibleChanged();
+    void backButtonVisibleChanged();
+    void openEntryChanged();
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
-    QObject* DataLoadingDialogObject() const;
+    void SetLoadingIconVisible(bool visible);
+    void SetBackButtonVisible(bool visible);
+    static void SignOut();
+    static void ShowToast(const QString& message);
 
-    DataLoadingDialog* _dataLoadingDialog;
+    RequestHandlePtr _setMacmobileTwoRequest;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    bool _loadingIconVisible = false;
+    bool _backButtonVisible = false;
+    QString _openEntry;
 };
 
 }  // namespace com::fendo::quib::tv

@@ -1,18 +1,41 @@
 #include "screens/SettingParametersPanel.h"
 
+#include "api/LoginDTO.h"
 #include "device/AppManager.h"
+#include "device/WindowDisplay.h"
+#include "engine/Log.h"
+#include "input/AppInputWrapper.h"
+#include "screens/AppShell.h"
 #include "screens/Localization.h"
 #include "screens/MainNavigation.h"
 #include "screens/ScreenInput.h"
 #include "screens/StringConstants.h"
+#include "screens/ToggleLanguageParam.h"
+#include "session/AuthUtils.h"
 #include "storage/AppPrefs.h"
 
 namespace com::fendo::quib::tv {
 
-SettingParametersPanel::SettingParametersPanel(QObject* parent) : SlidePanel(QString::fromLatin1(FIRST_ENTRY), parent) {
+namespace {
+constexpr SettingParametersPanel::IntervalEnum kIntervals[] = {
+    SettingParametersPanel::IntervalEnum::Four,       SettingParametersPanel::IntervalEnum::Six,
+    SettingParametersPanel::IntervalEnum::Eight,      SettingParametersPanel::IntervalEnum::Twelve,
+    SettingParametersPanel::IntervalEnum::TwentyFour, SettingParametersPanel::IntervalEnum::Disabled};
+}  // namespace
+
+SettingParametersPanel::SettingParametersPanel(QObject* parent)
+    : SlidePanel(QString::fromLatin1(FIRST_ENTRY), parent), _languageParam(new ToggleLanguageParam(this)) {
     setObjectName(QStringLiteral("SettingParametersPanel"));
     connect(&Localization::Instance(), &Localization::languageChanged, this,
             &SettingParametersPanel::RefreshIntervalText);
+}
+
+QObject* SettingParametersPanel::LanguageParamObject() const { return _languageParam; }
+
+WindowDisplay* SettingParametersPanel::Display() const {
+    if (_display) return _display;
+    AppShell* shell = AppShell::Instance();
+    return shell ? shell->Display() : nullptr;
 }
 
 void SettingParametersPanel::ShowPanel() {
@@ -36,7 +59,22 @@ void SettingParametersPanel::SetInteractable(bool isInteractable) {
     }
 }
 
-void SettingParametersPanel::OnEnable() { RefreshIntervalText(); }
+void SettingParametersPanel::Start() {
+    const bool touch = AppInputWrapper::IsTouchSupported();
+    if (touch != _backButtonVisible) {
+        _backButtonVisible = touch;
+        Q_EMIT backButtonVisibleChanged();
+    }
+}
+
+void SettingParametersPanel::OnEnable() {
+    RefreshIntervalText();
+    const bool available = AppManager::IsStandalone();
+    if (available != _fullscreenAvailable) {
+        _fullscreenAvailable = available;
+        Q_EMIT fullscreenAvailableChanged();
+    }
+}
 
 void SettingParametersPanel::Update() {
     if (!IsInteractable()) return;
@@ -45,9 +83,14 @@ void SettingParametersPanel::Update() {
     }
 }
 
+void SettingParametersPanel::OnBackClick() {
+    if (!IsInteractable()) return;
+    if (auto* navigation = MainNavigation::Instance()) navigation->CloseSettingParametersPanel();
+}
+
 void SettingParametersPanel::RefreshIntervalText() {
     const int interval = AppPrefs::GetUpdateInterval();
-    const QString text = interval == -1
+    const QString text = interval == static_cast<int>(IntervalEnum::Disabled)
                              ? StringConstants::UPDATE_INTERVAL_DISABLED()
                              : QStringLiteral("%1 %2").arg(interval).arg(StringConstants::UPDATE_INVTERVAL_HOURS());
     if (text == _textUpdateInterval) return;
@@ -55,35 +98,41 @@ void SettingParametersPanel::RefreshIntervalText() {
     Q_EMIT textUpdateIntervalChanged();
 }
 
-void SettingParametersPanel::SwitchInterval() {
-    static const int kIntervals[] = {4, 6, 8, 12, 24, -1};
-    const int current = AppPrefs::GetUpdateInterval();
-    int next = kIntervals[0];
+int SettingParametersPanel::NextInterval(int current) {
     const int count = static_cast<int>(std::size(kIntervals));
     for (int i = 0; i < count; ++i) {
-        if (kIntervals[i] == current) {
-            next = kIntervals[(i + 1) % count];
-            break;
-        }
+        if (static_cast<int>(kIntervals[i]) == current) return static_cast<int>(kIntervals[(i + 1) % count]);
     }
-    AppPrefs::SetUpdateInterval(next);
+    return static_cast<int>(kIntervals[0]);
+}
+
+void SettingParametersPanel::SwitchInterval() {
+    AppPrefs::SetUpdateInterval(NextInterval(AppPrefs::GetUpdateInterval()));
     RefreshIntervalText();
 }
 
-void SettingParametersPanel::ApplyNextLanguage() {
-    Localization& localization = Localization::Instance();
-    const QStringList languages = localization.EnabledLanguages();
-    if (languages.isEmpty()) return;
-    const qsizetype index = languages.indexOf(localization.CurrentLanguage());
-    localization.SetCurrentLanguage(languages.at(index < 0 ? 0 : (index + 1) % languages.size()));
-}
+void SettingParametersPanel::ApplyNextLanguage() { _languageParam->ApplyNextLanguage(); }
 
 void SettingParametersPanel::OnAccountInfoClick() {
-    if (auto* navigation = MainNavigation::Instance()) navigation->OpenAccountInfoPanel();
+    if (auto* navigation = MainNavigation::Instance()) navigation->OpenAccountInfoPanel(AuthUtils::GetLoginDto());
 }
 
-bool SettingParametersPanel::IsFullscreenAvailable() const { return AppManager::IsStandalone(); }
-
-void SettingParametersPanel::ToggleFullScreen() { Q_EMIT fullScreenToggleRequested(); }
+void SettingParametersPanel::ToggleFullScreen() {
+    if (!AppManager::IsStandalone()) return;
+    WindowDisplay* display = Display();
+    if (!display) return;
+    const QList<QSize> resolutions = display->SupportedResolutions();
+    if (resolutions.isEmpty()) {
+        Log::Warning("Display", QStringLiteral("No screen resolutions known: full screen left as it is"));
+        return;
+    }
+    const QSize largest = resolutions.last();
+    if (display->IsFullScreen()) {
+        display->SetResolution(QSize(largest.width() / 2, largest.height() / 2),
+                               WindowDisplay::FullScreenMode::Windowed);
+    } else {
+        display->SetResolution(largest, WindowDisplay::FullScreenMode::FullScreenWindow);
+    }
+}
 
 }  // namespace com::fendo::quib::tv

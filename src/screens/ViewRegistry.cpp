@@ -2,10 +2,13 @@
 
 #include <QQmlEngine>
 
+#include "device/TabImage.h"
 #include "feed/EmojiSpriteSheet.h"
 #include "input/InputViewTypes.h"
 #include "platform/VideoPlayers.h"
+#include "player/FullscreenStatusText.h"
 #include "screens/AppShell.h"
+#include "screens/LanguageButton.h"
 #include "screens/QuibWebView.h"
 #include "screens/WebPageInput.h"
 #include "screens/WebViewTrust.h"
@@ -24,6 +27,9 @@ void RegisterViewTypes(QQmlEngine& engine) {
     static const bool webTypesRegistered = [] {  // once per process: the module is sealed after its first import
         qmlRegisterSingletonInstance<WebViewTrust>("Quib", 1, 0, "WebViewTrust", &WebViewTrust::Instance());
         qmlRegisterType<OpenHyperlinks>("Quib", 1, 0, "OpenHyperlinks");  // links in text open in the browser
+        qmlRegisterType<FullscreenStatusText>("Quib", 1, 0, "FullscreenStatusText");
+        qmlRegisterType<TabImage>("Quib", 1, 0, "TabImage");
+        qmlRegisterType<LanguageButton>("Quib", 1, 0, "LanguageButton");
         return true;
     }();
     (void)webTypesRegistered;

@@ -7,6 +7,7 @@
 #include <QSysInfo>
 #include <QtEndian>
 
+#include "api/LoginDTO.h"
 #include "api/LoginRequest.h"
 #include "engine/BuildSettings.h"
 #include "engine/Log.h"
@@ -53,7 +54,21 @@ QString RandomDeviceId() {
 
 bool AuthUtils::IsTokenExist() { return AppPrefs::GetToken() != QLatin1String(kSignedOutToken); }
 
-void AuthUtils::ClearToken() { AppPrefs::SetToken(QString::fromLatin1(kSignedOutToken)); }
+namespace {
+LoginDTO& SessionLogin() {
+    static LoginDTO login;
+    return login;
+}
+}  // namespace
+
+void AuthUtils::ClearToken() {
+    AppPrefs::SetToken(QString::fromLatin1(kSignedOutToken));
+    SessionLogin() = LoginDTO();
+}
+
+void AuthUtils::SetLoginDto(const LoginDTO& loginDto) { SessionLogin() = loginDto; }
+
+LoginDTO AuthUtils::GetLoginDto() { return SessionLogin(); }
 
 QString AuthUtils::GetMacAddress() {
     QString mac = AppPrefs::GetMacAddress();

@@ -4,6 +4,7 @@
 
 namespace com::fendo::quib::tv {
 
+class LoginDTO;
 class LoginRequest;
 
 // The session and the device identity used by the sign-in chain.
@@ -11,8 +12,14 @@ class AuthUtils {
 public:
     // The stored token differs from "-1".
     static bool IsTokenExist();
-    // Stores the signed-out token "-1".
+    // Stores the signed-out token "-1" and forgets the session's login record.
     static void ClearToken();
+
+    // The middleware's login record of this run's session (every field it
+    // sent; the account information shows them). Kept in memory only: each
+    // start signs in again. Empty fields before the first sign-in.
+    static void SetLoginDto(const LoginDTO& loginDto);
+    static LoginDTO GetLoginDto();
 
     // The stored device address; generated from the device id and stored the
     // first time it is needed.

@@ -164,6 +164,7 @@ void OrbApiManager::SaveUserInfo(const LoginDTO& loginDto) {
     AppPrefs::SetRssFeedUrl(MediaFeedUrl());
     AppPrefs::SetToken(loginDto.Token);
     AppPrefs::SetMediaServer(loginDto.MediaServerUrl);
+    AuthUtils::SetLoginDto(loginDto);
 }
 
 }  // namespace com::fendo::quib::tv

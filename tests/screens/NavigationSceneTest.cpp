@@ -22,6 +22,7 @@
 #include "screens/DataLoadingDialog.h"
 #include "screens/DebugSettings.h"
 #include "screens/GoSettingsDialog.h"
+#include "screens/HomePanel.h"
 #include "screens/MainNavigation.h"
 #include "screens/MainScene.h"
 #include "screens/SettingListPanel.h"
@@ -133,7 +134,8 @@ TEST_F(Scene, HomeMenuParametersAndBackWithKeys) {
 
     Key(Qt::Key_Left);
     EXPECT_EQ(Arrangement(), "Menu");
-    EXPECT_FALSE(Visible("watchNowButton"));
+    EXPECT_TRUE(Visible("preview")) << "the menu slides over the home screen's preview";
+    EXPECT_FALSE(Main()->GetScreens().homePanel->IsInteractable());
     EXPECT_TRUE(Focused("tvGuideEntry")) << "the first entry takes the focus";
 
     Key(Qt::Key_Right);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -179,6 +180,7 @@ TEST_F(PrefsTest, UnwritableSettingsFileWarnsOnceAndKeepsValuesForTheRun) {
     EXPECT_EQ(ChannelPrefs::GetActiveChannelId(), -5);
     EXPECT_EQ(AppPrefs::GetUpdateInterval(), 24);
     SettingsStore::Instance().WaitForWrites();
+    QCoreApplication::processEvents();  // the writer's warning is logged on the main thread
     EXPECT_EQ(log.Count(QStringLiteral("could not be written")), 1);
 }
 
