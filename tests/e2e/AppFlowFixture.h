@@ -41,7 +41,6 @@
 #include "storage/ChannelPrefs.h"
 #include "storage/DbHelper.h"
 
-
 namespace com::fendo::quib::tv::test {
 
 class AppFlow : public ::testing::Test {

@@ -257,9 +257,8 @@ TEST_F(SettingsFlow, AccountInformationShowsEveryFieldTheServiceSent) {
     ASSERT_EQ(Arrangement(), "AccountInfo");
     EXPECT_TRUE(Focused("closeButton"));
     AccountInfoPanel* info = Main()->GetScreens().accountInfoPanel;
-    EXPECT_EQ(info->AppVersionText(), QStringLiteral("%1 (build %2)")
-                                          .arg(BuildSettings::VersionName())
-                                          .arg(BuildSettings::VersionCode()));
+    EXPECT_EQ(info->AppVersionText(),
+              QStringLiteral("%1 (build %2)").arg(BuildSettings::VersionName()).arg(BuildSettings::VersionCode()));
     EXPECT_EQ(info->MacAddressText(), AuthUtils::GetMacAddress());
     EXPECT_EQ(info->LoginText(), "demo");
     EXPECT_EQ(info->PackageNameText(), "Quib Premium");

@@ -111,9 +111,9 @@ TEST(FullScreenUnderX, UnderAWindowManagerOnAndOffFollowTheRule) {
     // and should keep none), 1920x1080 so half of it is 960x540.
     QProcess server;
     server.setStandardErrorFile(QProcess::nullDevice());  // the display number comes on its output
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
+    server.start(xvfb,
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     ASSERT_TRUE(server.waitForStarted(5000));
     QByteArray number;
     ASSERT_TRUE(test::WaitUntil(
