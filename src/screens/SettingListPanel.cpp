@@ -28,8 +28,7 @@ auto Guarded(const std::shared_ptr<bool>& alive, F fn) {
 }
 }  // namespace
 
-SettingListPanel::SettingListPanel(QObject* parent)
-    : SlidePanel(QString::fromLatin1(FIRST_ENTRY), parent) {
+SettingListPanel::SettingListPanel(QObject* parent) : SlidePanel(QString::fromLatin1(FIRST_ENTRY), parent) {
     setObjectName(QStringLiteral("SettingListPanel"));
 }
 
@@ -57,9 +56,7 @@ void SettingListPanel::SetOpenEntry(const QString& entry) {
     Q_EMIT openEntryChanged();
 }
 
-bool SettingListPanel::IsBusy() const {
-    return _setMacmobileTwoRequest && _setMacmobileTwoRequest->IsPending();
-}
+bool SettingListPanel::IsBusy() const { return _setMacmobileTwoRequest && _setMacmobileTwoRequest->IsPending(); }
 
 // Shown inert (home arrangement) it leaves the focus where it is.
 void SettingListPanel::OnEnable() {
