@@ -175,7 +175,8 @@ int main(int argc, char** argv) {
             out << "; Client settings for the stand-in service at "
                 << (secure ? standin.HttpsBase() : standin.HttpBase()) << "\n[General]\n";
             for (const auto& [key, value] : standin.ClientSettings(secure)) out << key << "=" << Quote(value) << "\n";
-            if (castOpt.port >= 0) out << "cast_receivers=" << Quote(receiver.Address()) << "\n";
+            if (castOpt.port >= 0)
+                out << "cast_receivers=" << Quote(castOpt.friendlyName + "@" + receiver.Address()) << "\n";
         }
         std::rename(temp.c_str(), settingsFile.c_str());
     }

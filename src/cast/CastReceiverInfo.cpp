@@ -9,7 +9,17 @@ namespace com::fendo::quib::tv {
 namespace {
 constexpr const char* kTag = "Cast";
 
-bool ParseEntry(const QString& entry, CastReceiverInfo& out) {
+bool ParseEntry(QString entry, CastReceiverInfo& out) {
+    // "Name@host:port" names the receiver as the network would.
+    const qsizetype at = entry.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0) {
+        const QString name = entry.left(at).trimmed();
+        if (name.size() > 64) return false;
+        for (const QChar c : name)
+            if (c.category() == QChar::Other_Control) return false;
+        out.name = name;
+        entry = entry.mid(at + 1).trimmed();
+    }
     QString host;
     QString port;
     if (entry.startsWith(QLatin1Char('['))) {

@@ -23,7 +23,8 @@ struct CastReceiverInfo {
     bool operator==(const CastReceiverInfo& other) const { return id == other.id; }
 
     // Parses "host:port,host:port,..." (IPv6 as "[addr]:port"; the port may be
-    // left out for 8009). Entries that cannot be read are logged and skipped.
+    // left out for 8009; "Name@host:port" gives the receiver a friendly name).
+    // Entries that cannot be read are logged and skipped.
     static QList<CastReceiverInfo> ParseList(const QString& text);
 };
 

@@ -29,6 +29,7 @@
 #include "player/TvPlayerEpgManager.h"
 #include "player/TvPlayerPanel.h"
 #include "screens/AppShell.h"
+#include "screens/Localization.h"
 #include "screens/MainNavigation.h"
 #include "screens/MainScene.h"
 #include "screens/StringConstants.h"
@@ -85,6 +86,7 @@ protected:
         ChannelPrefs::SetEpgUpdate(0);
         DbHelper::GetInstance().ClearDatabase();
 
+        Localization::Instance().Init();  // the dialog's titles as the viewer reads them
         PersistentSingleton<AppManager>::ResetQuittingForTests();
         input = std::make_unique<AppInputWrapper>();
         input->SetControllerSource(&pad);

@@ -153,11 +153,12 @@ TEST(CastFrameTest, HeartbeatIsDeadAfterThreeUnansweredPings) {
 
 TEST(CastFrameTest, ReceiverListAndContentTypes) {
     const QList<CastReceiverInfo> list = CastReceiverInfo::ParseList(QStringLiteral(
-        " 127.0.0.1:8010, tv.local ,[::1]:9000,bad:port,:80,a:0,x:70000,::1,host:1:2,127.0.0.1:8010,q;rm:1"));
+        " 127.0.0.1:8010, tv.local ,[::1]:9000,bad:port,:80,a:0,x:70000,::1,host:1:2,127.0.0.1:8010,q;rm:1,"
+        "Living room @ 127.0.0.5:8011,\x01@127.0.0.6"));
     QStringList addresses;
-    for (const auto& r : list) addresses << r.Address();
-    EXPECT_EQ(addresses, (QStringList{QStringLiteral("127.0.0.1:8010"), QStringLiteral("tv.local:8009"),
-                                      QStringLiteral("[::1]:9000")}));
+    for (const auto& r : list) addresses << r.Address() + QLatin1Char('/') + r.name;
+    EXPECT_EQ(addresses, (QStringList{QStringLiteral("127.0.0.1:8010/"), QStringLiteral("tv.local:8009/"),
+                                      QStringLiteral("[::1]:9000/"), QStringLiteral("127.0.0.5:8011/Living room")}));
     EXPECT_TRUE(list.at(0).fromSetting);
     EXPECT_EQ(list.at(0).DisplayName(), QStringLiteral("127.0.0.1:8010"));
 
