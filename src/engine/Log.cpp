@@ -8,10 +8,13 @@
 namespace com::fendo::quib::tv {
 
 const QLoggingCategory& Log::Category(const char* tag) {
-    static QMutex mutex;
-    static QHash<QString, std::shared_ptr<std::pair<QByteArray, std::unique_ptr<QLoggingCategory>>>> categories;
-    QMutexLocker lock(&mutex);
-    auto& slot = categories[QString::fromUtf8(tag)];
+    // Never destroyed: worker threads that a static owner joins at exit (the
+    // settings writer, the network thread) may still log during static destruction.
+    static auto* mutex = new QMutex;
+    static auto* categories =
+        new QHash<QString, std::shared_ptr<std::pair<QByteArray, std::unique_ptr<QLoggingCategory>>>>;
+    QMutexLocker lock(mutex);
+    auto& slot = (*categories)[QString::fromUtf8(tag)];
     if (!slot) {
         slot = std::make_shared<std::pair<QByteArray, std::unique_ptr<QLoggingCategory>>>();
         slot->first = "quib." + QByteArray(tag).toLower();
