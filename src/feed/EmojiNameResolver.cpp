@@ -1,8 +1,11 @@
 #include "feed/EmojiNameResolver.h"
 
 #include <QChar>
-#include <QHash>
+#include <QList>
 #include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
 
 namespace com::fendo::quib::tv {
 
@@ -393,9 +396,11 @@ const StandardRow kStandard[] = {
 
 struct Tables {
     std::vector<EmojiNameResolver::Row> rows;
+    std::vector<QString> unicode;  // each row's characters
     std::vector<QString> regions;
-    QHash<QString, int> index;  // shortname -> row
-    qsizetype longest = 0;      // longest shortname, colons included
+    // Shortname -> row; the keys view the rows' own text, which never changes.
+    std::unordered_map<std::u16string_view, int> index;
+    qsizetype longest = 0;  // longest shortname, colons included
 };
 
 const Tables& GetTables() {
@@ -412,10 +417,13 @@ const Tables& GetTables() {
         }
         for (const StandardRow& row : kStandard)
             t.rows.push_back({QString::fromUtf16(row.shortname), QString::fromUtf16(row.value)});
-        t.index.reserve(static_cast<qsizetype>(t.rows.size()));
+        t.index.reserve(t.rows.size());
         for (size_t i = 0; i < t.rows.size(); ++i) {
-            t.index.insert(t.rows[i].shortname, static_cast<int>(i));
-            t.longest = std::max(t.longest, t.rows[i].shortname.size());
+            const QString& name = t.rows[i].shortname;
+            t.index.emplace(std::u16string_view(reinterpret_cast<const char16_t*>(name.utf16()), size_t(name.size())),
+                            static_cast<int>(i));
+            t.unicode.push_back(EmojiNameResolver::ToUnicode(t.rows[i].value));
+            t.longest = std::max(t.longest, name.size());
         }
         return t;
     }();
@@ -451,15 +459,20 @@ int FindRow(QStringView candidate) {
             ascii = false;
             break;
         }
-    if (ascii && candidate.size() > t.longest) return -1;
-    QString key = candidate.toString();
     if (ascii) {
-        for (QChar& ch : key)
-            if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) ch = QChar(ch.unicode() + ('a' - 'A'));
-    } else {
-        key = key.toLower();
+        char16_t key[64];
+        if (candidate.size() > t.longest || candidate.size() > qsizetype(std::size(key))) return -1;
+        for (qsizetype i = 0; i < candidate.size(); ++i) {
+            const char16_t c = candidate[i].unicode();
+            key[i] = c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c;
+        }
+        const auto it = t.index.find(std::u16string_view(key, size_t(candidate.size())));
+        return it == t.index.end() ? -1 : it->second;
     }
-    return t.index.value(key, -1);
+    const QString key = candidate.toString().toLower();
+    const auto it =
+        t.index.find(std::u16string_view(reinterpret_cast<const char16_t*>(key.utf16()), size_t(key.size())));
+    return it == t.index.end() ? -1 : it->second;
 }
 
 }  // namespace
@@ -509,7 +522,8 @@ QString EmojiNameResolver::Resolve(const QString& input, Replace replace) {
 }
 
 QString EmojiNameResolver::ShortnameToUnicode(const QString& input) {
-    return Resolve(input, [](QString& out, const Row& row) { out += ToUnicode(row.value); });
+    const Tables& t = GetTables();
+    return Resolve(input, [&t](QString& out, const Row& row) { out += t.unicode[size_t(&row - t.rows.data())]; });
 }
 
 QString EmojiNameResolver::ShortnameToCodepoint(const QString& input) {

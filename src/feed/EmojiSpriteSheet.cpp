@@ -242,7 +242,7 @@ QString EmojiSpriteSheet::ToStyledText(const QString& text, int size) {
             width = 2;
         }
         if (c >= 0xA9 && HasPicture(c)) {
-            (void)Picture(c, size);  // drawn now, on this thread: the view's loader only reads it
+            (void)Picture(c, size);  // drawn by now (Prepare) or here: the view's loader only reads it
             out += QStringLiteral("<img src=\"image://%1/%2/%3\" width=\"%3\" height=\"%3\" align=\"middle\">")
                        .arg(QLatin1String(PROVIDER_ID))
                        .arg(static_cast<uint>(c), 0, 16)
@@ -266,6 +266,16 @@ QString EmojiSpriteSheet::ToStyledText(const QString& text, int size) {
         }
     }
     return out;
+}
+
+void EmojiSpriteSheet::Prepare(const QString& text, int size) {
+    const QChar* s = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = s[i].unicode();
+        if (s[i].isHighSurrogate() && i + 1 < n && s[i + 1].isLowSurrogate()) c = QChar::surrogateToUcs4(s[i], s[++i]);
+        if (c >= 0xA9 && HasPicture(c)) (void)Picture(c, size);
+    }
 }
 
 void EmojiSpriteSheet::Register(QQmlEngine& engine) {

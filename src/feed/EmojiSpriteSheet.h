@@ -39,6 +39,9 @@ public:
     // with every sheet character as an inline picture `size` units square.
     // Every other character (standard emoji included) stays text.
     static QString ToStyledText(const QString& text, int size);
+    // Draws the pictures ToStyledText(text, size) will name, ahead of time
+    // (a worker thread may do it: the main thread then only looks them up).
+    static void Prepare(const QString& text, int size);
 
     static void Register(QQmlEngine& engine);
 };

@@ -114,8 +114,11 @@ void FeedMessagePanel::LoadText() {
             }
             // Read and resolved on a worker; shown from the main thread.
             handle->KeepOpen();
-            QThreadPool::globalInstance()->start([self, handle, body = std::move(response.body)] {
+            const int emojiSize = self->_emojiSize;
+            QThreadPool::globalInstance()->start([self, handle, emojiSize, body = std::move(response.body)] {
                 auto parsed = std::make_shared<Parsed>(ParseNodes(body));
+                // The emoji pictures too: laying out a headline then only looks them up.
+                for (const QString& message : parsed->messages) EmojiSpriteSheet::Prepare(message, emojiSize);
                 HttpClient::PostToMainThread([self, handle, parsed] {
                     if (!handle->Finish() || !self) return;
                     if (self->ApplyNodes(*parsed)) self->StartSlideDown();

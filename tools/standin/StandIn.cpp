@@ -425,6 +425,7 @@ struct StandIn::Impl {
         if (f.httpStatus != 0) res.status = f.httpStatus;
         switch (f.body) {
             case Fault::Body::Normal:
+            case Fault::Body::Endless:  // paced while it is sent (Pace)
                 break;
             case Fault::Body::Malformed:
                 SetBody(res,
