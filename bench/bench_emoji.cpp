@@ -36,12 +36,26 @@ int main(int argc, char** argv) {
         else if (a == "--runs")
             runs = std::max(1, std::atoi(argv[++i]));
     }
-    const QStringList pieces = {
-        QStringLiteral("News"),      QStringLiteral("of"),        QStringLiteral("the"),     QStringLiteral("day"),
-        QStringLiteral("Année"),     QStringLiteral("Zürich"),    QStringLiteral("20:45"),   QStringLiteral(":smile:"),
-        QStringLiteral(":heart:"),   QStringLiteral(":flag-fr:"), QStringLiteral(":Fire:"),  QStringLiteral(":wrench:"),
-        QStringLiteral(":kivro:"),   QStringLiteral("12:30:45"),  QStringLiteral("match"),   QStringLiteral("live"),
-        QString::fromUcs4(U"\U0001F600"), QStringLiteral(":thumbsup:"), QStringLiteral("weather"), QStringLiteral("–")};
+    const QStringList pieces = {QStringLiteral("News"),
+                                QStringLiteral("of"),
+                                QStringLiteral("the"),
+                                QStringLiteral("day"),
+                                QStringLiteral("Année"),
+                                QStringLiteral("Zürich"),
+                                QStringLiteral("20:45"),
+                                QStringLiteral(":smile:"),
+                                QStringLiteral(":heart:"),
+                                QStringLiteral(":flag-fr:"),
+                                QStringLiteral(":Fire:"),
+                                QStringLiteral(":wrench:"),
+                                QStringLiteral(":kivro:"),
+                                QStringLiteral("12:30:45"),
+                                QStringLiteral("match"),
+                                QStringLiteral("live"),
+                                QString::fromUcs4(U"\U0001F600"),
+                                QStringLiteral(":thumbsup:"),
+                                QStringLiteral("weather"),
+                                QStringLiteral("–")};
     std::mt19937 rng(7);
     std::vector<QString> texts;
     texts.reserve(size_t(headlines));
@@ -56,7 +70,7 @@ int main(int argc, char** argv) {
         texts.push_back(t);
     }
     const QRegularExpression regex(QStringLiteral(":([-+\\w]+):"), QRegularExpression::CaseInsensitiveOption |
-                                                                      QRegularExpression::UseUnicodePropertiesOption);
+                                                                       QRegularExpression::UseUnicodePropertiesOption);
     std::vector<double> resolve, floor, regexTimes;
     qsizetype sink = 0;
     for (int run = 0; run < runs; ++run) {
@@ -101,7 +115,8 @@ int main(int argc, char** argv) {
         viaRegex += QStringView(texts[i]).mid(at);
         if (viaRegex != EmojiNameResolver::ShortnameToUnicode(texts[i])) {
             std::fprintf(stderr, "headline %zu differs from the regular expression's answer:\n  %s\n  %s\n  %s\n", i,
-                         qPrintable(texts[i]), qPrintable(viaRegex), qPrintable(EmojiNameResolver::ShortnameToUnicode(texts[i])));
+                         qPrintable(texts[i]), qPrintable(viaRegex),
+                         qPrintable(EmojiNameResolver::ShortnameToUnicode(texts[i])));
             return 1;
         }
     }
@@ -109,9 +124,10 @@ int main(int argc, char** argv) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    std::printf("result: emoji_resolve headlines=%d chars=%d ms=%.1f regex_ms=%.1f scan_ms=%.2f target_ms=50 ok=%s "
-                "(checksum %lld)\n",
-                headlines, length, median(resolve), median(regexTimes), median(floor),
-                median(resolve) <= 50 ? "yes" : "no", static_cast<long long>(sink % 1000));
+    std::printf(
+        "result: emoji_resolve headlines=%d chars=%d ms=%.1f regex_ms=%.1f scan_ms=%.2f target_ms=50 ok=%s "
+        "(checksum %lld)\n",
+        headlines, length, median(resolve), median(regexTimes), median(floor), median(resolve) <= 50 ? "yes" : "no",
+        static_cast<long long>(sink % 1000));
     return 0;
 }

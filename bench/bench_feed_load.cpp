@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
                     m.start();
                     markup = ticker->MessageMarkup();
                     if (qEnvironmentVariableIsSet("BENCH_TRACE"))
-                        std::printf("  first headline laid out with its emoji pictures: %.1f ms\n", m.nsecsElapsed() / 1e6);
+                        std::printf("  first headline laid out with its emoji pictures: %.1f ms\n",
+                                    m.nsecsElapsed() / 1e6);
                 }
                 RssFeedItem* item = media->CurrentItem();
                 return !markup.isEmpty() && item && item->Picture()->HasImage() &&
@@ -161,9 +162,9 @@ int main(int argc, char** argv) {
             30000, &ok);
         allOk = allOk && ok;
         feedWorst.push_back(feed.Longest());
-        std::printf("run %d: %s in %.0f ms; main-thread gaps: longest %.1f ms, p99 %.1f ms (baseline longest %.1f ms)\n",
-                    run, ok ? "feeds shown" : "TIMED OUT", wall.elapsed() * 1.0, feed.Longest(), feed.P99(),
-                    base.Longest());
+        std::printf(
+            "run %d: %s in %.0f ms; main-thread gaps: longest %.1f ms, p99 %.1f ms (baseline longest %.1f ms)\n", run,
+            ok ? "feeds shown" : "TIMED OUT", wall.elapsed() * 1.0, feed.Longest(), feed.P99(), base.Longest());
         media->SetActive(false);
         ticker->SetActive(false);
         delete media;
@@ -173,10 +174,11 @@ int main(int argc, char** argv) {
     std::sort(feedWorst.begin(), feedWorst.end());
     std::sort(baseWorst.begin(), baseWorst.end());
     const double median = feedWorst[feedWorst.size() / 2];
-    std::printf("result: feed_load runs=%d pictures=%d longest_stall_ms=%.1f worst_run_stall_ms=%.1f baseline_ms=%.1f "
-                "target_ms=8 ok=%s\n",
-                runs, pictures, median, feedWorst.back(), baseWorst[baseWorst.size() / 2],
-                allOk && feedWorst.back() <= 8.0 ? "yes" : "no");
+    std::printf(
+        "result: feed_load runs=%d pictures=%d longest_stall_ms=%.1f worst_run_stall_ms=%.1f baseline_ms=%.1f "
+        "target_ms=8 ok=%s\n",
+        runs, pictures, median, feedWorst.back(), baseWorst[baseWorst.size() / 2],
+        allOk && feedWorst.back() <= 8.0 ? "yes" : "no");
     FrameLoop::Instance().StopRunning();
     DbHelper::ReleaseInstance();
     return allOk ? 0 : 1;
