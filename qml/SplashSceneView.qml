@@ -34,6 +34,16 @@ Item {
         }
         Item { width: 1; height: Theme.space4 }
         Spinner { anchors.horizontalCenter: parent.horizontalCenter; size: 64 }
+        // "Connecting…" while the start-up waits for the network.
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            readonly property QtObject screen: Shell.scene ? Shell.scene.splashScreen : null
+            text: screen ? screen.statusText : ""
+            visible: text.length > 0
+            color: Theme.textSecondary
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.body
+        }
     }
     Text {
         anchors.bottom: parent.bottom

@@ -35,4 +35,6 @@ void SplashScene::Start() {
     });
 }
 
+QObject* SplashScene::SplashScreenObject() const { return _splashScreen; }
+
 }  // namespace com::fendo::quib::tv

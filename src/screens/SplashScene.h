@@ -12,6 +12,7 @@ class ApplicationSplashScreen;
 class SplashScene : public SceneGroup {
     Q_OBJECT
     Q_PROPERTY(double minimalDuration READ MinimalDuration CONSTANT)
+    Q_PROPERTY(QObject* splashScreen READ SplashScreenObject CONSTANT)
 
 public:
     static constexpr const char* SCENE_NAME = "SplashScene";
@@ -22,6 +23,7 @@ public:
     double MinimalDuration() const { return MINIMAL_DURATION; }
     // The start-up screen (none while a next group is set).
     ApplicationSplashScreen* SplashScreen() const { return _splashScreen; }
+    QObject* SplashScreenObject() const;
 
     // The group that opens after the start-up screen ("AuthScene" unless set;
     // the app's --open option sets it). Empty: the start-up screen decides.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/FrameLoop.h"
+#include "engine/Log.h"
 #include "platform/Utils.h"
 #include "session/AuthUtils.h"
 #include "session/OrbApiManager.h"
@@ -44,12 +45,43 @@ double ApplicationSplashScreen::RemainingDisplayTime() const {
     return std::max(0.0, _minimalDuration - (Loop().Time() - _startTime));
 }
 
-void ApplicationSplashScreen::OnSuccessLogin() { ScheduleMainScene(); }
+void ApplicationSplashScreen::OnSuccessLogin() {
+    SetStatusText(QString());
+    ScheduleMainScene();
+}
 
 void ApplicationSplashScreen::OnUserNotExists() { ScheduleAuthorizationScene(); }
 
 // The text is not shown at start-up: the sign-in screens follow.
-void ApplicationSplashScreen::OnRequestError(const QString&) { ScheduleAuthorizationScene(); }
+void ApplicationSplashScreen::OnRequestError(const QString&) {
+    SetStatusText(QString());
+    ScheduleAuthorizationScene();
+}
+
+// A box that starts before its network is up must not lose its session: a
+// chain without any answer is tried again a few times first. Any answer of
+// a service (a rejection, an error message) takes the usual way at once.
+void ApplicationSplashScreen::OnNoAnswer(const QString& message) {
+    if (_noAnswerRetries >= NO_ANSWER_RETRIES) {
+        OnRequestError(message);
+        return;
+    }
+    const double wait = NO_ANSWER_RETRY_DELAYS[_noAnswerRetries++];
+    Log::Warning(QStringLiteral("Start-up: no answer from the services (%1); trying again in %2 s (%3 of %4)")
+                     .arg(message)
+                     .arg(wait)
+                     .arg(_noAnswerRetries)
+                     .arg(NO_ANSWER_RETRIES));
+    SetStatusText(QCoreApplication::translate("Ui", "Connecting…"));
+    Delay(QString::fromLatin1(RETRY_STEP), wait,
+          [this] { _orbApiManager->AuthorizeUser(AppPrefs::GetUsername(), AppPrefs::GetPassword()); });
+}
+
+void ApplicationSplashScreen::SetStatusText(const QString& text) {
+    if (_statusText == text) return;
+    _statusText = text;
+    Q_EMIT statusTextChanged();
+}
 
 void ApplicationSplashScreen::ScheduleAuthorizationScene() {
     // A locked keyring hides the session without ending it: the stored

@@ -15,8 +15,14 @@ class OrbApiManager;
 class ApplicationSplashScreen : public Component, public OrbApiListener {
     Q_OBJECT
     Q_PROPERTY(double minimalDuration READ MinimalDuration WRITE SetMinimalDuration NOTIFY minimalDurationChanged)
+    Q_PROPERTY(QString statusText READ StatusText NOTIFY statusTextChanged)
 
 public:
+    // A chain that got no answer (the network is not up yet) is run again
+    // this many times, after these waits (s), before it counts as failed.
+    static constexpr int NO_ANSWER_RETRIES = 3;
+    static constexpr double NO_ANSWER_RETRY_DELAYS[NO_ANSWER_RETRIES] = {2.0, 3.0, 5.0};
+    static constexpr const char* RETRY_STEP = "retry-chain";
     // Kind of the delayed step that opens the next group.
     static constexpr const char* OPEN_SCENE_STEP = "open-scene";
 
@@ -29,12 +35,16 @@ public:
     void OnUserNotExists() override;
     void OnSuccessLogin() override;
     void OnRequestError(const QString& message) override;
+    void OnNoAnswer(const QString& message) override;
+    // "Connecting…" while the chain is tried again, else empty.
+    QString StatusText() const { return _statusText; }
 
     // Shown over the sign-in screens when the keyring stayed locked.
     static QString KeyringLockedText();
 
 Q_SIGNALS:
     void minimalDurationChanged();
+    void statusTextChanged();
 
 protected:
     void Start() override;
@@ -44,9 +54,12 @@ private:
     double RemainingDisplayTime() const;
     void ScheduleAuthorizationScene();
     void ScheduleMainScene();
+    void SetStatusText(const QString& text);
 
     double _minimalDuration = 2.0;
     double _startTime = 0.0;
+    int _noAnswerRetries = 0;
+    QString _statusText;
     std::unique_ptr<OrbApiManager> _orbApiManager;
 };
 

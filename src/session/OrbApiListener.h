@@ -14,6 +14,10 @@ public:
     virtual void OnSuccessLogin() = 0;
     // Any other failure, with the text to show.
     virtual void OnRequestError(const QString& message) = 0;
+    // A request of the chain got no answer at all (no connection, time-out);
+    // `message` is the text to show. Unless a listener wants to tell this
+    // apart, it is a failure like any other.
+    virtual void OnNoAnswer(const QString& message) { OnRequestError(message); }
 };
 
 }  // namespace com::fendo::quib::tv

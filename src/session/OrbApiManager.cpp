@@ -50,6 +50,15 @@ void OrbApiManager::AbortRequests() {
     Utils::AbortRequest(_loginRequest);
 }
 
+void OrbApiManager::ReportFailure(int code, const QString& message) {
+    // The clients' own "no answer" (no connection, time-out, an unreadable
+    // transfer) is not something a service said.
+    if (code == 408 && message == QLatin1String(QuibAPI::SERVER_CONNECTION_ERROR))
+        _orbApiListener->OnNoAnswer(message);
+    else
+        _orbApiListener->OnRequestError(message);
+}
+
 void OrbApiManager::AuthorizeUser(const QString& username, const QString& password) { CheckUser(username, password); }
 
 // Step 1: the account service knows this user with this password.
@@ -68,46 +77,41 @@ void OrbApiManager::CheckUser(const QString& username, const QString& password) 
             AppPrefs::SetPassword(password);
             ReadSlotOne();
         }),
-        Guarded(
-            [this](int, const QString& message, const QVariantList&) { _orbApiListener->OnRequestError(message); }));
+        Guarded([this](int code, const QString& message, const QVariantList&) { ReportFailure(code, message); }));
 }
 
 // Step 2: slot one empty, this device, or another device.
 void OrbApiManager::ReadSlotOne() {
-    _getMacOneRequest =
-        QuibOrbAPI::GetMacmobileOne(AppPrefs::GetUsername(), AppPrefs::GetPassword(),
-                                    Guarded([this](const QuibOrbResponse& response, const QVariantList&) {
-                                        if (!IsOk(response)) {
-                                            _orbApiListener->OnRequestError(response.Error);
-                                            return;
-                                        }
-                                        if (response.Message.isEmpty()) {
-                                            WriteSlotOne();
-                                        } else if (response.Message == AuthUtils::GetMacAddress()) {
-                                            Login(false);
-                                        } else {
-                                            ReadSlotTwo();
-                                        }
-                                    }),
-                                    Guarded([this](int, const QString& message, const QVariantList&) {
-                                        _orbApiListener->OnRequestError(message);
-                                    }));
+    _getMacOneRequest = QuibOrbAPI::GetMacmobileOne(
+        AppPrefs::GetUsername(), AppPrefs::GetPassword(),
+        Guarded([this](const QuibOrbResponse& response, const QVariantList&) {
+            if (!IsOk(response)) {
+                _orbApiListener->OnRequestError(response.Error);
+                return;
+            }
+            if (response.Message.isEmpty()) {
+                WriteSlotOne();
+            } else if (response.Message == AuthUtils::GetMacAddress()) {
+                Login(false);
+            } else {
+                ReadSlotTwo();
+            }
+        }),
+        Guarded([this](int code, const QString& message, const QVariantList&) { ReportFailure(code, message); }));
 }
 
 // Step 3: take slot one.
 void OrbApiManager::WriteSlotOne() {
-    _setMacOneRequest =
-        QuibOrbAPI::SetMacmobileOne(AppPrefs::GetUsername(), AppPrefs::GetPassword(), AuthUtils::GetMacAddress(),
-                                    Guarded([this](const QuibOrbResponse& response, const QVariantList&) {
-                                        if (!IsOk(response)) {
-                                            _orbApiListener->OnRequestError(response.Error);
-                                            return;
-                                        }
-                                        Login(false);
-                                    }),
-                                    Guarded([this](int, const QString& message, const QVariantList&) {
-                                        _orbApiListener->OnRequestError(message);
-                                    }));
+    _setMacOneRequest = QuibOrbAPI::SetMacmobileOne(
+        AppPrefs::GetUsername(), AppPrefs::GetPassword(), AuthUtils::GetMacAddress(),
+        Guarded([this](const QuibOrbResponse& response, const QVariantList&) {
+            if (!IsOk(response)) {
+                _orbApiListener->OnRequestError(response.Error);
+                return;
+            }
+            Login(false);
+        }),
+        Guarded([this](int code, const QString& message, const QVariantList&) { ReportFailure(code, message); }));
 }
 
 // Step 4: slot two free (empty or the placeholder), this device, or another device.
@@ -127,24 +131,21 @@ void OrbApiManager::ReadSlotTwo() {
                 _orbApiListener->OnRequestError(StringConstants::ERROR_LOGOUT_SECOND_DEVICE());
             }
         }),
-        Guarded(
-            [this](int, const QString& message, const QVariantList&) { _orbApiListener->OnRequestError(message); }));
+        Guarded([this](int code, const QString& message, const QVariantList&) { ReportFailure(code, message); }));
 }
 
 // Step 5: take slot two.
 void OrbApiManager::WriteSlotTwo() {
-    _setMacTwoRequest =
-        QuibOrbAPI::SetMacmobileTwo(AppPrefs::GetUsername(), AppPrefs::GetPassword(), AuthUtils::GetMacAddress(),
-                                    Guarded([this](const QuibOrbResponse& response, const QVariantList&) {
-                                        if (!IsOk(response)) {
-                                            _orbApiListener->OnRequestError(response.Error);
-                                            return;
-                                        }
-                                        Login(true);
-                                    }),
-                                    Guarded([this](int, const QString& message, const QVariantList&) {
-                                        _orbApiListener->OnRequestError(message);
-                                    }));
+    _setMacTwoRequest = QuibOrbAPI::SetMacmobileTwo(
+        AppPrefs::GetUsername(), AppPrefs::GetPassword(), AuthUtils::GetMacAddress(),
+        Guarded([this](const QuibOrbResponse& response, const QVariantList&) {
+            if (!IsOk(response)) {
+                _orbApiListener->OnRequestError(response.Error);
+                return;
+            }
+            Login(true);
+        }),
+        Guarded([this](int code, const QString& message, const QVariantList&) { ReportFailure(code, message); }));
 }
 
 // Step 6: the middleware login with the stored credentials.
@@ -156,7 +157,7 @@ void OrbApiManager::Login(bool isSlotTwo) {
                                Log::Info(kTag, QStringLiteral("Signed in"));
                                _orbApiListener->OnSuccessLogin();
                            }),
-                           Guarded([this](int, const QString& message) { _orbApiListener->OnRequestError(message); }));
+                           Guarded([this](int code, const QString& message) { ReportFailure(code, message); }));
 }
 
 void OrbApiManager::SaveUserInfo(const LoginDTO& loginDto) {

@@ -36,6 +36,8 @@ private:
     void ReadSlotTwo();
     void WriteSlotTwo();
     void Login(bool isSlotTwo);
+    // A failed request: OnNoAnswer when no answer came, else OnRequestError.
+    void ReportFailure(int code, const QString& message);
     // Runs `fn` only while this object lives.
     template <typename F>
     auto Guarded(F fn);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "SessionFixture.h"
+#include "engine/BuildSettings.h"
 #include "engine/FrameLoop.h"
 #include "platform/CredentialStore.h"
 #include "session/ApplicationSplashScreen.h"
@@ -97,16 +98,31 @@ TEST_F(SplashScreenTest, LateAnswerOpensTheNextGroupAtOnce) {
     EXPECT_NEAR(_sceneTimes[0] - start, 3.0, 2 * kFrame + 1e-6);
 }
 
+// Runs frames while the network answers in real time, until a scene opens
+// (at most `limit` seconds of frame time).
+void RunWithNetworkUntilScene(ManualTime& time, const QStringList& scenes, double limit) {
+    for (double t = 0; t < limit && scenes.isEmpty(); t += kFrame) {
+        time.Frame();
+        WaitUntil([] { return false; }, 1);
+    }
+}
+
 TEST_F(SplashScreenTest, OfflineStartWipesDataButKeepsCredentials) {
     ASSERT_TRUE(SignIn());
     StoreSomeData();
     const QString mac = AuthUtils::GetMacAddress();
     GoOffline();
+    test::LogCapture log;
     const double start = Open();
-    ASSERT_TRUE(WaitUntil([&] { return OutcomeKnown(); }, 10000));
-    RunUntilScene();
+    // No answer: "Connecting…" and the chain again, three times over about 10 s.
+    ASSERT_TRUE(WaitUntil([&] { return !_splash->StatusText().isEmpty(); }, 10000));
+    EXPECT_EQ(_splash->StatusText(), QStringLiteral("Connecting…"));
+    RunWithNetworkUntilScene(_time, _scenes, 20.0);
     ASSERT_EQ(_scenes, QStringList{"AuthScene"});
-    EXPECT_NEAR(_sceneTimes[0] - start, 2.0, kFrame + 1e-6);
+    EXPECT_GE(_sceneTimes[0] - start, 10.0);
+    EXPECT_LT(_sceneTimes[0] - start, 12.0);
+    EXPECT_EQ(log.Count(QStringLiteral("trying again")), ApplicationSplashScreen::NO_ANSWER_RETRIES);
+    // Then the usual way of a failed start.
     EXPECT_FALSE(AuthUtils::IsTokenExist());
     EXPECT_EQ(DbHelper::GetInstance().GetChannelsCount(), 0);
     EXPECT_EQ(DbHelper::GetInstance().GetEpgCount(), 0);
@@ -116,6 +132,23 @@ TEST_F(SplashScreenTest, OfflineStartWipesDataButKeepsCredentials) {
     EXPECT_EQ(AppPrefs::GetUsername(), User());
     EXPECT_EQ(AppPrefs::GetPassword(), Password());
     EXPECT_EQ(AppPrefs::GetMacAddress(), mac);
+}
+
+// The network comes up while the start-up waits: the session and the
+// stored data are kept and the main screens open.
+TEST_F(SplashScreenTest, NetworkUpDuringTheRetriesKeepsTheSession) {
+    ASSERT_TRUE(SignIn());
+    StoreSomeData();
+    GoOffline();
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return !_splash->StatusText().isEmpty(); }, 10000));
+    for (const auto& [key, value] : Service().ClientSettings(false))
+        BuildSettings::Set(QString::fromStdString(key), QString::fromStdString(value));
+    RunWithNetworkUntilScene(_time, _scenes, 20.0);
+    ASSERT_EQ(_scenes, QStringList{"MainScene"});
+    EXPECT_TRUE(AuthUtils::IsTokenExist());
+    EXPECT_EQ(DbHelper::GetInstance().GetChannelsCount(), 1);
+    EXPECT_TRUE(_splash.isNull() || _splash->StatusText().isEmpty());
 }
 
 TEST_F(SplashScreenTest, RejectedStoredCredentialsLeadToTheSignInScreens) {
