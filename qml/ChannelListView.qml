@@ -14,15 +14,15 @@ LayerView {
     readonly property QtObject epg: logic ? logic.epgManager : null
     readonly property real panelX: groupsShown ? Theme.groupPanelWidth : 0
 
-    // The video stays visible on the right; the left side darkens behind the text.
+    // The video stays visible on the right, dimmed behind the text (a plain
+    // fill: a gradient over the whole screen costs a software renderer more
+    // than a frame whenever the text beside the list changes).
     Rectangle {
-        anchors.fill: parent
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.85) }
-            GradientStop { position: 0.55; color: Qt.rgba(0, 0, 0, 0.7) }
-            GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.15) }
-        }
+        x: panel.x + panel.width
+        width: parent.width - x
+        height: parent.height
+        color: Qt.rgba(0, 0, 0, 0.62)
+        opacity: view.logic && view.logic.showChannels ? 1 : 0
     }
 
     Rectangle {
@@ -31,7 +31,7 @@ LayerView {
         width: Theme.channelPanelWidth
         height: parent.height
         x: view.logic && view.logic.showChannels ? view.panelX : -width
-        color: Qt.rgba(Theme.surface.r, Theme.surface.g, Theme.surface.b, 0.92)
+        color: Theme.surface
         Behavior on x { NumberAnimation { duration: Theme.slideMs; easing.type: Easing.OutCubic } }
         Rectangle { anchors.right: parent.right; width: Theme.hairlineWidth; height: parent.height; color: Theme.hairline }
 
