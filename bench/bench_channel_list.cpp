@@ -152,13 +152,13 @@ int main(int argc, char** argv) {
     for (const ChannelModel& c : all) {
         const QString logo = c.GetLogo();
         if (logo.isEmpty()) continue;
-        const std::string png = quib_standin::MakeTilePng(200, 120, quib_standin::ColourFor(c.Position),
-                                                          {255, 255, 255, 255}, {255, 255, 255, 255},
-                                                          std::to_string(c.Position));
+        const std::string png =
+            quib_standin::MakeTilePng(200, 120, quib_standin::ColourFor(c.Position), {255, 255, 255, 255},
+                                      {255, 255, 255, 255}, std::to_string(c.Position));
         cached += ImageLoader::SaveLogoToFile(logo, QByteArray::fromStdString(png)) ? 1 : 0;
     }
-    std::printf("stored %zu channel rows in %zu groups, %d logos in the cache\n", all.size(),
-                db.GetAllGroups().size(), cached);
+    std::printf("stored %zu channel rows in %zu groups, %d logos in the cache\n", all.size(), db.GetAllGroups().size(),
+                cached);
     ChannelPrefs::SetActiveChannelId(all.front().Id);
     ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
     ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
@@ -232,13 +232,15 @@ int main(int argc, char** argv) {
         Key(w.window, Qt::Key_Up);
         const double first = Frame(*clock, w);
         if (first > 8 && qEnvironmentVariableIsSet("BENCH_TRACE"))
-            std::fprintf(stderr, "  key frame: events %.2f, step %.2f, render %.2f\n", g_parts[0], g_parts[1], g_parts[2]);
+            std::fprintf(stderr, "  key frame: events %.2f, step %.2f, render %.2f\n", g_parts[0], g_parts[1],
+                         g_parts[2]);
         keyFrameMs.push_back(first);
         double worst = first;
         for (int f = 0; f < 12; ++f) worst = std::max(worst, Frame(*clock, w));
         stepMs.push_back(worst);
         if (worst > 8 && qEnvironmentVariableIsSet("BENCH_TRACE"))
-            std::printf("  step %d: %.2f ms (key frame %.2f), row %d\n", i, worst, first, list->ActiveChannelPosition());
+            std::printf("  step %d: %.2f ms (key frame %.2f), row %d\n", i, worst, first,
+                        list->ActiveChannelPosition());
     }
     const int moved = list->ActiveChannelPosition() - startRow;
     std::printf("frame loop step during the steps: p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(g_logicMs, 0.5),
@@ -247,17 +249,19 @@ int main(int argc, char** argv) {
                 stepMs.size(), moved, list->LiveItemCount(), list->ActiveItemCount());
 
     const double stepP99 = Percentile(stepMs, 0.99);
-    std::printf("steps over 8 ms: %ld, over 16.7 ms: %ld\n",
-                static_cast<long>(std::count_if(stepMs.begin(), stepMs.end(), [](double v) { return v > 8; })),
-                static_cast<long>(std::count_if(stepMs.begin(), stepMs.end(), [](double v) { return v > 1000.0 / 60; })));
-    std::printf("baseline: database reads of the rows p50 %.2f ms; player frame p50 %.2f ms, p99 %.2f ms; open list "
-                "idle frame p50 %.2f ms, p99 %.2f ms\n",
-                Percentile(readMs, 0.5), Percentile(idleMs, 0.5), Percentile(idleMs, 0.99),
-                Percentile(openIdleMs, 0.5), Percentile(openIdleMs, 0.99));
-    std::printf("step (worst frame of each, %zu steps): p50 %.2f ms, p99 %.2f ms, max %.2f ms; key frame p99 %.2f ms "
-                "(target p99 <= 16)\n",
-                stepMs.size(), Percentile(stepMs, 0.5), stepP99, Percentile(stepMs, 1.0),
-                Percentile(keyFrameMs, 0.99));
+    std::printf(
+        "steps over 8 ms: %ld, over 16.7 ms: %ld\n",
+        static_cast<long>(std::count_if(stepMs.begin(), stepMs.end(), [](double v) { return v > 8; })),
+        static_cast<long>(std::count_if(stepMs.begin(), stepMs.end(), [](double v) { return v > 1000.0 / 60; })));
+    std::printf(
+        "baseline: database reads of the rows p50 %.2f ms; player frame p50 %.2f ms, p99 %.2f ms; open list "
+        "idle frame p50 %.2f ms, p99 %.2f ms\n",
+        Percentile(readMs, 0.5), Percentile(idleMs, 0.5), Percentile(idleMs, 0.99), Percentile(openIdleMs, 0.5),
+        Percentile(openIdleMs, 0.99));
+    std::printf(
+        "step (worst frame of each, %zu steps): p50 %.2f ms, p99 %.2f ms, max %.2f ms; key frame p99 %.2f ms "
+        "(target p99 <= 16)\n",
+        stepMs.size(), Percentile(stepMs, 0.5), stepP99, Percentile(stepMs, 1.0), Percentile(keyFrameMs, 0.99));
     std::printf("result: channel_list open=%.1f step_p99=%.2f steps=%zu\n", openMs, stepP99, stepMs.size());
     return 0;
 }

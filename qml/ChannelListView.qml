@@ -21,7 +21,7 @@ LayerView {
         x: panel.x + panel.width
         width: parent.width - x
         height: parent.height
-        color: Qt.rgba(0, 0, 0, 0.62)
+        color: Qt.rgba(0, 0, 0, 0.72)
         opacity: view.logic && view.logic.showChannels ? 1 : 0
     }
 
@@ -126,7 +126,8 @@ LayerView {
                     visible: !row.isHeader
                     radius: Theme.radius
                     color: row.selected ? Theme.raised : "transparent"
-                    border.width: row.selected && !view.touchMode ? Theme.focusOutline : 0
+                    // The ring marks where the keys act: the group list while it is open.
+                    border.width: row.selected && !view.touchMode && !view.groupsShown ? Theme.focusOutline : 0
                     border.color: Theme.accent
                     Behavior on color { ColorAnimation { duration: Theme.focusMs; easing.type: Easing.OutCubic } }
                     Text {

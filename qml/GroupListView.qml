@@ -99,5 +99,26 @@ LayerView {
                 }
             }
         }
+        // Rows fade out at the ends instead of being cut.
+        Rectangle {
+            anchors.top: list.top
+            x: list.x
+            width: list.width
+            height: Theme.space8
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: slider.color }
+                GradientStop { position: 1.0; color: "transparent" }
+            }
+        }
+        Rectangle {
+            anchors.bottom: list.bottom
+            x: list.x
+            width: list.width
+            height: Theme.space8
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: "transparent" }
+                GradientStop { position: 1.0; color: slider.color }
+            }
+        }
     }
 }
