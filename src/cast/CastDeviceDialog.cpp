@@ -4,13 +4,23 @@
 
 #include "cast/CastSender.h"
 #include "engine/FrameLoop.h"
-#include "screens/ScreenInput.h"
 #include "storage/PictureElement.h"
 
 namespace com::fendo::quib::tv {
 
 CastDeviceDialog::CastDeviceDialog(QObject* parent) : UiLayer(parent), _picture(new PictureElement(this)) {
     setObjectName(QStringLiteral("CastDeviceDialog"));
+    // Over the player, which takes no keys while it shows.
+    SetLayerKind(LayerKind::Dialog);
+    const auto connected = [this] { return IsConnected(); };
+    const auto choosing = [this] { return !IsConnected(); };
+    SetKeymap({
+        {UiAction::Back, [this] { ClosePanel(); }},
+        {UiAction::Submit, [this] { Disconnect(); }, connected},
+        {UiAction::Up, [this] { SetSelectedIndex(_selectedIndex - 1); }, choosing},
+        {UiAction::Down, [this] { SetSelectedIndex(_selectedIndex + 1); }, choosing},
+        {UiAction::Submit, [this] { ConnectTo(_selectedIndex); }, choosing},
+    });
     SetActive(false);
 }
 
@@ -44,7 +54,6 @@ void CastDeviceDialog::ShowPanel(const QString& title, const QImage& picture) {
 }
 
 void CastDeviceDialog::OnEnable() {
-    _shownFrame = Loop().FrameCount();
     RequestFocusAtEndOfFrame(IsConnected()
                                  ? QString::fromLatin1(DISCONNECT_BUTTON)
                                  : (_receivers.isEmpty() ? QString::fromLatin1(CLOSE_BUTTON)
@@ -52,27 +61,9 @@ void CastDeviceDialog::OnEnable() {
 }
 
 void CastDeviceDialog::ClosePanel() {
-    if (IsActiveSelf()) _closedFrame = Loop().FrameCount();
     SetActive(false);
     _picture->Clear();  // the still is not kept while the dialog is closed
 }
-
-void CastDeviceDialog::Update() {
-    if (Loop().FrameCount() == _shownFrame) return;  // the press that opened it
-    if (ScreenInput::Back()) {
-        ClosePanel();
-    } else if (IsConnected()) {
-        if (ScreenInput::SubmitDown()) Disconnect();
-    } else if (ScreenInput::UpArrow()) {
-        SetSelectedIndex(_selectedIndex - 1);
-    } else if (ScreenInput::DownArrow()) {
-        SetSelectedIndex(_selectedIndex + 1);
-    } else if (ScreenInput::SubmitDown()) {
-        ConnectTo(_selectedIndex);
-    }
-}
-
-bool CastDeviceDialog::IsBlockingInput() const { return IsActiveInHierarchy() || _closedFrame == Loop().FrameCount(); }
 
 void CastDeviceDialog::ConnectTo(int index) {
     if (index < 0 || index >= _receivers.size() || !_sender) return;

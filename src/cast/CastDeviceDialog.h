@@ -58,8 +58,6 @@ public:
     QString DeviceName() const;
     QString PlayingTitle() const;
     QString ErrorText() const { return _errorText; }
-    // Shown, or closed in this frame (the key that closed it is not the screen's below).
-    bool IsBlockingInput() const;
     void SetErrorText(const QString& text);
 
 Q_SIGNALS:
@@ -69,7 +67,6 @@ Q_SIGNALS:
 
 protected:
     void OnEnable() override;
-    void Update() override;
 
 private:
     QObject* PictureObject() const;
@@ -82,8 +79,6 @@ private:
     QString _errorText;
     QList<CastReceiverInfo> _receivers;
     int _selectedIndex = 0;
-    quint64 _shownFrame = 0;
-    quint64 _closedFrame = ~quint64{0};
 };
 
 }  // namespace com::fendo::quib::tv

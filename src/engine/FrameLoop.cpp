@@ -54,6 +54,7 @@ void FrameLoop::Step() {
     _unscaledTime += _unscaledDelta;
     _time += _delta;
     ++_frameCount;
+    ++_frameSerial;
     Q_EMIT frameStarted();
 
     // Components created during this frame join from the next one.
@@ -69,6 +70,8 @@ void FrameLoop::Step() {
             c->Start();
         }
     }
+    Q_EMIT inputStep();
+    Q_EMIT routingStep();
     for (size_t i = 0; i < count; ++i) {
         Component* c = _components[i];
         if (c && c->_enabled && c->_started) c->Update();

@@ -12,6 +12,8 @@ namespace com::fendo::quib::tv {
 class Component;
 
 // The main-thread frame loop. Each frame: read the clock, pending Start()s,
+// the input steps (inputStep, routingStep: the input router hands out the
+// frame's actions),
 // every active component's Update() in creation order, then their delayed
 // steps, then end-of-frame actions. The app runs it from a timer; tests call
 // Step() after advancing a ManualClock.
@@ -37,12 +39,21 @@ public:
     double TimeScale() const { return _timeScale; }
     void SetTimeScale(double scale) { _timeScale = scale; }
     quint64 FrameCount() const { return _frameCount; }
+    // Counts every frame of the process; never reset (SetClock resets FrameCount).
+    quint64 FrameSerial() const { return _frameSerial; }
+    // Whether a frame is running now (false between frames, while events are delivered).
+    bool IsInFrame() const { return _inStep; }
 
     // Actions to run after the current (or next) frame's updates.
     void AtEndOfFrame(std::function<void()> action);
 
 Q_SIGNALS:
     void frameStarted();
+    // After the frame's Start()s, before its Update()s: first the input
+    // layer's step (the quit rule, forwarding to the focused element), then
+    // the router's, which hands the frame's actions to the screens.
+    void inputStep();
+    void routingStep();
     void frameFinished();
 
 private:
@@ -58,6 +69,7 @@ private:
     double _lastNow = 0;
     double _time = 0, _unscaledTime = 0, _delta = 0, _unscaledDelta = 0, _timeScale = 1.0;
     quint64 _frameCount = 0;
+    quint64 _frameSerial = 0;
     bool _inStep = false;
 };
 

@@ -5,13 +5,18 @@
 #include "guide/TvGuideGroupItem.h"
 #include "guide/TvGuidePanel.h"
 #include "input/AppInputWrapper.h"
-#include "screens/ScreenInput.h"
 #include "storage/DbHelper.h"
 
 namespace com::fendo::quib::tv {
 
 TvGuideGroupDialog::TvGuideGroupDialog(TvGuidePanel* guide) : UiLayer(guide), _guide(guide) {
     setObjectName(QStringLiteral("TvGuideGroupDialog"));
+    // Over the guide, which takes no keys while it shows.
+    SetLayerKind(LayerKind::Overlay);
+    SetBlocksBelow(true);
+    SetKeymap({{UiAction::Back, [this] {
+                    if (_guide) _guide->HideGroupDialog();
+                }}});
     SetActive(false);
 }
 
@@ -37,10 +42,6 @@ void TvGuideGroupDialog::OnEnable() {
 
 void TvGuideGroupDialog::OnDisable() {
     for (TvGuideGroupItem* entry : _entries) entry->OnHide();
-}
-
-void TvGuideGroupDialog::Update() {
-    if (ScreenInput::Back() && _guide) _guide->HideGroupDialog();
 }
 
 void TvGuideGroupDialog::OnEntryClick(TvGuideGroupItem* entry) {

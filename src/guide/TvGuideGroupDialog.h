@@ -33,7 +33,6 @@ Q_SIGNALS:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
 
 private:
     QList<QObject*> EntryObjects() const;

@@ -15,7 +15,6 @@
 #include "player/ChannelPlayback.h"
 #include "player/InputChannelPosition.h"
 #include "screens/MainNavigation.h"
-#include "screens/ScreenInput.h"
 #include "session/QuibApiManager.h"
 #include "storage/AppConstants.h"
 #include "storage/ChannelPrefs.h"
@@ -42,6 +41,19 @@ TvGuidePanel::TvGuidePanel(QObject* parent)
       _inputChannelPosition(new InputChannelPosition(this)) {
     setObjectName(QStringLiteral("TvGuidePanel"));
     _timeHeader->SetLabelSpacing(_hourWidth / 2);
+    SetKeymap({
+        {UiAction::Back,
+         [] {
+             if (auto* navigation = MainNavigation::Instance()) navigation->OpenHomePanel();
+         }},
+        {UiAction::Right, [this] { SelectNextEpg(); }},
+        {UiAction::Left, [this] { SelectPreviousEpg(); }},
+        {UiAction::Up, [this] { SelectPreviousChannel(); }},
+        {UiAction::Down, [this] { SelectNextChannel(); }},
+        {UiAction::Submit, [this] { HandleChannelEpgSubmit(); }},
+        {UiAction::Menu, [this] { ShowGroupDialog(); }},
+        {UiAction::Digits, [this] { _inputChannelPosition->HandlePressedNumber(AppInputWrapper::GetNumberKeyDown()); }},
+    });
     SetActive(false);
 }
 
@@ -129,7 +141,6 @@ void TvGuidePanel::Start() {
 }
 
 void TvGuidePanel::OnEnable() {
-    _enabledFrame = Loop().FrameCount();
     if (!IsGroupDialogVisible()) RequestFocusAtEndOfFrame(QString::fromLatin1(GRID));
     if (_isStarted) {
         CalculateEpgPeriod();
@@ -151,30 +162,7 @@ void TvGuidePanel::OnDisable() {
     for (ChannelEpgItem* row : _rows->Rows()) row->ReleaseLogo();
 }
 
-void TvGuidePanel::Update() {
-    RefreshNow(false);
-    if (IsGroupDialogVisible()) return;  // the dialog reads its own keys
-    // The key that opened the screen (the player's Menu or Right) is not the guide's.
-    if (Loop().FrameCount() == _enabledFrame || Loop().FrameCount() == _groupDialogFrame) return;
-    if (ScreenInput::Back()) {
-        if (auto* navigation = MainNavigation::Instance()) navigation->OpenHomePanel();
-    } else if (ScreenInput::RightArrow()) {
-        SelectNextEpg();
-    } else if (ScreenInput::LeftArrow()) {
-        SelectPreviousEpg();
-    } else if (ScreenInput::UpArrow()) {
-        SelectPreviousChannel();
-    } else if (ScreenInput::DownArrow()) {
-        SelectNextChannel();
-    } else if (ScreenInput::SubmitDown()) {
-        HandleChannelEpgSubmit();
-    } else if (ScreenInput::Menu()) {
-        ShowGroupDialog();
-    } else {
-        const QString digit = AppInputWrapper::GetNumberKeyDown();
-        if (!digit.isEmpty()) _inputChannelPosition->HandlePressedNumber(digit);
-    }
-}
+void TvGuidePanel::Update() { RefreshNow(false); }
 
 void TvGuidePanel::RefreshNow(bool force) {
     const qint64 now = NowUnixSeconds();
@@ -208,8 +196,6 @@ void TvGuidePanel::HideGroupDialog() {
     StopRoutine(kHideGroupDialog);
     if (!IsGroupDialogVisible()) return;
     _groupDialog->SetActive(false);
-    // The Back that closed the dialog is not the guide's.
-    _groupDialogFrame = Loop().FrameCount();
     Q_EMIT groupDialogVisibleChanged();
     HandleTouchButtonVisibility();
     if (IsActiveInHierarchy()) RequestFocus(QString::fromLatin1(GRID));

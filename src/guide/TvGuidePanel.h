@@ -229,9 +229,6 @@ private:
     bool _homeButtonVisible = true;
     bool _categoryButtonVisible = true;
     bool _closeCategoryButtonVisible = false;
-    // Frames whose keys belong to what opened the screen or the dialog.
-    quint64 _enabledFrame = 0;
-    quint64 _groupDialogFrame = 0;
 };
 
 }  // namespace com::fendo::quib::tv

@@ -23,6 +23,9 @@ namespace com::fendo::quib::tv {
 AppInputWrapper* AppInputWrapper::_instance = nullptr;
 bool AppInputWrapper::_allowExitToHome = false;
 bool AppInputWrapper::_isTouchSupported = false;
+quint64 AppInputWrapper::_pressSerial = 0;
+quint64 AppInputWrapper::_lastFramePressSerial = 0;
+quint64 AppInputWrapper::_framePressBase = 0;
 
 namespace {
 // Controller buttons as joystick-button key codes (JoystickButton0 + n).
@@ -55,6 +58,10 @@ AppInputWrapper::AppInputWrapper(QObject* parent) : Component(parent) {
     _instance = this;
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
     connect(&FrameLoop::Instance(), &FrameLoop::frameStarted, this, &AppInputWrapper::BeginFrame);
+    // Before the screens get the frame's actions (the router's step).
+    connect(&FrameLoop::Instance(), &FrameLoop::inputStep, this, [this] {
+        if (IsStarted() && IsActiveInHierarchy()) FrameStep();
+    });
     _quit = [] { QCoreApplication::quit(); };
     _loadingOverlayQuery = [] {
         AppManager* manager = AppManager::Instance();
@@ -114,6 +121,7 @@ bool AppInputWrapper::eventFilter(QObject* watched, QEvent* event) {
 void AppInputWrapper::HandleKey(QKeyEvent* event, bool press) {
     if (event->isAutoRepeat()) return;
     const int code = KeyCodes::FromKeyEvent(*event);
+    if (press && this == _instance) ++_pressSerial;
     if (press) {
         if (code == KeyCodes::ChannelUp) _pendingChannelUp = true;
         if (code == KeyCodes::ChannelDown) _pendingChannelDown = true;
@@ -194,6 +202,10 @@ void AppInputWrapper::BuildTouches() {
 // ---------------------------------------------------------------- frame
 
 void AppInputWrapper::BeginFrame() {
+    if (this == _instance) {
+        _framePressBase = _lastFramePressSerial;
+        _lastFramePressSerial = _pressSerial;
+    }
     FrameState& f = _frame;
     f.down.reset();
     f.up.reset();
@@ -262,7 +274,7 @@ void AppInputWrapper::ApplyControllerButtons(const GamepadState& pad) {
 
 void AppInputWrapper::OnEnable() { (void)EventSystem::Instance(); }
 
-void AppInputWrapper::Update() {
+void AppInputWrapper::FrameStep() {
     if (AllowExitToHome() && Back() && !LoadingOverlayVisible()) {
         Log::Info(DTag::INPUT, QStringLiteral("Back at the root: quitting"));
         if (_quit) _quit();
@@ -430,6 +442,7 @@ void AppInputWrapper::EnableInput() {
 }
 
 void AppInputWrapper::OnKeyDown(const QString& keycode) {
+    if (this == _instance) ++_pressSerial;
     if (keycode == u"166") {
         _pendingChannelUp = true;
     } else if (keycode == u"167") {

@@ -22,7 +22,8 @@ namespace com::fendo::quib::tv {
 class GameControllerSource;
 
 // The one place where keyboard, remote, game controller and the TV remote's
-// extra keys become per-frame actions. Screens poll the actions in Update();
+// extra keys become per-frame actions. Screens get them from the input
+// router (screens/InputRouter.h) through their keymaps;
 // every action describes the current frame (the state is taken when the frame
 // starts, before any component's Update, and holds until the next frame).
 //
@@ -37,7 +38,8 @@ class GameControllerSource;
 //    through OnKeyDown(); each counts in exactly one frame.
 //
 // Gated actions read false while the application's input is disabled
-// (DisableInput). Each frame the wrapper also quits on Back when
+// (DisableInput). Each frame, in the frame loop's input step (before the
+// input router hands the actions to the screens), the wrapper also quits on Back when
 // AllowExitToHome is on (unless the loading overlay shows) and, while a
 // controller is in use, forwards its directions, submit and back to the
 // focused element through EventSystem.
@@ -115,6 +117,13 @@ public:
     // Fingers on the screen now, counting one lifted during this frame.
     int FingersDown() const;
 
+    // Counts the key presses delivered so far (keys and the Android codes);
+    // the presses of the current frame's actions are those numbered above
+    // FramePressBase(). A layer shown when PressSerial() was at most that
+    // was there before every key of the frame.
+    static quint64 PressSerial() { return _pressSerial; }
+    static quint64 FramePressBase() { return _framePressBase; }
+
     // --- application-wide switches ---
     static bool IsTouchSupported();
     static void SetTouchSupported(bool value);
@@ -155,7 +164,6 @@ Q_SIGNALS:
 
 protected:
     void OnEnable() override;
-    void Update() override;
 
 private:
     using KeySet = std::bitset<1024>;
@@ -173,6 +181,7 @@ private:
     };
 
     void BeginFrame();
+    void FrameStep();
     void HandleKey(QKeyEvent* event, bool press);
     void HandleTouch(QWindow* window, QTouchEvent* event);
     void QueueKey(int code, bool down);
@@ -184,6 +193,7 @@ private:
     static AppInputWrapper* _instance;
     static bool _allowExitToHome;
     static bool _isTouchSupported;
+    static quint64 _pressSerial, _lastFramePressSerial, _framePressBase;
 
     QPointer<AppInputWrapper> _previousInstance;
     QPointer<QQuickItem> _applicationCanvas;

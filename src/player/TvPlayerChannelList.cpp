@@ -15,7 +15,6 @@
 #include "player/TvPlayerEpgManager.h"
 #include "player/TvPlayerGroupList.h"
 #include "player/TvPlayerPanel.h"
-#include "screens/ScreenInput.h"
 #include "screens/StringConstants.h"
 #include "storage/AppConstants.h"
 #include "storage/ChannelPrefs.h"
@@ -48,6 +47,28 @@ TvPlayerChannelList::TvPlayerChannelList(TvPlayerPanel* panel, QObject* parent)
       _tvPlayerGroupList(nullptr),
       _playerEpgManager(new TvPlayerEpgManager(this)) {
     setObjectName(QStringLiteral("TvPlayerChannelList"));
+    // Over the player, which takes no keys while the list is open. While the
+    // group list is open (a layer above this one), Back and Left close it.
+    SetLayerKind(LayerKind::Overlay);
+    SetBlocksBelow(true);
+    const auto rows = [this] { return !_isGroupListOpen && !AppInputWrapper::IsTouchSupported(); };
+    SetKeymap({
+        {UiAction::Back,
+         [this] {
+             if (_isGroupListOpen) {
+                 OnOpenGroupList(false);
+             } else {
+                 CloseChannelList();
+             }
+         }},
+        {UiAction::Left, [this] { OnOpenGroupList(false); }, [this] { return _isGroupListOpen; }},
+        {UiAction::Up, [this] { NextChannelRow(); }, rows},
+        {UiAction::Down, [this] { PreviousChannelRow(); }, rows},
+        {UiAction::Left, [this] { OnOpenGroupList(true); }, rows},
+        {UiAction::Right, [this] { ChooseHighlighted(); }, rows},
+        {UiAction::Submit, [this] { OnOkDown(); }, rows},
+        {UiAction::SubmitUp, [this] { OnOkUp(); }, rows},
+    });
     SetActive(false);
     _tvPlayerGroupList = new TvPlayerGroupList(this, this);
 }
@@ -79,7 +100,6 @@ void TvPlayerChannelList::CloseChannelList() {
 }
 
 void TvPlayerChannelList::OnEnable() {
-    _openedFrame = Loop().FrameCount();
     _okPressed = false;
     _keyDownHeld = false;
     if (!_isStarted || ChannelPrefs::GetChannelUpdate() != _currentChannelsUpdateTime) {
@@ -548,40 +568,22 @@ void TvPlayerChannelList::SetShowChannels(bool show) {
 
 // ---- Keys --------------------------------------------------------------------
 
-void TvPlayerChannelList::Update() {
-    if (Loop().FrameCount() == _openedFrame) return;
-    if (_isGroupListOpen) {
-        if (ScreenInput::Back() || ScreenInput::LeftArrow()) OnOpenGroupList(false);
-        return;
-    }
-    if (ScreenInput::Back()) {
-        CloseChannelList();
-        return;
-    }
-    if (AppInputWrapper::IsTouchSupported()) return;
-    if (ScreenInput::UpArrow()) {
-        NextChannelRow();
-    } else if (ScreenInput::DownArrow()) {
-        PreviousChannelRow();
-    } else if (ScreenInput::LeftArrow()) {
-        OnOpenGroupList(true);
-    } else if (ScreenInput::RightArrow()) {
-        ChooseHighlighted();
-    } else if (ScreenInput::SubmitDown()) {
-        _okPressed = true;
-        _keyDownHeld = false;
-        Delay(kLongPress, LONG_PRESS_TIME, [this] {
-            _keyDownHeld = true;
-            ToggleFavorite(_activeChannelPosition);
-        });
-    } else if (ScreenInput::SubmitUp()) {
-        StopRoutine(kLongPress);
-        // Only a press that went down here ends here (OK that closed the
-        // group list is released over this list).
-        const bool choose = _okPressed && !_keyDownHeld;
-        _okPressed = false;
-        if (choose) ChooseHighlighted();
-    }
+void TvPlayerChannelList::OnOkDown() {
+    _okPressed = true;
+    _keyDownHeld = false;
+    Delay(kLongPress, LONG_PRESS_TIME, [this] {
+        _keyDownHeld = true;
+        ToggleFavorite(_activeChannelPosition);
+    });
+}
+
+void TvPlayerChannelList::OnOkUp() {
+    StopRoutine(kLongPress);
+    // Only a press that went down here ends here (OK that closed the
+    // group list is released over this list).
+    const bool choose = _okPressed && !_keyDownHeld;
+    _okPressed = false;
+    if (choose) ChooseHighlighted();
 }
 
 }  // namespace com::fendo::quib::tv

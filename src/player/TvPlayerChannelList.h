@@ -132,7 +132,6 @@ Q_SIGNALS:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
 
 private:
     QObject* ModelObject() const;
@@ -165,6 +164,8 @@ private:
     void SetLoadingIconVisible(bool visible);
     void SetUrlLoadErrorText(const QString& text);
     void SetShowChannels(bool show);
+    void OnOkDown();
+    void OnOkUp();
 
     TvPlayerPanel* _tvPlayerPanel;
     QPointer<ChannelPlayback> _connectedPlayback;
@@ -194,7 +195,6 @@ private:
     int _visibleFirst = -1;
     int _visibleLast = -1;
     // Frame in which the overlay opened: that frame's keys were the player's.
-    quint64 _openedFrame = 0;
 };
 
 }  // namespace com::fendo::quib::tv

@@ -7,7 +7,6 @@
 #include "player/GroupItem.h"
 #include "player/GroupListModel.h"
 #include "player/TvPlayerChannelList.h"
-#include "screens/ScreenInput.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DbHelper.h"
 
@@ -20,6 +19,19 @@ const QString kHide = QStringLiteral("group-list-hide");
 TvPlayerGroupList::TvPlayerGroupList(TvPlayerChannelList* channelList, QObject* parent)
     : UiLayer(parent), _tvPlayerChannelList(channelList), _model(new GroupListModel(this)) {
     setObjectName(QStringLiteral("TvPlayerGroupList"));
+    // Keys only while the channel list counts this list as open (not while
+    // it slides out); Back and Left are the channel list's.
+    SetLayerKind(LayerKind::Overlay);
+    const auto open = [this] {
+        return _tvPlayerChannelList->IsGroupListOpen() && !AppInputWrapper::IsTouchSupported();
+    };
+    const auto close = [this] { _tvPlayerChannelList->OnOpenGroupList(false); };
+    SetKeymap({
+        {UiAction::Up, [this] { NextGroup(); }, open},
+        {UiAction::Down, [this] { PreviousGroup(); }, open},
+        {UiAction::Submit, close, open},
+        {UiAction::Right, close, open},
+    });
     SetActive(false);
 }
 
@@ -57,7 +69,6 @@ void TvPlayerGroupList::HideNow() {
 }
 
 void TvPlayerGroupList::OnEnable() {
-    _openedFrame = Loop().FrameCount();
     if (!_isStarted || ChannelPrefs::GetChannelUpdate() != _currentChannelsUpdateTime) {
         BuildRows();
         _isStarted = true;
@@ -156,20 +167,6 @@ void TvPlayerGroupList::SetShowGroups(bool show) {
     if (_showGroups == show) return;
     _showGroups = show;
     Q_EMIT showGroupsChanged();
-}
-
-void TvPlayerGroupList::Update() {
-    // Keys only while the channel list counts this list as open (not while
-    // it slides out), and not in the frame that opened it.
-    if (!_tvPlayerChannelList->IsGroupListOpen() || Loop().FrameCount() == _openedFrame) return;
-    if (AppInputWrapper::IsTouchSupported()) return;
-    if (ScreenInput::UpArrow()) {
-        NextGroup();
-    } else if (ScreenInput::DownArrow()) {
-        PreviousGroup();
-    } else if (ScreenInput::SubmitDown() || ScreenInput::RightArrow()) {
-        _tvPlayerChannelList->OnOpenGroupList(false);
-    }
 }
 
 }  // namespace com::fendo::quib::tv

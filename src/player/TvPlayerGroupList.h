@@ -58,7 +58,6 @@ Q_SIGNALS:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
 
 private:
     QObject* ModelObject() const;
@@ -77,7 +76,6 @@ private:
     qint64 _currentChannelsUpdateTime = 0;
     int _channelGroupId = 0;
     bool _showGroups = false;
-    quint64 _openedFrame = 0;
 };
 
 }  // namespace com::fendo::quib::tv

@@ -20,7 +20,6 @@
 #include "player/TvPlayerChannelList.h"
 #include "player/TvPlayerEpgManager.h"
 #include "screens/MainNavigation.h"
-#include "screens/ScreenInput.h"
 #include "screens/StringConstants.h"
 #include "session/QuibApiManager.h"
 #include "storage/ChannelPrefs.h"
@@ -48,9 +47,30 @@ TvPlayerPanel::TvPlayerPanel(QObject* parent)
       _pointer(new PointerIdle(this)) {
     setObjectName(QStringLiteral("TvPlayerPanel"));
     SetActive(false);
-    // Created after the screen, so its per-frame step runs after the screen's.
+    // A child layer: it lies above the screen on the layer stack.
     _tvPlayerChannelList = new TvPlayerChannelList(this, this);
     connect(_tvPlayerChannelList, &Component::activeChanged, this, &TvPlayerPanel::channelListOpenChanged);
+    // In touch mode only Back: the rest comes from the touch controls.
+    const auto keys = [] { return !AppInputWrapper::IsTouchSupported(); };
+    SetKeymap({
+        {UiAction::Back, [this] { OnBackClick(); }},
+        {UiAction::Up, [this] { NextChannel(); }, keys},
+        {UiAction::Down, [this] { PreviousChannel(); }, keys},
+        {UiAction::Left, [this] { OpenChannelListMenu(); }, keys},
+        {UiAction::Submit, [this] { ShowHideFooter(); }, keys},
+        {UiAction::Menu, [this] { OpenTvGuideIfAvailable(); }, keys},
+        {UiAction::Right, [this] { OpenTvGuideIfAvailable(); }, keys},
+        {UiAction::Red, [this] { OpenTvGuideIfAvailable(); }, keys},
+        {Trigger::Key(KeyCodes::Info), [this] { ToggleStreamInfo(); }, keys},
+        {Trigger::Key(KeyCodes::A + ('i' - 'a')), [this] { ToggleStreamInfo(); }, keys},
+        {Trigger::Key(KeyCodes::LastChannel), [this] { OnPreviousChannelClick(); }, keys},
+        // Typed digits count only while the app takes keys (AnyKeyDown is gated).
+        {UiAction::Digits, [this] { _inputChannelPosition->HandlePressedNumber(AppInputWrapper::GetNumberKeyDown()); },
+         [keys] {
+             AppInputWrapper* input = AppInputWrapper::Instance();
+             return keys() && input && input->AnyKeyDown();
+         }},
+    });
 }
 
 TvPlayerPanel::~TvPlayerPanel() {
@@ -139,8 +159,6 @@ bool TvPlayerPanel::IsChannelListOpen() const { return _tvPlayerChannelList && _
 
 void TvPlayerPanel::OnEnable() {
     RequestFocusAtEndOfFrame(QString::fromLatin1(VIDEO_SURFACE));
-    // The key that opened the screen (OK on watch now) is not this screen's.
-    _enabledFrame = Loop().FrameCount();
     Playback()->Show(this, {.isLog = true, .reconnect = true});
     Q_EMIT loadingIconVisibleChanged();
     if (_isStarted) {
@@ -190,39 +208,7 @@ void TvPlayerPanel::OnDisable() {
     _allowToCloseChannelMenu = true;
 }
 
-void TvPlayerPanel::Update() {
-    RefreshProgress();
-    // The data manager's dialogs are modal over every arrangement.
-    if (_dataManager && _dataManager->IsDialogVisible()) return;
-    // The cast device dialog over the player takes the keys while it shows.
-    if (CastController* cast = CastController::Instance(); cast && cast->Dialog()->IsBlockingInput()) return;
-    if (IsChannelListOpen() || Loop().FrameCount() == _enabledFrame) return;
-    if (ScreenInput::Back()) {
-        OnBackClick();
-        return;
-    }
-    if (AppInputWrapper::IsTouchSupported()) return;
-    AppInputWrapper* input = AppInputWrapper::Instance();
-    if (ScreenInput::UpArrow()) {
-        NextChannel();
-    } else if (ScreenInput::DownArrow()) {
-        PreviousChannel();
-    } else if (ScreenInput::LeftArrow()) {
-        OpenChannelListMenu();
-    } else if (ScreenInput::SubmitDown()) {
-        ShowHideFooter();
-    } else if (ScreenInput::Menu() || ScreenInput::RightArrow() ||
-               (input && (input->GetKeyDown(KeyCodes::RightControl) || input->IsProgRedPressed()))) {
-        OpenTvGuideIfAvailable();
-    } else if (input && (input->GetKeyDown(KeyCodes::Info) || input->GetKeyDown(KeyCodes::A + ('i' - 'a')))) {
-        ToggleStreamInfo();
-    } else if (input && input->GetKeyDown(KeyCodes::LastChannel)) {
-        OnPreviousChannelClick();
-    } else if (input && input->AnyKeyDown()) {
-        const QString number = AppInputWrapper::GetNumberKeyDown();
-        if (!number.isEmpty()) _inputChannelPosition->HandlePressedNumber(number);
-    }
-}
+void TvPlayerPanel::Update() { RefreshProgress(); }
 
 // ---- Zapping order ---------------------------------------------------------
 

@@ -200,8 +200,6 @@ private:
     RequestHandlePtr _loadLogoRequest;
     bool _allowToCloseChannelMenu = true;
     bool _isStarted = false;
-    // Frame in which the screen was last shown: its keys belong to the screen before.
-    quint64 _enabledFrame = 0;
 };
 
 }  // namespace com::fendo::quib::tv

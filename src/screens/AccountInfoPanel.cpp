@@ -3,13 +3,13 @@
 #include "api/LoginDTO.h"
 #include "platform/Utils.h"
 #include "screens/MainNavigation.h"
-#include "screens/ScreenInput.h"
 #include "session/AuthUtils.h"
 
 namespace com::fendo::quib::tv {
 
 AccountInfoPanel::AccountInfoPanel(QObject* parent) : UiLayer(parent) {
     setObjectName(QStringLiteral("AccountInfoPanel"));
+    SetKeymap({{UiAction::Back, [this] { OnCloseClick(); }}});
     SetActive(false);
 }
 
@@ -39,10 +39,6 @@ void AccountInfoPanel::ShowPanel(const Texts& texts) {
 }
 
 void AccountInfoPanel::OnEnable() { RequestFocusAtEndOfFrame(QString::fromLatin1(CLOSE_BUTTON)); }
-
-void AccountInfoPanel::Update() {
-    if (ScreenInput::Back()) OnCloseClick();
-}
 
 void AccountInfoPanel::OnCloseClick() {
     if (auto* navigation = MainNavigation::Instance()) navigation->CloseAccountInfoPanel();

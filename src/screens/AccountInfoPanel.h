@@ -50,7 +50,6 @@ Q_SIGNALS:
 
 protected:
     void OnEnable() override;
-    void Update() override;
 
 private:
     Texts _texts;

@@ -12,7 +12,31 @@ const QString kBackspaceRepeat = QStringLiteral("backspace-repeat");
 const QString kResize = QStringLiteral("resize");
 }  // namespace
 
-ConsolePanel::ConsolePanel(QObject* parent) : UiLayer(parent) { setObjectName(QStringLiteral("ConsolePanel")); }
+ConsolePanel::ConsolePanel(QObject* parent) : UiLayer(parent) {
+    setObjectName(QStringLiteral("ConsolePanel"));
+    SetLayerKind(LayerKind::Console);
+    UpdateKeymap();
+}
+
+// Raw keys: the console reads them while the rest of the app is inert.
+void ConsolePanel::UpdateKeymap() {
+    Keymap keymap{{Trigger::RawKey(KeyCodes::F1), [this] { NextState(); }}};
+    if (_consoleState == ConsoleState::Interactable) {
+        keymap.push_back({Trigger::RawKey(KeyCodes::Backspace), [this] { OnBackspace(); }});
+        keymap.push_back({Trigger::RawKey(KeyCodes::Return), [this] {
+                              SetText(_consoleText + QStringLiteral("\n\r"));
+                              StartResize();
+                          }});
+        keymap.push_back({Trigger::RawKey(KeyCodes::Delete), [this] {
+                              SetText(QString());
+                              StartResize();
+                          }});
+        keymap.push_back({Trigger::RawKey(KeyCodes::Tab), [this] { SetText(_consoleText + QStringLiteral("    ")); }});
+        keymap.push_back(
+            {Trigger::Text(), [this] { SetText(_consoleText + DiagnosticKeys::Current().InputString()); }});
+    }
+    SetKeymap(std::move(keymap));
+}
 
 QColor ConsolePanel::BackgroundColor() const {
     return _consoleState == ConsoleState::Interactable ? _colorInteractable : _colorDisabled;
@@ -46,6 +70,7 @@ void ConsolePanel::NextState() {
             _consoleState = ConsoleState::Invisible;
             break;
     }
+    UpdateKeymap();
     Q_EMIT consoleStateChanged();
 }
 
@@ -53,48 +78,28 @@ void ConsolePanel::RemoveLastCharacter() {
     if (!_consoleText.isEmpty()) SetText(_consoleText.chopped(1));
 }
 
-void ConsolePanel::Update() {
-    const DiagnosticKeys& keys = DiagnosticKeys::Current();
-    if (keys.GetKeyDown(KeyCodes::F1)) {
-        NextState();
-        return;
-    }
-    if (_consoleState != ConsoleState::Interactable || !keys.AnyKeyDown()) return;
-
-    if (keys.GetKeyDown(KeyCodes::Backspace)) {
-        RemoveLastCharacter();
-        // Held on: one more character every 0.05 s after the first 0.5 s.
-        // The hold counts from the frame after the press.
-        auto held = std::make_shared<double>(-1.0);
-        auto nextRemoval = std::make_shared<double>(BACKSPACE_REPEAT_DELAY);
-        StartRoutine(
-            kBackspaceRepeat,
-            [this, held, nextRemoval](double dt) {
-                if (!DiagnosticKeys::Current().GetKey(KeyCodes::Backspace)) return true;
-                if (*held < 0) {
-                    *held = 0;
-                    return false;
-                }
-                *held += dt;
-                while (*held + 1e-9 >= *nextRemoval) {
-                    RemoveLastCharacter();
-                    *nextRemoval += BACKSPACE_REPEAT_INTERVAL;
-                }
+void ConsolePanel::OnBackspace() {
+    RemoveLastCharacter();
+    // Held on: one more character every 0.05 s after the first 0.5 s.
+    // The hold counts from the frame after the press.
+    auto held = std::make_shared<double>(-1.0);
+    auto nextRemoval = std::make_shared<double>(BACKSPACE_REPEAT_DELAY);
+    StartRoutine(
+        kBackspaceRepeat,
+        [this, held, nextRemoval](double dt) {
+            if (!DiagnosticKeys::Current().GetKey(KeyCodes::Backspace)) return true;
+            if (*held < 0) {
+                *held = 0;
                 return false;
-            },
-            true);
-    } else if (keys.GetKeyDown(KeyCodes::Return)) {
-        SetText(_consoleText + QStringLiteral("\n\r"));
-        StartResize();
-    } else if (keys.GetKeyDown(KeyCodes::Delete)) {
-        SetText(QString());
-        StartResize();
-    } else if (keys.GetKeyDown(KeyCodes::Tab)) {
-        SetText(_consoleText + QStringLiteral("    "));
-    } else {
-        const QString typed = keys.InputString();
-        if (!typed.isEmpty()) SetText(_consoleText + typed);
-    }
+            }
+            *held += dt;
+            while (*held + 1e-9 >= *nextRemoval) {
+                RemoveLastCharacter();
+                *nextRemoval += BACKSPACE_REPEAT_INTERVAL;
+            }
+            return false;
+        },
+        true);
 }
 
 void ConsolePanel::StartResize() {

@@ -48,10 +48,9 @@ Q_SIGNALS:
     void consoleTextChanged();
     void layoutAdjustChanged();
 
-protected:
-    void Update() override;
-
 private:
+    void UpdateKeymap();
+    void OnBackspace();
     void NextState();
     void SetText(const QString& text);
     void RemoveLastCharacter();

@@ -2,10 +2,8 @@
 
 #include <QUrl>
 
-#include "device/AppManager.h"
 #include "engine/BuildSettings.h"
 #include "screens/AuthNavigation.h"
-#include "screens/ScreenInput.h"
 #include "screens/ShowMessageDialog.h"
 
 namespace com::fendo::quib::tv {
@@ -14,7 +12,9 @@ CreateAccountPanel::CreateAccountPanel(QObject* parent)
     : UiLayer(parent), _showMessageDialog(new ShowMessageDialog(this)), _loadingDialog(new UiLayer(this)) {
     setObjectName(QStringLiteral("CreateAccountPanel"));
     _loadingDialog->setObjectName(QStringLiteral("CreateAccountLoadingDialog"));
+    _loadingDialog->SetLayerKind(LayerKind::Dialog);
     _loadingDialog->SetActive(false);
+    SetKeymap({{UiAction::Back, [this] { OnBackClick(); }}});
     SetActive(false);
 }
 
@@ -29,17 +29,7 @@ QString CreateAccountPanel::RegisterUrl() const {
 
 void CreateAccountPanel::ShowPanel() { SetActive(true); }
 
-bool CreateAccountPanel::IsDialogVisible() const {
-    AppManager* app = AppManager::Instance();
-    return _showMessageDialog->IsActiveInHierarchy() || _loadingDialog->IsActiveInHierarchy() ||
-           (app && app->IsLoadingOverlayVisible());
-}
-
 void CreateAccountPanel::OnEnable() { RequestFocusAtEndOfFrame(QString::fromLatin1(FIRST_CONTROL)); }
-
-void CreateAccountPanel::Update() {
-    if (!IsDialogVisible() && ScreenInput::Back()) OnBackClick();
-}
 
 // The account is made on the service's pages; the last step signs in here.
 void CreateAccountPanel::OnContinueClick() {

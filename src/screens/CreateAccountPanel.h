@@ -23,7 +23,6 @@ public:
     Q_INVOKABLE void ShowPanel();
     Q_INVOKABLE void OnContinueClick();
     Q_INVOKABLE void OnBackClick();
-    bool IsDialogVisible() const;
     // The registration page, as the viewer can type it in a browser.
     QString RegisterUrl() const;
     ShowMessageDialog* GetShowMessageDialog() const { return _showMessageDialog; }
@@ -31,7 +30,6 @@ public:
 
 protected:
     void OnEnable() override;
-    void Update() override;
 
 private:
     QObject* ShowMessageDialogObject() const;

@@ -5,7 +5,10 @@
 
 namespace com::fendo::quib::tv {
 
-DataLoadingDialog::DataLoadingDialog(QObject* parent) : UiLayer(parent) { SetActive(false); }
+DataLoadingDialog::DataLoadingDialog(QObject* parent) : UiLayer(parent) {
+    SetLayerKind(LayerKind::Dialog);
+    SetActive(false);
+}
 
 void DataLoadingDialog::SetMessage(const QString& message) {
     if (_message == message) return;

@@ -3,13 +3,13 @@
 #include "screens/KeyLog.h"
 #include "screens/Localization.h"
 #include "screens/MainNavigation.h"
-#include "screens/ScreenInput.h"
 #include "screens/StringConstants.h"
 
 namespace com::fendo::quib::tv {
 
 DebugSettings::DebugSettings(KeyLog* keyLog, QObject* parent) : UiLayer(parent), _keyLog(keyLog) {
     setObjectName(QStringLiteral("DebugSettings"));
+    SetKeymap({{UiAction::Back, [this] { OnCloseClick(); }}});
     SetActive(false);
     if (_keyLog) _keyLog->SetActive(false);
     connect(&Localization::Instance(), &Localization::languageChanged, this, &DebugSettings::keyLogValueChanged);
@@ -20,10 +20,6 @@ QString DebugSettings::KeyLogValue() const {
 }
 
 void DebugSettings::OnEnable() { RequestFocusAtEndOfFrame(QString::fromLatin1(FIRST_CONTROL)); }
-
-void DebugSettings::Update() {
-    if (ScreenInput::Back()) OnCloseClick();
-}
 
 void DebugSettings::OnKeyLogClick() {
     _isKeyLogEnabled = !_isKeyLogEnabled;

@@ -30,7 +30,6 @@ Q_SIGNALS:
 
 protected:
     void OnEnable() override;
-    void Update() override;
 
 private:
     KeyLog* _keyLog;

@@ -6,7 +6,10 @@
 
 namespace com::fendo::quib::tv {
 
-GoSettingsDialog::GoSettingsDialog(QObject* parent) : UiLayer(parent) { SetActive(false); }
+GoSettingsDialog::GoSettingsDialog(QObject* parent) : UiLayer(parent) {
+    SetLayerKind(LayerKind::Dialog);
+    SetActive(false);
+}
 
 void GoSettingsDialog::ShowPanel(const QString& message) {
     if (_messageText != message) {

@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 
-#include "device/AppManager.h"
 #include "engine/Log.h"
 #include "input/AppInputWrapper.h"
 #include "platform/Utils.h"
@@ -33,9 +32,15 @@ HomePanel::HomePanel(QObject* parent)
       _pointer(new PointerIdle(this)) {
     setObjectName(QStringLiteral("HomePanel"));
     _updateAppDialog->setObjectName(QStringLiteral("HomeUpdateAppDialog"));
+    _updateAppDialog->SetLayerKind(LayerKind::Dialog);
     _updateAppDialog->SetActive(false);
     _loadingIconDialog->setObjectName(QStringLiteral("HomeLoadingIconDialog"));
+    _loadingIconDialog->SetLayerKind(LayerKind::Dialog);
     _loadingIconDialog->SetActive(false);
+    SetKeymap({
+        {UiAction::Left, [this] { OpenMenu(); }},
+        {UiAction::Submit, [this] { OnWatchNowClick(); }},
+    });
     // The display stays awake while the app runs: a desktop window does not
     // hold the screen saver off by itself, so there is nothing to set here.
     UpdateLogo();
@@ -91,14 +96,6 @@ void HomePanel::ShowPanel() { SetActive(true); }
 void HomePanel::SetDataManagerDialogs(DataLoadingDialog* dataLoadingDialog, ShowMessageDialog* showMessageDialog) {
     _dataLoadingDialog = dataLoadingDialog;
     _showMessageDialog = showMessageDialog;
-}
-
-bool HomePanel::IsDialogVisible() const {
-    AppManager* app = AppManager::Instance();
-    return (_dataLoadingDialog && _dataLoadingDialog->IsActiveInHierarchy()) ||
-           _updateAppDialog->IsActiveInHierarchy() ||
-           (_showMessageDialog && _showMessageDialog->IsActiveInHierarchy()) ||
-           _loadingIconDialog->IsActiveInHierarchy() || (app && app->IsLoadingOverlayVisible());
 }
 
 // ---- Logo ------------------------------------------------------------------
@@ -185,13 +182,8 @@ void HomePanel::OnDisable() {
     Q_EMIT loadingIconVisibleChanged();
 }
 
-void HomePanel::Update() {
-    if (!IsInteractable() || IsDialogVisible()) return;
-    if (ScreenInput::LeftArrow()) {
-        if (auto* navigation = MainNavigation::Instance()) navigation->OpenSettingListPanel();
-    } else if (ScreenInput::SubmitDown()) {
-        OnWatchNowClick();
-    }
+void HomePanel::OpenMenu() {
+    if (auto* navigation = MainNavigation::Instance()) navigation->OpenSettingListPanel();
 }
 
 // ---- Data and preview ------------------------------------------------------
@@ -230,9 +222,9 @@ void HomePanel::OnWatchNowClick() {
 }
 
 void HomePanel::OpenMenuOnTouch() {
-    if (IsDialogVisible()) return;
+    if (IsCovered()) return;
     AppInputWrapper::SetTouchSupported(true);
-    if (auto* navigation = MainNavigation::Instance()) navigation->OpenSettingListPanel();
+    OpenMenu();
 }
 
 void HomePanel::CloseWithDelay(double delay) {

@@ -18,9 +18,10 @@ class PointerIdle;
 // watch-now button. Its first appearance starts the loading of line-up and
 // guide; a return with stale data loads them again. OK (or the button) opens
 // the player, Left (or the menu button) the settings menu; Back quits from
-// here, allowed one frame after the screen shows. While one of its dialogs,
-// one of the data manager's (the group shows those over every arrangement)
-// or the loading overlay is shown, the screen takes no keys.
+// here, allowed one frame after the screen shows. Its update and loading
+// dialogs are Dialog layers: while one of them, one of the data manager's
+// (the group shows those over every arrangement) or the loading overlay is
+// shown, the screen takes no keys.
 class HomePanel : public UiLayer {
     Q_OBJECT
     Q_PROPERTY(QObject* loadingIconDialog READ LoadingIconDialogObject CONSTANT)
@@ -50,7 +51,6 @@ public:
     Q_INVOKABLE void CloseWithDelay(double delay);
     // The data manager finished loading line-up and guide.
     void OnDataLoadCallback();
-    bool IsDialogVisible() const;
     // The data manager's loading and message dialogs, owned by the group.
     void SetDataManagerDialogs(DataLoadingDialog* dataLoadingDialog, ShowMessageDialog* showMessageDialog);
 
@@ -87,7 +87,6 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
 
 private:
     void AllowExitNextFrame();
@@ -95,6 +94,7 @@ private:
     QObject* PointerObject() const;
     QObject* MediaPlayerObject() const;
     QObject* DataManagerObject() const;
+    void OpenMenu();
     void LoadActiveChannelUrl();
     void CloseMedia();
     void ReloadData();

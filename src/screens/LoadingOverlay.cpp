@@ -2,7 +2,10 @@
 
 namespace com::fendo::quib::tv {
 
-LoadingOverlay::LoadingOverlay(QObject* parent) : UiLayer(parent) { SetActive(false); }
+LoadingOverlay::LoadingOverlay(QObject* parent) : UiLayer(parent) {
+    SetLayerKind(LayerKind::System);  // nothing behind it takes keys
+    SetActive(false);
+}
 
 void LoadingOverlay::OnEnable() { RequestFocus(QString::fromLatin1(SELECTABLE)); }
 

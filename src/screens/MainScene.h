@@ -14,10 +14,8 @@ class UiLayer;
 // The main group's layout: its navigator, screens and dialogs. Opens on the
 // home arrangement. The data manager's loading and message dialogs belong to
 // the group, not to one screen: a reload or a failed sign-in started from the
-// player or the guide shows them over that arrangement too. The screens are
-// created in the order their per-frame steps run, lower layers first, so
-// that a key handled by an upper layer that makes a lower one live is not
-// handled again by it in the same frame.
+// player or the guide shows them over that arrangement too; they are Dialog
+// layers, so nothing under them takes keys while one shows.
 class MainScene : public SceneGroup {
     Q_OBJECT
     Q_PROPERTY(QObject* mainNavigation READ MainNavigationObject CONSTANT)

@@ -1,43 +1,54 @@
 #include "screens/ScreenInput.h"
 
 #include "input/AppInputWrapper.h"
-#include "screens/WebPageInput.h"
+#include "screens/DiagnosticKeys.h"
 
 namespace com::fendo::quib::tv {
 
 namespace {
-template <typename F>
-bool Ask(F query) {
-    if (WebPageInput::IsPageOpen()) return false;  // an open web page has the keys
-    AppInputWrapper* input = AppInputWrapper::Instance();
-    return input && query(*input);
+bool ActionFired(const AppInputWrapper& input, UiAction action) {
+    switch (action) {
+        case UiAction::Left:
+            return input.LeftArrow();
+        case UiAction::Right:
+            return input.RightArrow();
+        case UiAction::Up:
+            return input.UpArrow();
+        case UiAction::Down:
+            return input.DownArrow();
+        case UiAction::Submit:
+            return input.SubmitDown();
+        case UiAction::SubmitUp:
+            return input.SubmitUp();
+        case UiAction::Back:
+            return input.Back();
+        case UiAction::Menu:
+            return input.Menu();
+        case UiAction::Red:
+            return input.IsProgRedPressed();
+        case UiAction::Digits:
+            return !AppInputWrapper::GetNumberKeyDown().isEmpty();
+    }
+    return false;
 }
 }  // namespace
 
-bool ScreenInput::LeftArrow() {
-    return Ask([](const AppInputWrapper& i) { return i.LeftArrow(); });
+bool ScreenInput::Fired(const Trigger& trigger) const {
+    switch (trigger.kind) {
+        case Trigger::Kind::RawKey:
+            return DiagnosticKeys::Current().GetKeyDown(trigger.code);
+        case Trigger::Kind::Text:
+            return !DiagnosticKeys::Current().InputString().isEmpty();
+        case Trigger::Kind::Key:
+        case Trigger::Kind::Action:
+            break;
+    }
+    AppInputWrapper* input = AppInputWrapper::Instance();
+    if (!input) return false;
+    if (trigger.kind == Trigger::Kind::Key) return input->GetKeyDown(trigger.code);
+    return ActionFired(*input, static_cast<UiAction>(trigger.code));
 }
-bool ScreenInput::RightArrow() {
-    return Ask([](const AppInputWrapper& i) { return i.RightArrow(); });
-}
-bool ScreenInput::UpArrow() {
-    return Ask([](const AppInputWrapper& i) { return i.UpArrow(); });
-}
-bool ScreenInput::DownArrow() {
-    return Ask([](const AppInputWrapper& i) { return i.DownArrow(); });
-}
-bool ScreenInput::SubmitDown() {
-    return Ask([](const AppInputWrapper& i) { return i.SubmitDown(); });
-}
-bool ScreenInput::SubmitUp() {
-    return Ask([](const AppInputWrapper& i) { return i.SubmitUp(); });
-}
-bool ScreenInput::Back() {
-    return Ask([](const AppInputWrapper& i) { return i.Back(); });
-}
-bool ScreenInput::Menu() {
-    return Ask([](const AppInputWrapper& i) { return i.Menu(); });
-}
+
 void ScreenInput::SetAllowExitToHome(bool value) { AppInputWrapper::SetAllowExitToHome(value); }
 
 }  // namespace com::fendo::quib::tv

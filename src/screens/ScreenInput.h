@@ -1,19 +1,15 @@
 #pragma once
+#include "screens/InputRouter.h"
 
 namespace com::fendo::quib::tv {
 
-// The input actions that the shell's screens poll each frame, in one place:
-// each forwards to AppInputWrapper (the one input layer).
-class ScreenInput {
+// The app's source of a frame's triggers: the one-frame actions of the input
+// layer (AppInputWrapper) with their gating, and the raw keys and typed text
+// the diagnostics read (DiagnosticKeys).
+class ScreenInput final : public InputSource {
 public:
-    static bool LeftArrow();
-    static bool RightArrow();
-    static bool UpArrow();
-    static bool DownArrow();
-    static bool SubmitDown();
-    static bool SubmitUp();
-    static bool Back();
-    static bool Menu();
+    bool Fired(const Trigger& trigger) const override;
+
     static void SetAllowExitToHome(bool value);
 };
 

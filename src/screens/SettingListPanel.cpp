@@ -8,7 +8,6 @@
 #include "input/AppInputWrapper.h"
 #include "platform/Utils.h"
 #include "screens/MainNavigation.h"
-#include "screens/ScreenInput.h"
 #include "screens/StringConstants.h"
 #include "session/QuibApiManager.h"
 #include "session/SceneNavigation.h"
@@ -30,6 +29,10 @@ auto Guarded(const std::shared_ptr<bool>& alive, F fn) {
 
 SettingListPanel::SettingListPanel(QObject* parent) : SlidePanel(QString::fromLatin1(FIRST_ENTRY), parent) {
     setObjectName(QStringLiteral("SettingListPanel"));
+    const auto close = [] {
+        if (auto* navigation = MainNavigation::Instance()) navigation->CloseSettingListPanel();
+    };
+    SetKeymap({{UiAction::Right, close}, {UiAction::Back, close}});
 }
 
 SettingListPanel::~SettingListPanel() { Utils::AbortRequest(_setMacmobileTwoRequest); }
@@ -70,13 +73,6 @@ void SettingListPanel::OnDisable() {
     Utils::AbortRequest(_setMacmobileTwoRequest);
     _setMacmobileTwoRequest.reset();
     SetLoadingIconVisible(false);
-}
-
-void SettingListPanel::Update() {
-    if (!IsInteractable()) return;
-    if (ScreenInput::RightArrow() || ScreenInput::Back()) {
-        if (auto* navigation = MainNavigation::Instance()) navigation->CloseSettingListPanel();
-    }
 }
 
 void SettingListPanel::OnTvGuideClick() {

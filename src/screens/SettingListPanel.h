@@ -55,7 +55,6 @@ Q_SIGNALS:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
 
 private:
     void SetLoadingIconVisible(bool visible);

@@ -8,7 +8,6 @@
 #include "screens/AppShell.h"
 #include "screens/Localization.h"
 #include "screens/MainNavigation.h"
-#include "screens/ScreenInput.h"
 #include "screens/StringConstants.h"
 #include "screens/ToggleLanguageParam.h"
 #include "session/AuthUtils.h"
@@ -26,6 +25,10 @@ constexpr SettingParametersPanel::IntervalEnum kIntervals[] = {
 SettingParametersPanel::SettingParametersPanel(QObject* parent)
     : SlidePanel(QString::fromLatin1(FIRST_ENTRY), parent), _languageParam(new ToggleLanguageParam(this)) {
     setObjectName(QStringLiteral("SettingParametersPanel"));
+    const auto close = [] {
+        if (auto* navigation = MainNavigation::Instance()) navigation->CloseSettingParametersPanel();
+    };
+    SetKeymap({{UiAction::Left, close}, {UiAction::Back, close}});
     connect(&Localization::Instance(), &Localization::languageChanged, this,
             &SettingParametersPanel::RefreshIntervalText);
 }
@@ -73,13 +76,6 @@ void SettingParametersPanel::OnEnable() {
     if (available != _fullscreenAvailable) {
         _fullscreenAvailable = available;
         Q_EMIT fullscreenAvailableChanged();
-    }
-}
-
-void SettingParametersPanel::Update() {
-    if (!IsInteractable()) return;
-    if (ScreenInput::LeftArrow() || ScreenInput::Back()) {
-        if (auto* navigation = MainNavigation::Instance()) navigation->CloseSettingParametersPanel();
     }
 }
 

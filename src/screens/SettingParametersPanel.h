@@ -53,7 +53,6 @@ Q_SIGNALS:
 protected:
     void Start() override;
     void OnEnable() override;
-    void Update() override;
 
 private:
     QObject* LanguageParamObject() const;

@@ -2,7 +2,10 @@
 
 namespace com::fendo::quib::tv {
 
-ShowMessageDialog::ShowMessageDialog(QObject* parent) : UiLayer(parent) { SetActive(false); }
+ShowMessageDialog::ShowMessageDialog(QObject* parent) : UiLayer(parent) {
+    SetLayerKind(LayerKind::Dialog);
+    SetActive(false);
+}
 
 void ShowMessageDialog::ShowPanel(const QString& message, SumbitClickCallback onSubmitClicked) {
     if (_text != message) {

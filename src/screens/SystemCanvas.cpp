@@ -8,6 +8,8 @@ namespace com::fendo::quib::tv {
 SystemCanvas::SystemCanvas(QObject* parent)
     : UiLayer(parent), _toastMessage(new UniToastMessage(this)), _loadingOverlay(new LoadingOverlay(this)) {
     setObjectName(QStringLiteral("SystemCanvas"));
+    SetLayerKind(LayerKind::System);
+    SetBlocksBelow(false);  // the toast does not block; the loading overlay does
     _toastMessage->setObjectName(QStringLiteral("UniToastMessage"));
     _loadingOverlay->setObjectName(QStringLiteral("LoadingOverlay"));
     connect(_loadingOverlay, &Component::activeInHierarchyChanged, this, &SystemCanvas::loadingOverlayVisibleChanged);

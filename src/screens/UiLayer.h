@@ -2,12 +2,23 @@
 #include <QString>
 
 #include "engine/Component.h"
+#include "screens/Keymap.h"
 
 namespace com::fendo::quib::tv {
 
 // A visible layer of the interface: a Component (active = shown) with the
 // opacity and the interactable flag of its view. An inert layer stays on
 // screen but its controls take no focus and no input.
+//
+// Keys: every layer of a screen group (and the app-wide layers) is on the
+// group's layer stack, topmost first: layers sort by kind (Screen < Overlay <
+// Dialog < System < Console) and, within a kind, later siblings lie above
+// earlier ones, children above their parent (the order in which the QML
+// views stack). Each frame the input router offers the frame's actions from
+// the top down; a layer declares what it handles as a keymap (SetKeymap). A
+// layer takes keys while it is shown and interactable, from the frame after
+// it became so; a layer that blocks (every Dialog and System layer, an
+// Overlay that says so) hands nothing further down while it is shown.
 //
 // Views never reach into the logic for focus: the layer asks its view to put
 // the UI focus on one of its controls by name (the control's objectName in
@@ -18,7 +29,21 @@ class UiLayer : public Component {
     Q_PROPERTY(bool interactable READ IsInteractable WRITE SetInteractable NOTIFY interactableChanged)
 
 public:
+    enum class LayerKind { Screen, Overlay, Dialog, System, Console };
+
     explicit UiLayer(QObject* parent = nullptr);
+
+    LayerKind Kind() const { return _kind; }
+    // Sets the kind; a Dialog or System layer blocks the layers below it.
+    void SetLayerKind(LayerKind kind);
+    bool BlocksBelow() const { return _blocksBelow; }
+    void SetBlocksBelow(bool value) { _blocksBelow = value; }
+    const Keymap& GetKeymap() const { return _keymap; }
+    void SetKeymap(Keymap keymap) { _keymap = std::move(keymap); }
+    // Shown, interactable, and so since before the current frame's actions were taken.
+    bool AcceptsKeys() const;
+    // A shown blocking layer lies above this one (its touch handlers keep still too).
+    bool IsCovered() const;
 
     double Opacity() const { return _opacity; }
     void SetOpacity(double value);
@@ -41,6 +66,13 @@ Q_SIGNALS:
     void focusCleared();
 
 private:
+    void MarkLive();
+
+    LayerKind _kind = LayerKind::Screen;
+    bool _blocksBelow = false;
+    Keymap _keymap;
+    quint64 _liveFrame = 0;
+    quint64 _livePress = 0;
     double _opacity = 1.0;
     bool _interactable = true;
     QString _lastFocusRequest;

@@ -14,8 +14,11 @@ WebPageInput& WebPageInput::Instance() {
 
 bool WebPageInput::IsPageOpen() { return WebPages::Instance().Count() > 0; }
 
-WebPageInput::WebPageInput(QObject* parent) : Component(parent) {
+WebPageInput::WebPageInput(QObject* parent) : UiLayer(parent) {
     setObjectName(QStringLiteral("WebPageInput"));
+    SetLayerKind(LayerKind::System);
+    SetKeymap({{UiAction::Back, [this] { OnBack(); }}});
+    SetActive(IsPageOpen());
     connect(&WebPages::Instance(), &WebPages::pagesChanged, this, &WebPageInput::OnPagesChanged);
     // Screens may allow quitting while a page is open (a routine of theirs):
     // take it back before the input layer's step of the next frame.
@@ -32,6 +35,7 @@ void WebPageInput::HoldExitRule() {
 }
 
 void WebPageInput::OnPagesChanged() {
+    SetActive(IsPageOpen());
     if (IsPageOpen()) {
         if (_holding) return;
         _holding = true;
@@ -48,10 +52,7 @@ void WebPageInput::OnPagesChanged() {
     _scene = nullptr;
 }
 
-void WebPageInput::Update() {
-    if (!IsPageOpen()) return;
-    AppInputWrapper* input = AppInputWrapper::Instance();
-    if (!input || !input->Back()) return;
+void WebPageInput::OnBack() {
     const QList<QObject*> pages = WebPages::Instance().Pages();
     // The topmost page that is not already on its way out.
     for (qsizetype i = pages.size() - 1; i >= 0; --i) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <QPointer>
 
-#include "engine/Component.h"
+#include "screens/UiLayer.h"
 
 namespace com::fendo::quib::tv {
 
@@ -9,11 +9,11 @@ class SceneGroup;
 
 // The remote's Back while an in-app web page is open: it goes back in the
 // topmost page's history or closes the page, and nothing else acts on it.
-// While a page is open (closing included) the screens below read no keys
-// (ScreenInput), and Back does not quit the app; the quit rule the screen
+// A System layer, shown while a page is open (closing included): the screens
+// below take no keys, and Back does not quit the app; the quit rule the screen
 // below had comes back when the last page has gone, unless the screen group
 // changed meanwhile.
-class WebPageInput : public Component {
+class WebPageInput : public UiLayer {
     Q_OBJECT
 public:
     // The one app-wide instance (made on first use).
@@ -21,10 +21,8 @@ public:
     // Whether a page is open: the screens' keys are the page's.
     static bool IsPageOpen();
 
-protected:
-    void Update() override;
-
 private:
+    void OnBack();
     explicit WebPageInput(QObject* parent = nullptr);
     void OnPagesChanged();
     void HoldExitRule();

@@ -1,8 +1,6 @@
 #include "screens/WelcomePanel.h"
 
-#include "device/AppManager.h"
 #include "screens/AuthNavigation.h"
-#include "screens/ScreenInput.h"
 #include "screens/ShowMessageDialog.h"
 #include "screens/StringConstants.h"
 #include "session/OrbApiManager.h"
@@ -15,7 +13,9 @@ WelcomePanel::WelcomePanel(QObject* parent)
     : UiLayer(parent), _showMessageDialog(new ShowMessageDialog(this)), _loadingDialog(new UiLayer(this)) {
     setObjectName(QStringLiteral("WelcomePanel"));
     _loadingDialog->setObjectName(QStringLiteral("WelcomeLoadingDialog"));
+    _loadingDialog->SetLayerKind(LayerKind::Dialog);
     _loadingDialog->SetActive(false);
+    SetKeymap({{UiAction::Back, [this] { OnBackClick(); }}});
     SetActive(false);
 }
 
@@ -26,12 +26,6 @@ QObject* WelcomePanel::LoadingDialogObject() const { return _loadingDialog; }
 
 void WelcomePanel::ShowPanel() { SetActive(true); }
 
-bool WelcomePanel::IsDialogVisible() const {
-    AppManager* app = AppManager::Instance();
-    return _showMessageDialog->IsActiveInHierarchy() || _loadingDialog->IsActiveInHierarchy() ||
-           (app && app->IsLoadingOverlayVisible());
-}
-
 void WelcomePanel::Start() { _orbApiManager = std::make_unique<OrbApiManager>(this); }
 
 void WelcomePanel::OnEnable() {
@@ -41,10 +35,6 @@ void WelcomePanel::OnEnable() {
     _androidDescriptionVisible = true;
     Q_EMIT headerChanged();
     RequestFocusAtEndOfFrame(QString::fromLatin1(FIRST_CONTROL));
-}
-
-void WelcomePanel::Update() {
-    if (!IsDialogVisible() && ScreenInput::Back()) OnBackClick();
 }
 
 void WelcomePanel::OnDestroy() {

@@ -32,7 +32,6 @@ public:
     Q_INVOKABLE void ShowPanel();
     Q_INVOKABLE void OnContinueClick();
     Q_INVOKABLE void OnBackClick();
-    bool IsDialogVisible() const;
 
     void OnUserNotExists() override;
     void OnSuccessLogin() override;
@@ -51,7 +50,6 @@ Q_SIGNALS:
 protected:
     void Start() override;
     void OnEnable() override;
-    void Update() override;
     void OnDestroy() override;
 
 private:

@@ -11,7 +11,6 @@
 #include "engine/Log.h"
 #include "platform/Utils.h"
 #include "screens/DataLoadingDialog.h"
-#include "screens/ScreenInput.h"
 #include "screens/ShowMessageDialog.h"
 #include "screens/StringConstants.h"
 #include "session/OrbApiManager.h"
@@ -68,7 +67,15 @@ QObject* QuibApiManager::ShowMessageDialogObject() const { return _showMessageDi
 void QuibApiManager::SetShowMessageDialogObject(QObject* dialog) {
     SetShowMessageDialog(qobject_cast<ShowMessageDialog*>(dialog));
 }
-void QuibApiManager::SetDataLoadingDialog(DataLoadingDialog* dialog) { _dataLoadingDialog = dialog; }
+void QuibApiManager::SetDataLoadingDialog(DataLoadingDialog* dialog) {
+    _dataLoadingDialog = dialog;
+    // The dialog is modal: the screens under it take no keys, so Back reaches only this.
+    QPointer<QuibApiManager> self(this);
+    if (dialog)
+        dialog->SetKeymap({{UiAction::Back, [self] {
+                                if (self) self->CancelLoadKeepingStoredData();
+                            }}});
+}
 void QuibApiManager::SetShowMessageDialog(ShowMessageDialog* dialog) { _showMessageDialog = dialog; }
 
 void QuibApiManager::ShowLoadingDialog(const QString& message) {
@@ -164,13 +171,6 @@ void QuibApiManager::DownloadEpgNow(EpgDownloadDone done) {
             if (!alive.expired()) SetLoadingProgress(received, total);
         });
     }
-}
-
-void QuibApiManager::Update() {
-    // The loading dialog is modal: the screens under it take no keys, so
-    // Back reaches only this.
-    if (!_dataLoadingDialog || !_dataLoadingDialog->IsActiveInHierarchy()) return;
-    if (ScreenInput::Back()) CancelLoadKeepingStoredData();
 }
 
 bool QuibApiManager::CancelLoadKeepingStoredData() {
@@ -377,11 +377,6 @@ void QuibApiManager::ClearErrorMessage() {
 void QuibApiManager::SetUrlLoadErrorMessage(const QString& message) {
     SetErrorTexts(message);
     Delay(kClearErrorStep, ERROR_MESSAGE_DURATION, [this] { ClearErrorMessage(); });
-}
-
-bool QuibApiManager::IsDialogVisible() const {
-    return (_dataLoadingDialog && _dataLoadingDialog->IsActiveInHierarchy()) ||
-           (_showMessageDialog && _showMessageDialog->IsActiveInHierarchy());
 }
 
 }  // namespace com::fendo::quib::tv

@@ -100,8 +100,6 @@ public:
     void SetShowMessageDialogObject(QObject* dialog);
     void SetDataLoadingDialog(DataLoadingDialog* dialog);
     void SetShowMessageDialog(ShowMessageDialog* dialog);
-    // Its loading or message dialog is up: screens under it take no keys.
-    bool IsDialogVisible() const;
 
     QString HomePanelErrorText() const { return _homePanelErrorText; }
     QString GuidePanelErrorText() const { return _guidePanelErrorText; }
@@ -116,7 +114,6 @@ Q_SIGNALS:
 
 protected:
     void Start() override;
-    void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
 

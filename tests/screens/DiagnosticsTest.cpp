@@ -147,15 +147,18 @@ TEST_F(Diagnostics, KeyLogShowsTheFirstKeyDownWithItsName) {
     keys->down.clear();
     EXPECT_EQ(keyLog.Text(), "27: Escape");
 
-    // While the console has made the app inert, the key log takes no keys either.
+    // While the console has made the app inert, the key log takes no keys
+    // either: the console's keys are handed out before any screen's step, so
+    // the F1 that opens it is already not the app's.
     ConsolePanel console;
     time.Frame();
-    Press(KeyCodes::F1);  // seen while the app was still live
-    ASSERT_FALSE(keys->enabled);
-    EXPECT_EQ(keyLog.Text(), "282: F1");
-    Press(KeyCodes::A, "a");
-    EXPECT_EQ(keyLog.Text(), "282: F1");
     Press(KeyCodes::F1);
+    ASSERT_FALSE(keys->enabled);
+    EXPECT_EQ(keyLog.Text(), "27: Escape");
+    Press(KeyCodes::A, "a");
+    EXPECT_EQ(keyLog.Text(), "27: Escape");
+    Press(KeyCodes::F1);  // the app is live again in this frame
+    EXPECT_EQ(keyLog.Text(), "282: F1");
     Press(KeyCodes::A, "a");
     EXPECT_EQ(keyLog.Text(), "97: A");
     settings.OnKeyLogClick();

@@ -307,7 +307,7 @@ TEST_F(HomeTest, DialogsTakeTheKeysAndWatchNowNeedsChannels) {
     scene = std::make_unique<MainScene>();
     Frames(3);
     ASSERT_EQ(Arrangement(), "Home");
-    ASSERT_FALSE(Home()->IsDialogVisible()) << "fresh data: no loading dialog";
+    ASSERT_FALSE(Home()->IsCovered()) << "fresh data: no loading dialog";
 
     Home()->GetShowMessageDialog()->ShowPanel(QStringLiteral("m"), [] {});
     Frames(1);
@@ -322,7 +322,7 @@ TEST_F(HomeTest, DialogsTakeTheKeysAndWatchNowNeedsChannels) {
     EXPECT_EQ(Arrangement(), "Home");
     EXPECT_EQ(Toast(), "Tv Player not available");
     EXPECT_TRUE(QuibApiManager::Instance()->IsLoading()) << "a new load started";
-    EXPECT_TRUE(Home()->IsDialogVisible()) << "its loading dialog now takes the keys";
+    EXPECT_TRUE(Home()->IsCovered()) << "its loading dialog now takes the keys";
 }
 
 TEST_F(HomeTest, ReturningWithStaleDataClosesThePreviewAndLoadsAgain) {
