@@ -1,6 +1,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 #include <clocale>
 #include <unistd.h>
@@ -85,5 +86,9 @@ int main(int argc, char* argv[]) {
     shell.OpenScene(QString::fromLatin1(SplashScene::SCENE_NAME));
 
     FrameLoop::Instance().Run(60);
-    return app.exec();
+    const int result = app.exec();
+    // Background work (feed parsing, picture decoding, guide stores) ends before
+    // the statics it uses are destroyed.
+    QThreadPool::globalInstance()->waitForDone(10000);
+    return result;
 }

@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <clocale>
 
 #include "engine/AppPaths.h"
@@ -24,5 +25,9 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     com::fendo::quib::tv::AppPaths::SetRoot(home.path());
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Background work (feed parsing, picture decoding, guide stores) ends before
+    // the statics it uses are destroyed.
+    QThreadPool::globalInstance()->waitForDone(30000);
+    return result;
 }
