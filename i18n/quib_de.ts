@@ -406,5 +406,17 @@
         <source>‹ Back</source>
         <translation>‹ Zurück</translation>
     </message>
+    <message>
+        <source>Connecting…</source>
+        <translation>Verbindung wird hergestellt…</translation>
+    </message>
+    <message>
+        <source>Could not connect to %1</source>
+        <translation>Keine Verbindung zu %1</translation>
+    </message>
+    <message>
+        <source>The connection to %1 ended</source>
+        <translation>Die Verbindung zu %1 wurde beendet</translation>
+    </message>
 </context>
 </TS>

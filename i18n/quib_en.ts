@@ -406,5 +406,17 @@
         <source>‹ Back</source>
         <translation>‹ Back</translation>
     </message>
+    <message>
+        <source>Connecting…</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message>
+        <source>Could not connect to %1</source>
+        <translation>Could not connect to %1</translation>
+    </message>
+    <message>
+        <source>The connection to %1 ended</source>
+        <translation>The connection to %1 ended</translation>
+    </message>
 </context>
 </TS>

@@ -406,5 +406,17 @@
         <source>‹ Back</source>
         <translation>‹ Retour</translation>
     </message>
+    <message>
+        <source>Connecting…</source>
+        <translation>Connexion…</translation>
+    </message>
+    <message>
+        <source>Could not connect to %1</source>
+        <translation>Impossible de se connecter à %1</translation>
+    </message>
+    <message>
+        <source>The connection to %1 ended</source>
+        <translation>La connexion à %1 est terminée</translation>
+    </message>
 </context>
 </TS>

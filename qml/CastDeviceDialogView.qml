@@ -131,19 +131,21 @@ LayerView {
                     }
                 }
                 Row {
+                    readonly property bool connecting: view.logic ? view.logic.connecting : false
                     spacing: Theme.space2
-                    visible: view.logic ? (view.logic.searching || view.rows.length === 0) : false
+                    visible: view.logic ? (connecting || view.logic.searching || view.rows.length === 0) : false
                     height: Theme.controlHeight
                     Spinner {
                         anchors.verticalCenter: parent.verticalCenter
                         size: 40
-                        visible: view.logic ? view.logic.searching : false
+                        visible: parent.connecting || (view.logic ? view.logic.searching : false)
                     }
                     Text {
                         objectName: "castSearchText"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: view.logic && view.logic.searching ? qsTranslate("Ui", "Looking for devices…")
-                                                                 : qsTranslate("Ui", "No cast devices found")
+                        text: parent.connecting ? qsTranslate("Ui", "Connecting…")
+                              : view.logic && view.logic.searching ? qsTranslate("Ui", "Looking for devices…")
+                              : qsTranslate("Ui", "No cast devices found")
                         color: Theme.textSecondary
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.body

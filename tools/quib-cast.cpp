@@ -1,6 +1,7 @@
 // quib-cast: sends one live stream to a cast receiver, or lists receivers,
 // with the app's own casting package. For support and scripted checks.
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include "cast/CastDiscovery.h"
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
+#include "engine/Log.h"
 
 using namespace com::fendo::quib::tv;
 
@@ -36,6 +38,23 @@ void PrintJson(const QJsonObject& object) {
     std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+// Stream addresses in the receiver's answers are printed with their secrets masked.
+QJsonValue Masked(const QJsonValue& value, const QString& key = {}) {
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) it.value() = Masked(it.value(), it.key());
+        return object;
+    }
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (auto it = array.begin(); it != array.end(); ++it) *it = Masked(*it);
+        return array;
+    }
+    if (value.isString() && (key == QLatin1String("contentId") || key == QLatin1String("contentUrl")))
+        return Log::MaskSecrets(value.toString());
+    return value;
 }
 
 QJsonObject ReceiverJson(const CastReceiverInfo& r) {
@@ -131,7 +150,7 @@ int main(int argc, char** argv) {
     int loadId = 0;
     bool loaded = false;
     QObject::connect(&connection, &CastConnection::messageReceived, [](const QString& ns, const QJsonObject& payload) {
-        PrintJson(QJsonObject{{QStringLiteral("namespace"), ns}, {QStringLiteral("payload"), payload}});
+        PrintJson(QJsonObject{{QStringLiteral("namespace"), ns}, {QStringLiteral("payload"), Masked(payload)}});
     });
     QObject::connect(&connection, &CastConnection::certificateChanged,
                      [](const QString& id, const QString& previous, const QString& current) {

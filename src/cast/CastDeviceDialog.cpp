@@ -35,8 +35,11 @@ void CastDeviceDialog::SetSender(CastSender* sender) {
     if (!sender) return;
     connect(sender->Discovery(), &CastDiscovery::receiversChanged, this, &CastDeviceDialog::RefreshReceivers);
     connect(sender, &CastSender::connectionStateChanged, this, [this] {
-        if (IsConnected()) _errorText.clear();
         Q_EMIT contentChanged();
+        if (IsConnected()) {
+            _errorText.clear();
+            if (IsActiveSelf()) ClosePanel();
+        }
     });
     connect(sender, &CastSender::playingTitleChanged, this, &CastDeviceDialog::contentChanged);
     RefreshReceivers();
@@ -68,9 +71,9 @@ void CastDeviceDialog::ClosePanel() {
 void CastDeviceDialog::ConnectTo(int index) {
     if (index < 0 || index >= _receivers.size() || !_sender) return;
     _errorText.clear();
+    // The dialog stays (showing that it connects) until the receiver plays or says no.
     _sender->ConnectTo(_receivers.at(index));
     Q_EMIT contentChanged();
-    ClosePanel();
 }
 
 void CastDeviceDialog::Disconnect() {

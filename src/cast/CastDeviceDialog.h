@@ -42,7 +42,7 @@ public:
     void SetSender(CastSender* sender);
     void ShowPanel(const QString& title, const QImage& picture);
     Q_INVOKABLE void ClosePanel();
-    // Connects to the receiver of that row (closing the dialog).
+    // Connects to the receiver of that row; the dialog closes once it plays.
     Q_INVOKABLE void ConnectTo(int index);
     Q_INVOKABLE void Disconnect();
     Q_INVOKABLE void Select(int index);

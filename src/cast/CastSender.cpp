@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <utility>
 
 #include "cast/CastDeviceDialog.h"
 #include "engine/BuildSettings.h"
@@ -25,9 +26,19 @@ CastSender::CastSender(QObject* parent)
     connect(_connection, &CastConnection::connected, this, [this] {
         if (_callbacks.connected) Post(_callbacks.connected);
     });
+    connect(_connection, &CastConnection::connected, this, [this] { _wasConnected = true; });
     connect(_connection, &CastConnection::disconnected, this, [this](const QString& error) {
         if (_callbacks.disconnected) Post([cb = _callbacks.disconnected, error] { cb(error); });
-        if (!error.isEmpty() && _dialog) _dialog->SetErrorText(error);
+        const bool wasConnected = std::exchange(_wasConnected, false);
+        if (error.isEmpty()) return;  // the viewer's own disconnect
+        // What went wrong is in the log; the viewer reads what it means for them.
+        const QString name = _connection->Receiver().DisplayName();
+        const QString message = wasConnected ? QCoreApplication::translate("Ui", "The connection to %1 ended").arg(name)
+                                             : QCoreApplication::translate("Ui", "Could not connect to %1").arg(name);
+        if (_dialog && _dialog->IsActiveInHierarchy())
+            _dialog->SetErrorText(message);
+        else
+            Utils::ShowMessage(message);
     });
     connect(_connection, &CastConnection::stateChanged, this, [this](int state) {
         if (_callbacks.stateChanged) Post([cb = _callbacks.stateChanged, state] { cb(state); });

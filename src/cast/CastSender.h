@@ -64,6 +64,7 @@ private:
 
     Callbacks _callbacks;
     bool _initialised = false;
+    bool _wasConnected = false;  // the session that ends had been connected
     CastDiscovery* _discovery;
     CastConnection* _connection;
     QPointer<CastDeviceDialog> _dialog;

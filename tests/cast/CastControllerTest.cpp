@@ -221,6 +221,7 @@ TEST_F(CastScene, ConnectingSendsTheChannelAndTurnsThePlayerIntoARemote) {
     Cast()->Dialog()->ConnectTo(0);
     ASSERT_TRUE(RunUntil([&] { return Cast()->IsConnected() && !receiver->Loads().empty(); }));
     Frames(2);
+    EXPECT_FALSE(Cast()->Dialog()->IsActiveInHierarchy()) << "the dialog goes once the receiver plays";
     // The active channel, with the programme on now as subtitle.
     const auto channel = DbHelper::GetInstance().GetChannelById(ChannelPrefs::GetActiveChannelId());
     ASSERT_TRUE(channel);
@@ -298,6 +299,9 @@ TEST_F(CastScene, TheReceiverEndingOrFailingLeavesAClearDisconnectedState) {
         c.fault();
         ASSERT_TRUE(RunUntil([&] { return !Cast()->IsConnected(); })) << c.name;
         ASSERT_TRUE(RunUntil([&] { return Player()->IsPlaying(); })) << c.name << ": local playback resumes";
+        EXPECT_EQ(Toast(),
+                  QStringLiteral("The connection to %1 ended").arg(QString::fromStdString(receiver->Address())))
+            << c.name;
         Frames(2);
         EXPECT_FALSE(Visible("castBlockingPanel")) << c.name;
         EXPECT_TRUE(VideoTouch()->ShouldReactToTaps()) << c.name;
@@ -314,14 +318,16 @@ TEST_F(CastScene, ARefusedLaunchNeverConnectsAndTheDialogSaysWhy) {
     Panel()->OnCastClick();
     ASSERT_TRUE(RunUntil([&] { return Cast()->Dialog()->IsActiveInHierarchy(); }, 3000));
     Cast()->Dialog()->ConnectTo(0);
+    EXPECT_TRUE(Cast()->Dialog()->IsConnecting());
     ASSERT_TRUE(RunUntil([&] { return !Cast()->Dialog()->ErrorText().isEmpty(); }));
     Frames(3);
+    EXPECT_TRUE(Cast()->Dialog()->IsActiveInHierarchy()) << "the dialog stays to say why";
+    EXPECT_EQ(Cast()->Dialog()->ErrorText(),
+              QStringLiteral("Could not connect to %1").arg(QString::fromStdString(receiver->Address())));
+    EXPECT_TRUE(Visible("castDialogError"));
     EXPECT_FALSE(Cast()->IsConnected());
     EXPECT_TRUE(receiver->Loads().empty());
     EXPECT_TRUE(Player()->IsPlaying());
-    Panel()->OnCastClick();
-    ASSERT_TRUE(RunUntil([&] { return Cast()->Dialog()->IsActiveInHierarchy(); }, 3000));
-    EXPECT_TRUE(Cast()->Dialog()->ErrorText().contains(QStringLiteral("refused")));
 }
 
 TEST_F(CastScene, AChangedCertificateIsShownToTheViewer) {

@@ -47,11 +47,11 @@ TEST(CastToolTest, SendsTheStreamPrintsTheAnswersAndExitsOnceLoaded) {
     CastReceiver receiver(options);
     ASSERT_TRUE(receiver.Start()) << receiver.LastError();
     const QString address = QString::fromStdString(receiver.Address());
-    const ToolRun run = RunTool({QStringLiteral("--receiver"), address, QStringLiteral("--url"),
-                                 QStringLiteral("http://127.0.0.1:9/live/1/index.m3u8"), QStringLiteral("--title"),
-                                 QStringLiteral("ZANDOR"), QStringLiteral("--subtitle"), QStringLiteral("Channel 1"),
-                                 QStringLiteral("--image"), QStringLiteral("http://127.0.0.1:9/logo.png"),
-                                 QStringLiteral("--hold"), QStringLiteral("0.5")});
+    const ToolRun run = RunTool(
+        {QStringLiteral("--receiver"), address, QStringLiteral("--url"),
+         QStringLiteral("http://127.0.0.1:9/live/1/index.m3u8?token=s3cr3t"), QStringLiteral("--title"),
+         QStringLiteral("ZANDOR"), QStringLiteral("--subtitle"), QStringLiteral("Channel 1"), QStringLiteral("--image"),
+         QStringLiteral("http://127.0.0.1:9/logo.png"), QStringLiteral("--hold"), QStringLiteral("0.5")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     ASSERT_FALSE(run.lines.isEmpty());
     QStringList kinds;
@@ -64,7 +64,10 @@ TEST(CastToolTest, SendsTheStreamPrintsTheAnswersAndExitsOnceLoaded) {
     EXPECT_EQ(kinds,
               (QStringList{QStringLiteral("RECEIVER_STATUS"), QStringLiteral("RECEIVER_STATUS"),
                            QStringLiteral("connected"), QStringLiteral("MEDIA_STATUS"), QStringLiteral("loaded")}));
+    for (const QJsonObject& line : run.lines)
+        EXPECT_FALSE(QJsonDocument(line).toJson().contains("s3cr3t")) << "stream addresses are printed masked";
     ASSERT_EQ(receiver.Loads().size(), 1u);
+    EXPECT_EQ(receiver.Loads().at(0).url, "http://127.0.0.1:9/live/1/index.m3u8?token=s3cr3t");
     EXPECT_EQ(receiver.Loads().at(0).title, "ZANDOR");
     EXPECT_EQ(receiver.Loads().at(0).subtitle, "Channel 1");
     EXPECT_GE(receiver.PongsReceived(), 1) << "heartbeats are answered while held";
