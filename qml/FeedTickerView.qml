@@ -8,7 +8,7 @@ LayerView {
     enabled: false
 
     Binding { target: view.logic; when: view.logic !== null; property: "startHeight"; value: band.height }
-    Binding { target: view.logic; when: view.logic !== null; property: "emojiSize"; value: Math.round(headline.font.pixelSize * 1.15) }
+    Binding { target: view.logic; when: view.logic !== null; property: "emojiSize"; value: Math.round(headline.font.pixelSize * 1.3) }
 
     Rectangle {
         id: band

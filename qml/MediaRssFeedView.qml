@@ -59,13 +59,34 @@ LayerView {
                 }
             }
         }
-        // A thin scrim at the top edge keeps the frame readable over bright pictures.
+        // The frame's hairline over the pictures.
         Rectangle {
             anchors.fill: parent
             color: "transparent"
             radius: Theme.radius
             border.width: Theme.hairlineWidth
             border.color: Theme.hairline
+        }
+    }
+    // Where the cycle stands: one dot per stored media.
+    Row {
+        objectName: "mediaFeedDots"
+        anchors.horizontalCenter: frame.horizontalCenter
+        anchors.top: frame.bottom
+        anchors.topMargin: Theme.space3
+        spacing: Theme.space2
+        visible: view.logic ? view.logic.mediaCount > 1 : false
+        Repeater {
+            model: view.logic ? Math.min(view.logic.mediaCount, 24) : 0
+            delegate: Rectangle {
+                required property int index
+                readonly property bool current: view.logic && view.logic.activeMediaPosition === index
+                width: current ? 32 : 10
+                height: 10
+                radius: 5
+                color: current ? Theme.accent : Theme.raised
+                Behavior on width { NumberAnimation { duration: Theme.focusMs; easing.type: Easing.OutCubic } }
+            }
         }
     }
 }

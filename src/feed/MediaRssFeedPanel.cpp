@@ -186,6 +186,7 @@ void MediaRssFeedPanel::Clear() {
         if (auto* item = qobject_cast<RssFeedItem*>(child)) item->Destroy();
     _currentRssFeedItem = nullptr;
     _previousRssFeedItem = nullptr;
+    _mediaCount = 0;
     Q_EMIT itemsChanged();
     DbHelper::GetInstance().ClearLongRssFeedTable();
     _rssFeedImageUrlList.clear();
@@ -376,6 +377,8 @@ void MediaRssFeedPanel::OnMediaStored(const std::shared_ptr<Stored>& stored) {
     }
     if (!_isItemInstantiated) CreateItem();
     _loadMediaPosition = stored->position + 1;
+    _mediaCount = std::max(_mediaCount, int(ListMediaFiles(_feedFilePath).size()));
+    Q_EMIT itemsChanged();
     Q_EMIT mediaStored(stored->position, stored->path);
     if (IsActiveInHierarchy()) LoadMedia();
 }
@@ -383,6 +386,7 @@ void MediaRssFeedPanel::OnMediaStored(const std::shared_ptr<Stored>& stored) {
 void MediaRssFeedPanel::CreateItem() {
     const QStringList files = ListMediaFiles(_feedFilePath);
     if (files.isEmpty()) return;
+    _mediaCount = int(files.size());
     if (_activeMediaPosition < 0 || _activeMediaPosition >= files.size()) _activeMediaPosition = 0;
     const QString path = files.at(_activeMediaPosition);
     const bool video = path.endsWith(QLatin1String(".mp4"));

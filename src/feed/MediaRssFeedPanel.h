@@ -36,6 +36,9 @@ class MediaRssFeedPanel : public UiLayer {
     Q_OBJECT
     Q_PROPERTY(QList<QObject*> items READ ItemObjects NOTIFY itemsChanged)
     Q_PROPERTY(bool hasItem READ HasItem NOTIFY itemsChanged)
+    // The stored media and the position of the one shown (the view's page dots).
+    Q_PROPERTY(int mediaCount READ MediaCount NOTIFY itemsChanged)
+    Q_PROPERTY(int activeMediaPosition READ ActiveMediaPosition NOTIFY itemsChanged)
     Q_PROPERTY(int panelWidth READ ImageWidth WRITE SetPanelWidth NOTIFY sizeChanged)
     Q_PROPERTY(int panelHeight READ ImageHeight WRITE SetPanelHeight NOTIFY sizeChanged)
     Q_PROPERTY(double imageSlideDelay MEMBER _imageSlideDelay NOTIFY sizeChanged)
@@ -87,6 +90,7 @@ public:
     bool IsReading() const { return _readRequest && _readRequest->IsPending(); }
     bool IsDownloading() const { return _loadMediaHttpRequest && _loadMediaHttpRequest->IsPending(); }
     bool HasItem() const { return _currentRssFeedItem != nullptr; }
+    int MediaCount() const { return _mediaCount; }
 
     // Handlers of the items' callbacks.
     void OnItemLoaded();
@@ -133,6 +137,7 @@ private:
     QPointer<RssFeedItem> _previousRssFeedItem;
     QPointer<RssFeedItem> _currentRssFeedItem;
     QString _feedFilePath;
+    int _mediaCount = 0;  // files in the folder when the last item was made
     // Grows with every clear: work of an earlier feed is dropped.
     quint64 _feedGeneration = 0;
 };
