@@ -111,6 +111,14 @@
 <context>
     <name>Ui</name>
     <message>
+        <source>Connecting…</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message>
+        <source>The keyring is locked, so the saved sign-in cannot be read. Unlock it and restart, or sign in again.</source>
+        <translation>The keyring is locked, so the saved sign-in cannot be read. Unlock it and restart, or sign in again.</translation>
+    </message>
+    <message>
         <source>Channel groups</source>
         <translation>Channel groups</translation>
     </message>

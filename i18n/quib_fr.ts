@@ -111,6 +111,14 @@
 <context>
     <name>Ui</name>
     <message>
+        <source>Connecting…</source>
+        <translation>Connexion en cours…</translation>
+    </message>
+    <message>
+        <source>The keyring is locked, so the saved sign-in cannot be read. Unlock it and restart, or sign in again.</source>
+        <translation>Le trousseau est verrouillé : la connexion enregistrée ne peut pas être lue. Déverrouillez-le et redémarrez, ou reconnectez-vous.</translation>
+    </message>
+    <message>
         <source>Channel groups</source>
         <translation>Groupes de chaînes</translation>
     </message>
