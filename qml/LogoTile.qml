@@ -14,7 +14,7 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 4
         fillMode: Image.PreserveAspectFit
-        asynchronous: false
+        asynchronous: true
         cache: false
         smooth: true
         source: tile.source

@@ -1,6 +1,7 @@
 #include "storage/ImageLoader.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +10,10 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <QUrl>
+#include <atomic>
+#include <functional>
 #include <optional>
 
 #include "engine/AppPaths.h"
@@ -75,8 +79,52 @@ std::optional<QUrl> MediaUrl(const QString& relativePath) {
     return url;
 }
 
-void Show(PictureElement* element, const QImage& picture) {
-    if (element && !picture.isNull()) element->SetImage(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+std::atomic<int> g_pendingDecodes{0};
+
+QThreadPool& DecodePool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool();
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
+}
+
+// A logo as it is shown: no larger than the logo box, in the format the
+// scene graph takes as it is.
+QImage FitLogo(QImage picture) {
+    if (picture.isNull()) return picture;
+    if (picture.width() > ImageLoader::LOGO_BOX || picture.height() > ImageLoader::LOGO_BOX)
+        picture =
+            picture.scaled(ImageLoader::LOGO_BOX, ImageLoader::LOGO_BOX, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Makes the picture on a decoder thread and shows it on the main thread,
+// unless the element went away or got another picture meanwhile.
+void ShowLater(PictureElement* element, std::function<QImage()> make) {
+    if (!element) return;
+    QPointer<PictureElement> target(element);
+    const quint64 ticket = element->BeginLoad();
+    ++g_pendingDecodes;
+    DecodePool().start([target, ticket, make = std::move(make)] {
+        const QImage picture = make();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [target, ticket, picture] {
+                --g_pendingDecodes;
+                if (target && target->IsCurrentLoad(ticket) && !picture.isNull()) target->SetImage(picture);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// `logo`: fitted into the logo box; other pictures keep their size.
+void Show(PictureElement* element, const QImage& picture, bool logo) {
+    if (!element || picture.isNull()) return;
+    ShowLater(element, [picture, logo] {
+        return logo ? FitLogo(picture) : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    });
 }
 
 RequestHandlePtr Download(const QUrl& url, std::function<void(HttpResponse&)> onSuccess) {
@@ -120,7 +168,7 @@ RequestHandlePtr ImageLoader::LoadLogo(const QString& logoPath, PictureElement* 
     QPointer<PictureElement> element(image);
     return Download(*url, [element, logoPath](HttpResponse& r) {
         if (!element) return;  // destroyed meanwhile: neither shown nor stored
-        Show(element, r.image);
+        Show(element, r.image, true);
         // The bytes as sent, even when they do not decode.
         SaveLogoToFile(logoPath, r.body);
     });
@@ -131,7 +179,7 @@ RequestHandlePtr ImageLoader::LoadPoster(const QString& url, PictureElement* ima
     QString relative = url;
     if (!prefix.isEmpty()) relative.remove(prefix);
     if (!CacheFilePath(relative)) return nullptr;
-    if (LoadFromFile(relative, image)) return nullptr;
+    if (LoadFromFile(relative, image, false)) return nullptr;
     const auto address = MediaUrl(relative);
     if (!address) return nullptr;
     QPointer<PictureElement> element(image);
@@ -139,7 +187,7 @@ RequestHandlePtr ImageLoader::LoadPoster(const QString& url, PictureElement* ima
         if (!element || r.image.isNull()) return;
         QImage poster = r.image;
         TextureScaler::scale(poster, POSTER_WIDTH, POSTER_HEIGHT, TextureScaler::FilterMode::Trilinear);
-        Show(element, poster);
+        Show(element, poster, false);
         QByteArray jpeg;
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
@@ -152,7 +200,7 @@ RequestHandlePtr ImageLoader::LoadPoster(const QString& url, PictureElement* ima
 RequestHandlePtr ImageLoader::LoadByUrl(const QString& url, PictureElement* image) {
     QPointer<PictureElement> element(image);
     return Download(QUrl(url), [element](HttpResponse& r) {
-        if (element) Show(element, r.image);
+        if (element) Show(element, r.image, false);
     });
 }
 
@@ -172,18 +220,28 @@ void ImageLoader::DeleteAllLogos() {
     }
 }
 
-bool ImageLoader::LoadFromFile(const QString& fileName, PictureElement* image) {
+bool ImageLoader::LoadFromFile(const QString& fileName, PictureElement* image, bool fitLogo) {
     const auto path = CacheFilePath(fileName);
     if (!path) return false;
-    QFile file(*path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return false;
-    if (file.size() > MAX_PICTURE_BYTES) {
+    const QFileInfo info(*path);
+    if (!info.isFile()) return false;
+    if (info.size() > MAX_PICTURE_BYTES) {
         Log::Warning(kTag, QStringLiteral("Cached picture %1 is too large").arg(Log::MaskSecrets(*path)));
         return false;
     }
-    SetImageTexture(image, file.readAll());
+    // Read and decoded on a decoder thread: a large cached logo takes tens
+    // of milliseconds. The view shows the channel's initials meanwhile.
+    const QString file = *path;
+    ShowLater(image, [file, fitLogo] {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return QImage();
+        const QImage picture = DecodePicture(f.read(MAX_PICTURE_BYTES + 1));
+        return fitLogo ? FitLogo(picture) : picture;
+    });
     return true;
 }
+
+int ImageLoader::PendingDecodes() { return g_pendingDecodes.load(); }
 
 QImage ImageLoader::DecodePicture(const QByteArray& data) {
     if (data.isEmpty() || data.size() > MAX_PICTURE_BYTES) return {};

@@ -44,7 +44,15 @@ public:
 
     // The cache file of a relative path, or nothing when the path is refused.
     static std::optional<QString> CacheFilePath(const QString& relativePath);
-    static bool LoadFromFile(const QString& fileName, PictureElement* image);
+    // Cached pictures are read, decoded and fitted into LOGO_BOX on a decoder
+    // thread (`fitLogo` false: posters, kept at their size); the element
+    // gets its picture a moment later (true: the file is there and is being
+    // read).
+    static bool LoadFromFile(const QString& fileName, PictureElement* image, bool fitLogo = true);
+    // Cached and downloaded logos are shown at most this large (pixels).
+    static constexpr int LOGO_BOX = 512;
+    // Decodes started and not yet handed to their elements (tests).
+    static int PendingDecodes();
     // Decodes PNG or JPEG bytes (bounded) and shows them; false when they
     // cannot be decoded (the element keeps what it showed).
     static bool SetImageTexture(PictureElement* image, const QByteArray& data);

@@ -15,6 +15,7 @@ PictureElement::PictureElement(QObject* parent) : QObject(parent), _id(g_nextId+
 PictureElement::~PictureElement() { PictureImageProvider::Forget(_id); }
 
 void PictureElement::SetImage(const QImage& image) {
+    ++_loadTicket;  // a picture still being decoded for this element is not wanted any more
     _image = image;
     ++_generation;
     if (_image.isNull())
@@ -25,6 +26,7 @@ void PictureElement::SetImage(const QImage& image) {
 }
 
 void PictureElement::Clear() {
+    ++_loadTicket;
     if (_image.isNull()) return;
     SetImage(QImage());
 }

@@ -33,12 +33,18 @@ public:
     // Pictures set so far (tests, diagnostics).
     int Generation() const { return _generation; }
 
+    // For pictures decoded elsewhere: a load started now is still wanted
+    // when it ends if no other picture, Clear() or load came meanwhile.
+    quint64 BeginLoad() { return ++_loadTicket; }
+    bool IsCurrentLoad(quint64 ticket) const { return ticket == _loadTicket; }
+
 Q_SIGNALS:
     void ImageChanged();
 
 private:
     quint64 _id;
     int _generation = 0;
+    quint64 _loadTicket = 0;
     QImage _image;
 };
 

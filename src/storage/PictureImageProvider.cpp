@@ -16,7 +16,10 @@ QHash<quint64, QImage>& Images() {
 }
 }  // namespace
 
-PictureImageProvider::PictureImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+// Always off the main thread: scaling a picture to its item's size may take
+// a while.
+PictureImageProvider::PictureImageProvider()
+    : QQuickImageProvider(QQuickImageProvider::Image, QQmlImageProviderBase::ForceAsynchronousImageLoading) {}
 
 QImage PictureImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
     const quint64 element = id.section(QLatin1Char('/'), 0, 0).toULongLong();

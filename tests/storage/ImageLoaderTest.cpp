@@ -119,7 +119,12 @@ protected:
     bool LoadLogoAndWait(const QString& path, PictureElement& element) {
         const auto handle = ImageLoader::LoadLogo(path, &element);
         if (handle) EXPECT_TRUE(test::WaitUntil([&] { return handle->IsDone(); }));
+        WaitForDecodes();
         return handle != nullptr;
+    }
+    // Cached and downloaded pictures reach their elements from a decoder thread.
+    static void WaitForDecodes() {
+        EXPECT_TRUE(test::WaitUntil([] { return ImageLoader::PendingDecodes() == 0; }));
     }
 
     QString Graphics() const { return AppPaths::CacheDir() + QStringLiteral("/Graphics"); }
@@ -273,6 +278,7 @@ TEST_F(ImageLoaderTest, PosterIsScaledAndStoredAsJpeg) {
     const auto handle = ImageLoader::LoadPoster(server.Base() + QStringLiteral("/posters/p.png"), &element);
     ASSERT_TRUE(handle);
     ASSERT_TRUE(test::WaitUntil([&] { return handle->IsDone(); }));
+    WaitForDecodes();
     EXPECT_EQ(element.ImageSize(), QSize(ImageLoader::POSTER_WIDTH, ImageLoader::POSTER_HEIGHT));
     const QByteArray stored = ReadFile(*ImageLoader::CacheFilePath(QStringLiteral("/posters/p.png")));
     QBuffer buffer;
@@ -284,7 +290,37 @@ TEST_F(ImageLoaderTest, PosterIsScaledAndStoredAsJpeg) {
 
     PictureElement again;
     EXPECT_FALSE(ImageLoader::LoadPoster(server.Base() + QStringLiteral("/posters/p.png"), &again));
+    WaitForDecodes();
     EXPECT_EQ(again.ImageSize(), QSize(420, 600));
+}
+
+// A large cached logo is read and decoded on a decoder thread and shown
+// fitted into the logo box; the element has no picture until then (the view
+// shows the initials). A picture set meanwhile, or a cleared element, is not
+// overwritten by the late decode.
+TEST_F(ImageLoaderTest, CachedLogosDecodeOffTheMainThreadFittedToTheLogoBox) {
+    const QByteArray big = Png(4096, 2048, Qt::green);
+    ASSERT_TRUE(ImageLoader::SaveLogoToFile(QStringLiteral("/logos/big.png"), big));
+    PictureElement element;
+    EXPECT_FALSE(ImageLoader::LoadLogo(QStringLiteral("/logos/big.png"), &element));  // from the cache
+    EXPECT_FALSE(element.HasImage()) << "decoded on the main thread";
+    WaitForDecodes();
+    ASSERT_TRUE(element.HasImage());
+    EXPECT_EQ(element.ImageSize(), QSize(ImageLoader::LOGO_BOX, ImageLoader::LOGO_BOX / 2));
+    EXPECT_EQ(element.Image().format(), QImage::Format_ARGB32_Premultiplied);
+
+    PictureElement overtaken;
+    ImageLoader::LoadLogo(QStringLiteral("/logos/big.png"), &overtaken);
+    QImage mine(4, 4, QImage::Format_ARGB32_Premultiplied);
+    mine.fill(Qt::red);
+    overtaken.SetImage(mine);
+    PictureElement cleared;
+    ImageLoader::LoadLogo(QStringLiteral("/logos/big.png"), &cleared);
+    cleared.Clear();
+    WaitForDecodes();
+    EXPECT_EQ(overtaken.ImageSize(), QSize(4, 4));
+    EXPECT_FALSE(cleared.HasImage());
+    EXPECT_EQ(server.Requests(), 0);
 }
 
 TEST_F(ImageLoaderTest, DecodingIsBounded) {
