@@ -24,7 +24,9 @@
 #include "player/ChannelNavigator.h"
 #include "player/ChannelPlayback.h"
 #include "player/GroupItem.h"
+#include "player/PlayerEpgItem.h"
 #include "player/TvPlayerChannelList.h"
+#include "player/TvPlayerEpgManager.h"
 #include "player/TvPlayerGroupList.h"
 #include "player/TvPlayerPanel.h"
 #include "screens/AppShell.h"
@@ -67,7 +69,7 @@ LineUp MakeLineUp(const std::vector<int>& serviceIds) {
             c.ChannelId = 7000 + n;
             c.Position = n;
             c.Name = QStringLiteral("Channel %1").arg(n);
-            c.IsHasEpg = false;
+            c.IsHasEpg = n == 30;  // the one channel with a programme stored
             c.GroupId = group;
             c.GroupPosition = group;
             l.channels.push_back(c);
@@ -176,7 +178,18 @@ protected:
         UniToastMessage* toast = shell->GetSystemCanvas()->ToastMessage();
         return toast->IsActiveSelf() ? toast->Text() : QString();
     }
-    QQuickItem* Item(const char* name) const { return window->findChild<QQuickItem*>(name); }
+    // Walks the visual tree: delegates of a Repeater are not QObject children of the window.
+    QQuickItem* Item(const char* name) const {
+        if (QQuickItem* item = window->findChild<QQuickItem*>(name)) return item;
+        std::vector<QQuickItem*> todo{window->contentItem()};
+        while (!todo.empty()) {
+            QQuickItem* item = todo.back();
+            todo.pop_back();
+            if (item->objectName() == QLatin1String(name)) return item;
+            for (QQuickItem* child : item->childItems()) todo.push_back(child);
+        }
+        return nullptr;
+    }
     QString Text(const char* name) const {
         QQuickItem* item = Item(name);
         return item ? item->property("text").toString() : QStringLiteral("<missing>");
@@ -241,9 +254,12 @@ TEST_F(ChannelListWindow, OpensOnThePlayingChannelAndMovesOverChannelRowsOnly) {
 
     // Up runs over the Sport channels and passes the empty group's header
     // and Kids' header to 30; it stops at the last channel.
+    EXPECT_EQ(list->EpgManager()->Now()->Name(), "Not available for now") << "12 has no guide data";
     HighlightNumber(22);
     Key(Qt::Key_Up);
     EXPECT_EQ(Highlighted(), 30);
+    EXPECT_EQ(list->EpgManager()->Now()->Name(), "Cartoons") << "now and next of the highlighted channel";
+    EXPECT_EQ(Text("channelInfoName"), "Channel 30");
     Key(Qt::Key_Up);
     Key(Qt::Key_Up);
     Key(Qt::Key_Up);
@@ -446,6 +462,14 @@ TEST_F(ChannelListWindow, TouchHideButtonAndOutsideTapWaitOutTheFirstSecond) {
     list->OnLeftSwipe();
     EXPECT_FALSE(panel->IsChannelListOpen());
     EXPECT_EQ(StoredFavourites(), (std::vector<int>{14}));
+
+    // The on-screen digits type a number like the remote's.
+    Click("digitsButton");
+
+    Click("digit2");
+    Click("digit0");
+    time.Run(1.6);
+    EXPECT_EQ(panel->Navigator()->ActiveChannelId(), Id(20));
 }
 
 TEST_F(ChannelListWindow, FooterButtonsAreWhileCastingWhiteElseTheAccent) {
