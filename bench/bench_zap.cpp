@@ -1,49 +1,52 @@
-// Zap time: from the moment a channel change is asked for to the first
+// Zap time: from the key press that changes the channel to the first
 // picture of the new channel on the screen, on the stand-in's live HLS at
-// 720p and 1080p.
+// 720p and 1080p, over HTTPS.
 //
 // Reproduce (from the repository root):
 //
 //     scripts/prepare-assets build/bench && BUILD_DIR=build/bench JOBS=4 scripts/build --target bench_zap &&
 //     build/bench/bench/bench_zap
 //
-// Options: --zaps N (20 per case), --opengl (draw through the OpenGL
-// surface on the X display in $DISPLAY instead of the software surface on
-// the offscreen platform), --sweep / --sweep-only (also our player with
-// single libmpv start-up options changed, 720p only), --plain-get (the
-// "channel_url" request as a plain QNetworkAccessManager GET instead of the
-// API client), --no-close (open without closing first), --no-surface (to
-// "ready" only, no window).
+// Default run, in one process:
+//  - app: the running app (Main.qml, the shell, the main group, the frame
+//    loop on the real clock) on the player screen. An Up or Down key event
+//    goes to the window; the input layer, the player screen, the channel
+//    navigator and the playback component do the rest (the "channel_url"
+//    request through the API client, the shared player's open) until the
+//    player's surface has presented the first picture of the new channel.
+//    The 720p pair is two neighbouring channels; the 1080p pair two
+//    neighbouring favourites. "black" is the time the surface shows no
+//    picture (from the key press: the old picture goes at once).
+//  - baseline: bare libmpv (no Qt, no UI) with every option the app's player
+//    sets (zimg-threads included): one HTTPS GET of the same "channel_url"
+//    (kept alive), loadfile, until libmpv's software renderer has drawn the
+//    new file's first picture.
+// It ends with one line:
+//     result: zap median=<ms> p90=<ms> baseline_median=<ms> baseline_p90=<ms> ratio_median=<x> ratio_p90=<x>
+// over the zaps of both sizes.
 //
-// Cases, each alternating between two live channels of the same size:
-//  - app: the app's road: close the shared player's media, the middleware's
-//    "channel_url" request through the real API client (QuibAPI over the
-//    HttpClient, HTTPS), open the answer in the player (MpvVideoPlayer),
-//    until a VideoSurface in a window has painted the first picture of the
-//    new channel ("shown"); "ready" is the player's firstFrameReady.
-//  - bare: no UI, no Qt: one GET of the same "channel_url" (cpp-httplib,
-//    HTTPS, kept alive), libmpv loadfile, until libmpv's software renderer
-//    has drawn the first picture of the new file. "bare tuned" uses the
-//    app's start-up options, "bare defaults" libmpv's defaults.
-// Figures: median and 90th percentile in milliseconds ("url": the answer of
-// "channel_url" arrived).
+// Options: --zaps N (20 per case), --opengl (the app draws through OpenGL
+// on the X display in $DISPLAY instead of in software offscreen), --parts
+// (the older cases instead: the API client and player without the app,
+// "bare defaults", and with --sweep / --sweep-only single libmpv start-up
+// options changed, --plain-get, --no-close, --no-surface).
 //
-// Measured (15 cores, loopback, 20 zaps, software surface), shown median/p90:
-// app 52/76 ms at 720p and 64/85 ms at 1080p; bare with the app's options
-// 43/80 and 52/85; bare with libmpv's defaults 232/242 and 238/248. The
-// read-ahead limit (cache-secs=3) carries most of the gain: with libmpv's
-// default read-ahead the first picture waits ~150 ms more for the live
-// window. OpenGL surface under Xvfb (llvmpipe): 63/96 and 84/110 ms.
+// Earlier figures of the parts (15 cores, loopback, 20 zaps, software
+// surface), median/p90: player road 52/76 ms at 720p and 64/85 ms at
+// 1080p; bare with the app's options 43/80 and 52/85; bare with libmpv's
+// defaults 232/242 and 238/248.
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
 #include <chrono>
 #include <clocale>
@@ -59,23 +62,41 @@
 #include "api/QuibAPI.h"
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
+#include "engine/FrameLoop.h"
+#include "input/EventSystem.h"
 #include "platform/HttpClient.h"
 #include "platform/MpvVideoPlayer.h"
+#include "platform/VideoPlayers.h"
 #include "platform/VideoSurface.h"
+#include "player/ChannelNavigator.h"
+#include "player/ChannelPlayback.h"
+#include "player/TvPlayerPanel.h"
+#include "screens/AppShell.h"
+#include "screens/HomePanel.h"
+#include "screens/MainNavigation.h"
+#include "screens/ViewRegistry.h"
+#include "session/SceneNavigation.h"
 #include "standin/StandIn.h"
 #include "storage/AppPrefs.h"
+#include "storage/ChannelPrefs.h"
+#include "storage/DbHelper.h"
+#include "storage/FavoriteChannelId.h"
+
+Q_IMPORT_QML_PLUGIN(QuibPlugin)
 
 using namespace com::fendo::quib::tv;
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+double Ms(SteadyClock::time_point a, SteadyClock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
 
 bool Spin(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto end = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
-        if (Clock::now() > end) return false;
+        if (SteadyClock::now() > end) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         QThread::usleep(200);
     }
@@ -135,14 +156,14 @@ bool g_noSurface = false;
 AppResult RunApp(MpvVideoPlayer& player, QQuickWindow& window, const int channels[2], int zaps) {
     AppResult r;
     bool ready = false, shown = false, failed = false;
-    Clock::time_point t0, tUrl, tReady, tShown;
+    SteadyClock::time_point t0, tUrl, tReady, tShown;
     auto c1 = QObject::connect(&player, &VideoPlayer::firstFrameReady, [&] {
         ready = true;
-        tReady = Clock::now();
+        tReady = SteadyClock::now();
     });
     auto c2 = QObject::connect(&player, &MpvVideoPlayer::firstFramePresented, [&] {
         shown = true;
-        tShown = Clock::now();
+        tShown = SteadyClock::now();
     });
     auto c3 = QObject::connect(&player, &VideoPlayer::playbackError, [&](const QString& m) {
         std::fprintf(stderr, "playback error: %s\n", qPrintable(m));
@@ -152,11 +173,11 @@ AppResult RunApp(MpvVideoPlayer& player, QQuickWindow& window, const int channel
     for (int i = -1; i < zaps; ++i) {  // the first zap warms up and is not counted
         ready = shown = failed = false;
         const int id = channels[(i + 2) % 2];
-        t0 = Clock::now();
+        t0 = SteadyClock::now();
         if (!g_noClose) player.Close();
         if (g_plain) {
             g_plain->Get(id, [&](const QString& url) {
-                tUrl = Clock::now();
+                tUrl = SteadyClock::now();
                 if (url.isEmpty())
                     failed = true;
                 else
@@ -166,7 +187,7 @@ AppResult RunApp(MpvVideoPlayer& player, QQuickWindow& window, const int channel
             request = QuibAPI::GetChannelUrl(
                 id, false,
                 [&](const ChannelUrlResponse& res) {
-                    tUrl = Clock::now();
+                    tUrl = SteadyClock::now();
                     player.Open(res.ChannelUrl, true);
                 },
                 [&](int code, const QString& m) {
@@ -209,9 +230,31 @@ public:
         mpv_set_option_string(_h, "gpu-hwdec-interop", "no");
         mpv_set_option_string(_h, "idle", "yes");
         if (tuned) {
-            mpv_set_option_string(_h, "demuxer-lavf-probe-info", "nostreams");
-            mpv_set_option_string(_h, "vd-lavc-threads", "1");
-            mpv_set_option_string(_h, "cache-secs", "3");
+            // Every option the app's player sets (MpvVideoPlayer::Configure,
+            // software output): safety, start-up and output.
+            const char* options[][2] = {{"config", "no"},
+                                        {"terminal", "no"},
+                                        {"load-scripts", "no"},
+                                        {"ytdl", "no"},
+                                        {"osc", "no"},
+                                        {"load-stats-overlay", "no"},
+                                        {"load-osd-console", "no"},
+                                        {"load-auto-profiles", "no"},
+                                        {"input-default-bindings", "no"},
+                                        {"input-vo-keyboard", "no"},
+                                        {"input-terminal", "no"},
+                                        {"load-unsafe-playlists", "no"},
+                                        {"keep-open", "no"},
+                                        {"osd-level", "0"},
+                                        {"demuxer-lavf-probe-info", "nostreams"},
+                                        {"vd-lavc-threads", "1"},
+                                        {"cache-secs", "3"},
+                                        {"network-timeout", "10"},
+                                        {"tls-verify", "yes"},
+                                        {"sid", "no"},
+                                        {"zimg-threads", "1"}};
+            for (const auto& o : options) mpv_set_option_string(_h, o[0], o[1]);
+            mpv_set_option_string(_h, "tls-ca-file", standin.CaFile().c_str());
         }
         mpv_initialize(_h);
         char api[] = MPV_RENDER_API_TYPE_SW;
@@ -235,7 +278,7 @@ public:
 
     // One zap: milliseconds to the first drawn picture, or < 0.
     double Zap(int channelId) {
-        const auto t0 = Clock::now();
+        const auto t0 = SteadyClock::now();
         const std::string path = "/api/v1/channel_url?token=" + _token +
                                  "&subsystem=" + std::to_string(quib_standin::kSubsystem) +
                                  "&cid=" + std::to_string(channelId) + "&log=0";
@@ -255,14 +298,14 @@ public:
         // drawn before that may still be the previous channel's).
         bool started = false, restarted = false;
         const auto end = t0 + std::chrono::seconds(10);
-        while (Clock::now() < end) {
+        while (SteadyClock::now() < end) {
             for (mpv_event* e = mpv_wait_event(_h, 0); e->event_id != MPV_EVENT_NONE; e = mpv_wait_event(_h, 0)) {
                 if (e->event_id == MPV_EVENT_START_FILE &&
                     static_cast<mpv_event_start_file*>(e->data)->playlist_entry_id == entry)
                     started = true;
                 if (e->event_id == MPV_EVENT_PLAYBACK_RESTART && started && !restarted) {
                     restarted = true;
-                    lastReady = Ms(t0, Clock::now());
+                    lastReady = Ms(t0, SteadyClock::now());
                 }
             }
             bool update = false;
@@ -287,7 +330,7 @@ public:
                                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
             mpv_render_context_render(_rc, p);
-            if (restarted) return Ms(t0, Clock::now());
+            if (restarted) return Ms(t0, SteadyClock::now());
         }
         return -1;
     }
@@ -295,8 +338,8 @@ public:
     double lastReady = -1;
 
     void Watch(int ms) {  // keep drawing for a while between zaps
-        const auto end = Clock::now() + std::chrono::milliseconds(ms);
-        while (Clock::now() < end) {
+        const auto end = SteadyClock::now() + std::chrono::milliseconds(ms);
+        while (SteadyClock::now() < end) {
             while (mpv_wait_event(_h, 0)->event_id != MPV_EVENT_NONE) {}
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             if (mpv_render_context_update(_rc) & MPV_RENDER_UPDATE_FRAME) {
@@ -357,11 +400,207 @@ Stats RunBare(Bare& bare, const int channels[2], int zaps, int& failures, Stats&
     return s;
 }
 
+// ---- the running app, from a key press -------------------------------------------------------------------
+
+struct KeysResult {
+    Stats shown, ready, url;
+    int failures = 0;
+};
+
+class AppUnderTest {
+public:
+    explicit AppUnderTest(bool opengl) : _opengl(opengl) {}
+
+    bool Start(const QString& token) {
+        AppPrefs::SetToken(token);
+        AppPrefs::SetUsername(QStringLiteral("demo"));
+        AppPrefs::SetPassword(QStringLiteral("demo1234"));
+        ChannelPrefs::SetChannelUpdate(0);
+        ChannelPrefs::SetEpgUpdate(0);
+        SceneNavigation::Reset();
+        _shell = std::make_unique<AppShell>();
+        _engine = std::make_unique<QQmlApplicationEngine>();
+        RegisterViewTypes(*_engine);
+        _engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quib/Main.qml")));
+        if (_engine->rootObjects().isEmpty()) return false;
+        _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().constFirst());
+        if (!_window) return false;
+        _window->resize(1280, 720);
+        _window->show();
+        EventSystem::Instance().SetWindow(_window);
+        _shell->Attach(_engine.get(), _window);
+        FrameLoop::Instance().Run(60);
+        _shell->OpenScene(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN));
+        // Home loads line-up and guide and previews the active channel.
+        const bool loaded = Spin(
+            [&] {
+                HomePanel* home = Home();
+                return home && home->IsPlayerStarted() && DbHelper::GetInstance().GetEpgCount() > 0;
+            },
+            60000);
+        if (!loaded) {
+            std::fprintf(stderr, "the app did not reach a playing home preview\n");
+            return false;
+        }
+        // The two 1080p channels become neighbouring favourites (the first two entries).
+        std::vector<ChannelModel> copies;
+        for (int id : {1006, 1012})
+            if (auto c = DbHelper::GetInstance().GetChannelById(id))
+                copies.push_back(FavoriteChannelId::CreateFavoriteChannelModel(*c));
+        DbHelper::GetInstance().SaveFavoriteChannelList(copies);
+        Player()->Navigator()->ReadChannelList();
+        return true;
+    }
+
+    // Shows the player on `activeId`, playing.
+    bool Enter(int activeId) {
+        MainNavigation* navigation = MainNavigation::Instance();
+        if (!navigation) return false;
+        navigation->OpenHomePanel();
+        Spin([] { return false; }, 300);
+        ChannelPrefs::SetActiveChannelId(activeId);
+        navigation->OpenTvPlayerPanel();
+        Spin([] { return false; }, 100);
+        // The preview's channel resumes; another one is tuned.
+        TvPlayerPanel* player = Player();
+        if (player->Navigator()->ActiveChannelId() != activeId) player->OnChannelSelect(activeId);
+        return Spin(
+            [&] {
+                return player->Playback()->GetState() == ChannelPlayback::State::Playing &&
+                       VideoPlayers::Shared()->IsPlaying();
+            },
+            15000);
+    }
+
+    KeysResult Zap(int zaps) {
+        KeysResult r;
+        MpvVideoPlayer* player = VideoPlayers::Shared();
+        bool ready = false, shown = false, failed = false, url = false;
+        SteadyClock::time_point tUrl, tReady, tShown;
+        auto c1 = QObject::connect(player, &VideoPlayer::firstFrameReady, [&] {
+            ready = true;
+            tReady = SteadyClock::now();
+        });
+        auto c2 = QObject::connect(player, &MpvVideoPlayer::firstFramePresented, [&] {
+            shown = true;
+            tShown = SteadyClock::now();
+        });
+        auto c3 = QObject::connect(player, &VideoPlayer::mediaOpenChanged, [&] {
+            if (player->IsMediaOpen() && !url) {
+                url = true;
+                tUrl = SteadyClock::now();
+            }
+        });
+        auto c4 = QObject::connect(Player()->Playback(), &ChannelPlayback::failed, [&] { failed = true; });
+        for (int i = -1; i < zaps; ++i) {  // the first zap warms up and is not counted
+            ready = shown = failed = url = false;
+            const int key = (i + 2) % 2 == 1 ? Qt::Key_Up : Qt::Key_Down;
+            const auto t0 = SteadyClock::now();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(_window, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(_window, &release);
+            const bool ok = Spin([&] { return shown || failed; }, 10000) && shown;
+            if (i >= 0) {
+                if (ok) {
+                    r.shown.Add(Ms(t0, tShown));
+                    r.ready.Add(Ms(t0, tReady));
+                    if (url) r.url.Add(Ms(t0, tUrl));
+                } else {
+                    ++r.failures;
+                }
+            }
+            Spin([] { return false; }, 400);  // watch a little before the next zap
+        }
+        QObject::disconnect(c1);
+        QObject::disconnect(c2);
+        QObject::disconnect(c3);
+        QObject::disconnect(c4);
+        return r;
+    }
+
+    void Stop() {
+        FrameLoop::Instance().StopRunning();
+        if (VideoPlayer* player = VideoPlayers::Shared()) player->Close();
+        _engine.reset();
+        _shell.reset();
+        EventSystem::Instance().SetWindow(nullptr);
+        VideoPlayers::Shutdown();
+    }
+
+private:
+    static HomePanel* Home() {
+        MainNavigation* navigation = MainNavigation::Instance();
+        return navigation ? navigation->GetScreens().homePanel : nullptr;
+    }
+    static TvPlayerPanel* Player() {
+        MainNavigation* navigation = MainNavigation::Instance();
+        return navigation ? navigation->GetScreens().tvPlayerPanel : nullptr;
+    }
+
+    bool _opengl;
+    std::unique_ptr<AppShell> _shell;
+    std::unique_ptr<QQmlApplicationEngine> _engine;
+    QQuickWindow* _window = nullptr;
+};
+
+int RunKeys(quib_standin::StandIn& standin, const QString& token, int zaps, bool opengl) {
+    struct Case {
+        const char* name;
+        int first;        // active before the zaps (a Down from the second goes back to it)
+        int channels[2];  // the bare baseline alternates between the same two
+    } cases[] = {{"720p HLS", 1001, {1002, 1001}}, {"1080p HLS", -1006, {1012, 1006}}};
+    std::printf("Zap time from a key press in the app, %d zaps per case, %s surface, %d cores, over HTTPS\n", zaps,
+                opengl ? "OpenGL" : "software", QThread::idealThreadCount());
+    Stats all, allBase;
+    double black1080 = 0, baseFirst1080 = 0;
+    int failures = 0;
+    {
+        AppUnderTest app(opengl);
+        if (!app.Start(token)) return 1;
+        for (const auto& c : cases) {
+            if (!app.Enter(c.first)) {
+                std::fprintf(stderr, "%s: the player did not start playing\n", c.name);
+                return 1;
+            }
+            const KeysResult r = app.Zap(zaps);
+            std::printf("%s\n", c.name);
+            Print("app, key press", "url", r.url, r.failures);
+            Print("app, key press", "ready", r.ready, r.failures);
+            Print("app, key press (= black)", "shown", r.shown, r.failures);
+            for (double v : r.shown.v) all.Add(v);
+            failures += r.failures;
+            if (c.first < 0) black1080 = r.shown.Pct(0.5);
+        }
+        app.Stop();
+    }
+    for (const auto& c : cases) {
+        Bare bare(true, standin, token.toStdString());
+        int f = 0;
+        Stats ready;
+        const Stats b = RunBare(bare, c.channels, zaps, f, ready);
+        std::printf("%s\n", c.name);
+        Print("bare libmpv, app's options", "ready", ready, f);
+        Print("bare libmpv, app's options", "shown", b, f);
+        for (double v : b.v) allBase.Add(v);
+        failures += f;
+        if (c.first < 0) baseFirst1080 = b.Pct(0.5);
+    }
+    std::printf("1080p: black after the key press %.1f ms (median); the baseline's own first picture %.1f ms\n",
+                black1080, baseFirst1080);
+    if (failures) std::printf("failed zaps: %d\n", failures);
+    const double m = all.Pct(0.5), p = all.Pct(0.9), bm = allBase.Pct(0.5), bp = allBase.Pct(0.9);
+    std::printf(
+        "result: zap median=%.1f p90=%.1f baseline_median=%.1f baseline_p90=%.1f ratio_median=%.2f ratio_p90=%.2f\n", m,
+        p, bm, bp, bm > 0 ? m / bm : 0.0, bp > 0 ? p / bp : 0.0);
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     int zaps = 20;
-    bool opengl = false, sweep = false, sweepOnly = false, plainGet = false, noSurface = false;
+    bool opengl = false, sweep = false, sweepOnly = false, plainGet = false, noSurface = false, parts = false,
+         secureStreams = false;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--zaps") && i + 1 < argc)
             zaps = std::max(1, atoi(argv[++i]));
@@ -377,7 +616,14 @@ int main(int argc, char** argv) {
             g_noClose = true;
         else if (!strcmp(argv[i], "--no-surface"))
             noSurface = g_noSurface = true;
+        else if (!strcmp(argv[i], "--parts"))
+            parts = true;
+        else if (!strcmp(argv[i], "--secure-streams"))
+            secureStreams = true;
     }
+    // No audio device, as the baseline (ao=null): a machine without one
+    // would otherwise try every audio output at each open.
+    qputenv("QUIB_NULL_AUDIO", "1");
     if (opengl)
         qputenv("QT_QPA_PLATFORM", "xcb");
     else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -388,7 +634,11 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     AppPaths::SetRoot(home.path());
 
-    quib_standin::StandIn standin;
+    quib_standin::Options standinOptions;
+    // The middleware over HTTPS, as the app runs; the streams as the service
+    // hands them out (plain HTTP unless --secure-streams).
+    standinOptions.secureStreams = secureStreams;
+    quib_standin::StandIn standin(standinOptions);
     if (!standin.Start()) {
         std::fprintf(stderr, "stand-in: %s\n", standin.LastError().c_str());
         return 1;
@@ -453,6 +703,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     AppPrefs::SetToken(token);
+    if (!parts) return RunKeys(standin, token, zaps, opengl);
 
     auto options = MpvVideoPlayer::DefaultOptions(MpvVideoPlayer::Output::Video);
     options.nullAudio = true;

@@ -29,6 +29,20 @@ void FrameLoop::Run(int fps) { _timer.start(std::max(1, 1000 / std::max(1, fps))
 
 void FrameLoop::StopRunning() { _timer.stop(); }
 
+void FrameLoop::RequestFrame() {
+    if (!_timer.isActive() || _framePending) return;
+    _framePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _framePending = false;
+            if (!_timer.isActive() || _inStep) return;
+            Step();
+            _timer.start();  // the next tick one interval from now
+        },
+        Qt::QueuedConnection);
+}
+
 void FrameLoop::Register(Component* c) { _components.emplace_back(c); }
 
 void FrameLoop::Unregister(Component* c) {

@@ -29,6 +29,11 @@ public:
     void Run(int fps = 60);  // drives Step() from a precise timer
     void StopRunning();
     void Step();  // one frame
+    // While the timer drives the loop: the next frame runs as soon as the
+    // event loop is free instead of at the next tick (a key press is acted
+    // on at once, not up to one frame later); the ticks then continue one
+    // interval after it. No effect on a loop stepped by hand (tests).
+    void RequestFrame();
     // Test helper: advances a ManualClock by `seconds` in frames of `frame` seconds.
     void RunFor(double seconds, double frame = 1.0 / 60.0);
 
@@ -71,6 +76,7 @@ private:
     quint64 _frameCount = 0;
     quint64 _frameSerial = 0;
     bool _inStep = false;
+    bool _framePending = false;
 };
 
 }  // namespace com::fendo::quib::tv

@@ -135,6 +135,8 @@ void AppInputWrapper::HandleKey(QKeyEvent* event, bool press) {
     } else if (press) {
         _pendingUncodedKeyDown = true;  // e.g. letters outside ASCII: still "a key went down"
     }
+    // A press is acted on in a frame that starts now, not at the next tick.
+    if (press) FrameLoop::Instance().RequestFrame();
 }
 
 void AppInputWrapper::QueueKey(int code, bool down) {

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <memory>
 
+struct mpv_render_context;
+
 namespace com::fendo::quib::tv {
 
 // Carries "a new picture can be drawn" from libmpv's threads to the surfaces
@@ -23,6 +25,14 @@ public:
     // Load generation of the media whose pictures the output draws now
     // (written by the player's event thread, read by the renderers).
     std::atomic<quint64> loadedGeneration{0};
+    // Load generation of the media whose file has started (event thread):
+    // until its first picture the output may still redraw the media before.
+    std::atomic<quint64> startedGeneration{0};
+
+    // Render thread, just before `ctx` draws: the generation of the picture
+    // it is about to draw. The first new frame (not a redraw) after a file
+    // started is that file's first picture: from it on the new generation.
+    quint64 GenerationToDraw(mpv_render_context* ctx);
 
 Q_SIGNALS:
     void frameAvailable();

@@ -57,7 +57,7 @@ quint64 MpvGlContext::Render(unsigned int fbo, QSize size, bool flipY, quint64* 
                                  {MPV_RENDER_PARAM_FLIP_Y, &flip},
                                  {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    const quint64 generation = _relay->loadedGeneration.load();
+    const quint64 generation = _relay->GenerationToDraw(_ctx);
     if (mpv_render_context_render(_ctx, params) < 0) return 0;
     if (shownGeneration) *shownGeneration = generation;
     // The picture that a media's first frame left in the output counts as that

@@ -135,7 +135,7 @@ void MpvSoftwareRenderer::Run() {
         size_t stride = size_t(target.bytesPerLine());
         char format[] = "bgra";
         int block = 0;
-        const quint64 generation = _relay->loadedGeneration.load();
+        const quint64 generation = _relay->GenerationToDraw(_ctx);
         mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, wh},
                                      {MPV_RENDER_PARAM_SW_FORMAT, format},
                                      {MPV_RENDER_PARAM_SW_STRIDE, &stride},

@@ -429,8 +429,14 @@ void MpvVideoPlayer::Load() {
         // Without a render context libmpv's video output cannot start, and a
         // failed output ends the stream: play without video until a surface
         // makes the context (the media is then loaded again with video).
-        char* vid = const_cast<char*>(HasGlContext() ? "auto" : "no");
-        mpv_set_property_async(_core->Handle(), 0, "vid", MPV_FORMAT_STRING, &vid);
+        // Set only on a change: setting it while a file is loaded (a blanked
+        // channel) selects the track of that file again.
+        const int want = HasGlContext() ? 1 : 0;
+        if (want != _vidSet) {
+            _vidSet = want;
+            char* vid = const_cast<char*>(want ? "auto" : "no");
+            mpv_set_property_async(_core->Handle(), 0, "vid", MPV_FORMAT_STRING, &vid);
+        }
     }
     Command({QStringLiteral("loadfile"), target, QStringLiteral("replace")}, Cookie(kLoad, _generation));
 }
@@ -792,7 +798,10 @@ void MpvVideoPlayer::HandleEvent(void* event) {
         }
         case MPV_EVENT_START_FILE: {
             const auto* sf = static_cast<mpv_event_start_file*>(e->data);
-            if (current() && sf->playlist_entry_id == st.expectedId) st.started = true;
+            if (current() && sf->playlist_entry_id == st.expectedId) {
+                st.started = true;
+                _relay->startedGeneration = st.expectedGeneration;
+            }
             break;
         }
         case MPV_EVENT_PLAYBACK_RESTART: {

@@ -152,6 +152,7 @@ private:
     QTimer _watchdog;
     QTimer _blankClose;
     bool _blanked = false;  // paused media kept loaded for the next Open
+    int _vidSet = -1;       // last "vid" sent with OpenGL output: 1 auto, 0 no, -1 none
     QTimer _outputWait;
     bool _waitingForOutput = false;
     quint64 _nextCaptureId = 1;
