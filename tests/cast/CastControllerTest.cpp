@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -145,6 +146,15 @@ protected:
             [&] { return Panel()->IsActiveInHierarchy() && Player()->IsPlaying() && Player()->IsFirstFrameReady(); }));
     }
 
+    // A key pressed and released between frames, then two frames.
+    void Key(int qtKey) {
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &release);
+        Frames(2);
+    }
+
     MainScene* Scene() const { return qobject_cast<MainScene*>(shell->CurrentScene()); }
     CastController* Cast() const { return Scene() ? Scene()->GetCastController() : nullptr; }
     TvPlayerPanel* Panel() const { return MainNavigation::Instance()->GetScreens().tvPlayerPanel; }
@@ -276,6 +286,44 @@ TEST_F(CastScene, ConnectingSendsTheChannelAndTurnsThePlayerIntoARemote) {
     EXPECT_FALSE(receiver->IsAppRunning()) << "the viewer's disconnect stops the receiver's application";
     time.Run(TvPlayerPanel::SHOW_FOOTER_TIME + 0.5);
     EXPECT_FALSE(Panel()->IsFooterVisible()) << "the footer hides again after its time";
+}
+
+TEST_F(CastScene, TheDialogTakesTheKeysOverThePlayer) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlayer(true));
+    Panel()->OnCastClick();
+    ASSERT_TRUE(RunUntil([&] { return Cast()->Dialog()->IsActiveInHierarchy(); }, 3000));
+    Key(Qt::Key_Return);  // OK on the highlighted receiver
+    ASSERT_TRUE(RunUntil([&] { return Cast()->IsConnected(); }));
+    EXPECT_FALSE(Cast()->Dialog()->IsActiveInHierarchy());
+    Panel()->OnCastClick();
+    ASSERT_TRUE(RunUntil([&] { return Cast()->Dialog()->IsActiveInHierarchy(); }, 3000));
+    Key(Qt::Key_Escape);  // Back closes the dialog only
+    EXPECT_FALSE(Cast()->Dialog()->IsActiveInHierarchy());
+    EXPECT_TRUE(Panel()->IsActiveInHierarchy()) << "the player did not take the Back that closed the dialog";
+    EXPECT_TRUE(Cast()->IsConnected());
+    Panel()->OnCastClick();
+    ASSERT_TRUE(RunUntil([&] { return Cast()->Dialog()->IsActiveInHierarchy(); }, 3000));
+    Key(Qt::Key_Return);  // OK on Disconnect
+    ASSERT_TRUE(RunUntil([&] { return !Cast()->IsConnected(); }));
+    EXPECT_TRUE(Panel()->IsActiveInHierarchy());
+}
+
+TEST_F(CastScene, EveryScreenThatTunesSendsTheChannelWhileConnected) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlayer(true));
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughDialog());
+    // The guide's preview follows its cursor: the receiver follows too.
+    receiver->ClearRecords();
+    MainNavigation::Instance()->OpenTvGuidePanel(false);
+    Frames(3);
+    Key(Qt::Key_Down);
+    ASSERT_TRUE(RunUntil([&] { return !receiver->Loads().empty(); }));
+    EXPECT_EQ(receiver->Loads().back().url, ChannelPrefs::GetCurrentChannelUrl().toStdString());
+    EXPECT_FALSE(Player()->IsPlaying()) << "the guide's preview stays paused while casting";
+    // Home shows the open stream without playing it while casting.
+    MainNavigation::Instance()->OpenHomePanel();
+    time.Run(1.0);
+    EXPECT_FALSE(Player()->IsPlaying());
+    EXPECT_TRUE(Cast()->IsConnected());
 }
 
 TEST_F(CastScene, TheReceiverEndingOrFailingLeavesAClearDisconnectedState) {
