@@ -159,6 +159,14 @@ int main(int argc, char** argv) {
     }
     std::printf("stored %zu channel rows in %zu groups, %d logos in the cache\n", all.size(), db.GetAllGroups().size(),
                 cached);
+    // One programme: the stored guide counts as loaded, so the main group starts no load
+    // (whose failure against the absent service would put a dialog over the player).
+    {
+        const qint64 now = DateUtils::GetCurrentUnixTime();
+        auto writer = db.BeginEpgStore();
+        writer->Add(all.front().ChannelId, "Now", "", now - 600, now + 3000, 3600);
+        if (!writer->Commit()) return 1;
+    }
     ChannelPrefs::SetActiveChannelId(all.front().Id);
     ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
     ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
@@ -216,6 +224,10 @@ int main(int argc, char** argv) {
         if (panel->IsChannelListOpen() && w.swaps > before) break;
     }
     const double openMs = open.nsecsElapsed() / 1e6;
+    if (!panel->IsChannelListOpen()) {
+        std::fprintf(stderr, "the channel list did not open\n");
+        return 1;
+    }
     for (int i = 0; i < 20; ++i) Frame(*clock, w);  // the slide-in settles
     std::printf("open: %.1f ms (%d frames), %d rows in the model, %d row objects\n", openMs, openFrames,
                 list->Model()->Count(), list->LiveItemCount());

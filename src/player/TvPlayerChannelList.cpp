@@ -74,6 +74,8 @@ TvPlayerChannelList::TvPlayerChannelList(TvPlayerPanel* panel, QObject* parent)
 }
 
 TvPlayerChannelList::~TvPlayerChannelList() {
+    // Gone while open (the group torn down, the app quitting): the edits are kept.
+    WritePendingFavorites();
     for (auto& item : _items) item->AbortRequest();
 }
 

@@ -554,6 +554,19 @@ TEST(ChannelListModelTest, LargeListKeepsRowObjectsToItsWindow) {
     list->OpenChannelList();  // changed data: rebuilt
     expectWindow();
     list->CloseChannelList();
+
+    // A list destroyed while open still writes its edits.
+    {
+        TvPlayerPanel other;
+        other.SetMediaPlayer(&shared);
+        other.Playback()->SetStillsPlayer(&stills);
+        other.SetActive(true);
+        time.Frame();
+        other.ChannelListOverlay()->OpenChannelList();
+        other.ChannelListOverlay()->ToggleFavorite(other.ChannelListOverlay()->ActiveChannelPosition());
+        ASSERT_EQ(other.ChannelListOverlay()->PendingAdditions().size(), 1u);
+    }
+    EXPECT_EQ(db.GetFavoriteChannelModels().size(), 1u);
     db.ClearDatabase();
 }
 
