@@ -13,10 +13,13 @@
 // Options: --channels N (1000), --days N (14), --steps N (200).
 // Runs on the offscreen platform with the basic render loop, so a frame's
 // time includes Qt Quick's polish, sync and software render of the window.
+// Also: programme searches by title over the whole guide, and the share of
+// the title index in the store time (its rebuild alone, timed again on the
+// stored guide).
 // Ends with: result: guide open=<ms> page_p99=<ms> row_p99=<ms> search_p50=<ms>
-// (search_p50 is "na": the guide has no programme search yet).
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlApplicationEngine>
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sqlite3.h>
 #include <standin/StandIn.h>
 #include <vector>
 
@@ -151,10 +155,41 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "storing the line-up and guide failed\n");
         return 1;
     }
+    const double storeSeconds = t.nsecsElapsed() / 1e9;
     DbHelper& db = DbHelper::GetInstance();
     const int channelCount = db.GetChannelsCount();
-    std::printf("stored %d channel rows and %d programmes in %.1f s\n", channelCount, db.GetEpgCount(),
-                t.nsecsElapsed() / 1e9);
+    std::printf("stored %d channel rows and %d programmes in %.2f s (line-up, guide and its title index)\n",
+                channelCount, db.GetEpgCount(), storeSeconds);
+    DbHelper::WaitForBackgroundWork();
+    // The title index's share of the store: its rebuild alone, on a connection of its own.
+    double rebuildSeconds = 0;
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open(QFile::encodeName(DbHelper::DatabasePath()).constData(), &raw);
+        sqlite3_busy_timeout(raw, 5000);
+        QElapsedTimer r;
+        r.start();
+        sqlite3_exec(raw, "INSERT INTO \"EpgSearch\"(\"EpgSearch\") VALUES('rebuild')", nullptr, nullptr, nullptr);
+        rebuildSeconds = r.nsecsElapsed() / 1e9;
+        sqlite3_exec(raw, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    std::printf("title index rebuild: %.2f s = %.0f %% of the store without it (target <= 25 %%)\n", rebuildSeconds,
+                100.0 * rebuildSeconds / std::max(1e-9, storeSeconds - rebuildSeconds));
+    // Searches by title over the whole guide: words of stored titles and their prefixes.
+    std::vector<double> searchMs;
+    {
+        const char* words[] = {"news", "film",         "match",        "the",     "garden hour",
+                               "quiz", "doc",          "émission spé", "weather", "late night",
+                               "x",    "cooking anna", "ep",           "travel",  "opera gala"};
+        for (int round = 0; round < 10; ++round)
+            for (const char* word : words) {
+                QElapsedTimer q;
+                q.start();
+                (void)db.SearchEpgByTitle(QString::fromUtf8(word), standin.GuideStart(), 50);
+                searchMs.push_back(q.nsecsElapsed() / 1e6);
+            }
+    }
     // The middle of the stored guide is "now".
     const qint64 middle = standin.GuideStart() + static_cast<qint64>(days) * 43200;
     DateUtils::SetNowSource([middle] { return QDateTime::fromSecsSinceEpoch(middle, Qt::UTC); });
@@ -270,7 +305,10 @@ int main(int argc, char** argv) {
     std::printf("held down: %d moves, %zu frames: p50 %.2f ms, p99 %.2f ms, max %.2f ms, %.0f frames over 16.7 ms\n",
                 moves, heldMs.size(), Percentile(heldMs, 0.5), Percentile(heldMs, 0.99), Percentile(heldMs, 1.0),
                 heldOver);
-    std::printf("result: guide open=%.1f page_p99=%.2f row_p99=%.2f search_p50=na\n", openMs, pageP99, rowP99);
+    std::printf("search (%zu queries, 50 results each at most): p50 %.2f ms, p99 %.2f ms (target <= 20)\n",
+                searchMs.size(), Percentile(searchMs, 0.5), Percentile(searchMs, 0.99));
+    std::printf("result: guide open=%.1f page_p99=%.2f row_p99=%.2f search_p50=%.2f\n", openMs, pageP99, rowP99,
+                Percentile(searchMs, 0.5));
     DateUtils::ResetNowSource();
     return 0;
 }

@@ -117,6 +117,16 @@
     <message>
         <source>The keyring is locked, so the saved sign-in cannot be read. Unlock it and restart, or sign in again.</source>
         <translation>Der Schlüsselbund ist gesperrt, die gespeicherte Anmeldung kann nicht gelesen werden. Entsperren Sie ihn und starten Sie neu, oder melden Sie sich erneut an.</translation>
+        <source>Search programmes</source>
+        <translation>Sendungen suchen</translation>
+    </message>
+    <message>
+        <source>Programme title</source>
+        <translation>Titel der Sendung</translation>
+    </message>
+    <message>
+        <source>No programme found.</source>
+        <translation>Keine Sendung gefunden.</translation>
     </message>
     <message>
         <source>Channel groups</source>

@@ -117,6 +117,16 @@
     <message>
         <source>The keyring is locked, so the saved sign-in cannot be read. Unlock it and restart, or sign in again.</source>
         <translation>The keyring is locked, so the saved sign-in cannot be read. Unlock it and restart, or sign in again.</translation>
+        <source>Search programmes</source>
+        <translation>Search programmes</translation>
+    </message>
+    <message>
+        <source>Programme title</source>
+        <translation>Programme title</translation>
+    </message>
+    <message>
+        <source>No programme found.</source>
+        <translation>No programme found.</translation>
     </message>
     <message>
         <source>Channel groups</source>

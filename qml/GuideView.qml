@@ -424,12 +424,23 @@ LayerView {
             text: qsTranslate("Ui", "Close")
             onClicked: if (view.logic) view.logic.OnCloseCategoryButtonClick()
         }
+        FocusButton {
+            id: searchButton
+            objectName: "guideSearchButton"
+            x: Theme.safeX / 2
+            y: dialogTitle.y + dialogTitle.height + Theme.space3
+            width: 2 * 360 + Theme.space3
+            horizontalAlignment: Text.AlignLeft
+            text: qsTranslate("Ui", "Search programmes")
+            onClicked: if (view.logic) view.logic.ShowSearch()
+            KeyNavigation.down: groupGrid
+        }
         GridView {
             id: groupGrid
             objectName: "groupList"
             // Margins leave room for the focused entry's larger scale.
             x: Theme.safeX / 2 - Theme.space2
-            y: dialogTitle.y + dialogTitle.height + Theme.space1
+            y: searchButton.y + searchButton.height + Theme.space1
             width: parent.width - x
             height: parent.height - y - Theme.safeY
             leftMargin: Theme.space2
@@ -442,6 +453,10 @@ LayerView {
             highlightFollowsCurrentItem: false
             model: dialogView.logic ? dialogView.logic.entries : []
             onVisibleChanged: if (visible) currentIndex = 0
+            Keys.onUpPressed: (event) => {
+                if (currentIndex < 2) searchButton.forceActiveFocus()
+                else moveCurrentIndexUp()
+            }
             Keys.onReturnPressed: if (currentItem) currentItem.entry.OnClick()
             Keys.onEnterPressed: if (currentItem) currentItem.entry.OnClick()
             delegate: Rectangle {
@@ -506,6 +521,113 @@ LayerView {
                     onTapped: {
                         groupGrid.currentIndex = groupEntry.index
                         if (groupEntry.entry) groupEntry.entry.OnClick()
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- Programme search -------------------------------------------------
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.dim
+        visible: view.logic ? view.logic.searchVisible : false
+    }
+    LayerView {
+        id: searchView
+        objectName: "guideSearch"
+        logic: view.logic ? view.logic.search : null
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: Theme.safeY
+        width: Theme.dialogWidth + 2 * Theme.space8
+        height: parent.height - 2 * Theme.safeY
+        Rectangle { anchors.fill: parent; radius: Theme.radius; color: Theme.surface }
+        ScreenTitle {
+            id: searchTitle
+            x: Theme.space6
+            y: Theme.space4
+            text: qsTranslate("Ui", "Search programmes")
+            font.pixelSize: Theme.subtitle
+        }
+        InputField {
+            id: searchField
+            objectName: "guideSearchField"
+            x: Theme.space6
+            y: searchTitle.y + searchTitle.height + Theme.space3
+            width: parent.width - 2 * Theme.space6
+            focus: true
+            placeholder: qsTranslate("Ui", "Programme title")
+            onEdited: (text) => { if (searchView.logic) searchView.logic.SetQuery(text) }
+            onVisibleChanged: if (!visible) text = ""
+            KeyNavigation.down: resultList
+            Keys.onReturnPressed: if (resultList.count > 0) resultList.forceActiveFocus()
+        }
+        BodyText {
+            x: Theme.space6
+            y: searchField.y + searchField.height + Theme.space4
+            secondary: true
+            visible: searchView.logic ? searchView.logic.nothingFound : false
+            text: qsTranslate("Ui", "No programme found.")
+        }
+        ListView {
+            id: resultList
+            objectName: "guideSearchResults"
+            x: Theme.space6 - Theme.space2
+            y: searchField.y + searchField.height + Theme.space3
+            width: parent.width - 2 * Theme.space6 + 2 * Theme.space2
+            height: parent.height - y - Theme.space4
+            clip: true
+            spacing: Theme.space1
+            topMargin: Theme.space2
+            model: searchView.logic ? searchView.logic.results : null
+            keyNavigationEnabled: true
+            highlightFollowsCurrentItem: false
+            Keys.onUpPressed: (event) => {
+                if (currentIndex <= 0) searchField.forceActiveFocus()
+                else decrementCurrentIndex()
+            }
+            Keys.onReturnPressed: if (searchView.logic) searchView.logic.OnResultClick(currentIndex)
+            Keys.onEnterPressed: if (searchView.logic) searchView.logic.OnResultClick(currentIndex)
+            delegate: Rectangle {
+                id: result
+                required property int index
+                required property string title
+                required property string channel
+                required property string time
+                readonly property bool focusShown: ListView.isCurrentItem && resultList.activeFocus && !view.touchMode
+                x: Theme.space2
+                width: resultList.width - 2 * Theme.space2
+                height: 96
+                radius: Theme.radius
+                color: focusShown ? Theme.raised : Theme.background
+                border.width: focusShown ? Theme.focusOutline : 0
+                border.color: Theme.accent
+                Text {
+                    x: Theme.space3
+                    y: Theme.space2
+                    width: parent.width - 2 * Theme.space3
+                    text: result.title
+                    color: Theme.textPrimary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.body
+                    font.weight: result.focusShown ? Font.DemiBold : Font.Medium
+                    elide: Text.ElideRight
+                }
+                Text {
+                    x: Theme.space3
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: Theme.space2
+                    width: parent.width - 2 * Theme.space3
+                    text: result.time + "   ·   " + result.channel
+                    color: Theme.textSecondary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.caption
+                    elide: Text.ElideRight
+                }
+                TapHandler {
+                    onTapped: {
+                        resultList.currentIndex = result.index
+                        if (searchView.logic) searchView.logic.OnResultClick(result.index)
                     }
                 }
             }

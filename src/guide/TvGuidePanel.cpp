@@ -9,6 +9,7 @@
 #include "guide/EpgTimePeriodList.h"
 #include "guide/GuideRowList.h"
 #include "guide/TvGuideGroupDialog.h"
+#include "guide/TvGuideSearch.h"
 #include "input/AppInputWrapper.h"
 #include "platform/Utils.h"
 #include "platform/VideoPlayers.h"
@@ -38,6 +39,7 @@ TvGuidePanel::TvGuidePanel(QObject* parent)
       _rows(new GuideRowList(this, this)),
       _timeHeader(new EpgTimePeriodList(this)),
       _groupDialog(new TvGuideGroupDialog(this)),
+      _search(new TvGuideSearch(this)),
       _inputChannelPosition(new InputChannelPosition(this)) {
     setObjectName(QStringLiteral("TvGuidePanel"));
     _timeHeader->SetLabelSpacing(_hourWidth / 2);
@@ -65,6 +67,7 @@ EpgItem* TvGuidePanel::SelectedCell() const { return _lastSelectedEpgItem.data()
 QObject* TvGuidePanel::RowsObject() const { return _rows; }
 QObject* TvGuidePanel::TimeHeaderObject() const { return _timeHeader; }
 QObject* TvGuidePanel::GroupDialogObject() const { return _groupDialog; }
+QObject* TvGuidePanel::SearchObject() const { return _search; }
 QObject* TvGuidePanel::InputChannelPositionObject() const { return _inputChannelPosition; }
 QObject* TvGuidePanel::MediaPlayerObject() const { return MediaPlayer(); }
 
@@ -157,7 +160,9 @@ void TvGuidePanel::OnDisable() {
     StopRoutine(kScroll);
     if (_playback) _playback->Hide(this);
     _groupDialog->SetActive(false);
+    _search->SetActive(false);
     Q_EMIT groupDialogVisibleChanged();
+    Q_EMIT searchVisibleChanged();
     HandleTouchButtonVisibility();
     for (ChannelEpgItem* row : _rows->Rows()) row->ReleaseLogo();
 }
@@ -219,9 +224,54 @@ void TvGuidePanel::OnGroupSelected(const QString& groupName, int id) {
     Delay(kHideGroupDialog, HIDE_GROUP_DIALOG_DELAY, [this] { HideGroupDialog(); });
 }
 
+// ---- Programme search ------------------------------------------------------
+
+bool TvGuidePanel::IsSearchVisible() const { return _search->IsActiveSelf(); }
+
+void TvGuidePanel::ShowSearch() {
+    if (IsSearchVisible()) return;
+    StopRoutine(kHideGroupDialog);
+    _groupDialog->SetActive(false);
+    Q_EMIT groupDialogVisibleChanged();
+    _search->SetActive(true);
+    Q_EMIT searchVisibleChanged();
+    HandleTouchButtonVisibility();
+}
+
+void TvGuidePanel::HideSearch() {
+    if (!IsSearchVisible()) return;
+    _search->SetActive(false);
+    Q_EMIT searchVisibleChanged();
+    HandleTouchButtonVisibility();
+    if (IsActiveInHierarchy()) RequestFocus(QString::fromLatin1(GRID));
+}
+
+void TvGuidePanel::ShowProgramme(const ChannelModel& channel, const EpgModel& programme) {
+    const auto indexOf = [this, &channel] {
+        for (int i = 0; i < static_cast<int>(_channelModelList.size()); ++i)
+            if (_channelModelList[static_cast<size_t>(i)].ChannelId == channel.ChannelId) return i;
+        return -1;
+    };
+    int index = indexOf();
+    if (index < 0) {
+        LoadChannelsByChannelId();
+        index = indexOf();
+    }
+    if (index < 0) return;
+    // The window starts at the last hh:00 or hh:30 before the programme.
+    const qint64 ticks = DateUtils::ToLocalTicks(QDateTime::fromSecsSinceEpoch(programme.Begin, Qt::UTC));
+    SetWindowBegin(programme.Begin - FloorMod(ticks, 30 * DateUtils::TICKS_PER_MINUTE) / DateUtils::TICKS_PER_SECOND);
+    _lastSelectedEpgBegin = programme.Begin;
+    DeselectEpgItem();
+    UpdateChannelEpgs();
+    StopRoutine(kScroll);
+    if (FindCellPositionForChannel(index)) _rows->Refill(_selectedCellPosition);
+    SetActiveChannelAtPosition(index);
+}
+
 void TvGuidePanel::HandleTouchButtonVisibility() {
     if (!AppInputWrapper::IsTouchSupported()) return;
-    const bool dialog = IsGroupDialogVisible();
+    const bool dialog = IsGroupDialogVisible() || IsSearchVisible();
     if (_homeButtonVisible == !dialog && _categoryButtonVisible == !dialog && _closeCategoryButtonVisible == dialog)
         return;
     _homeButtonVisible = !dialog;

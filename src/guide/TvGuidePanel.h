@@ -7,6 +7,7 @@
 #include "platform/VideoPlayer.h"
 #include "screens/UiLayer.h"
 #include "storage/ChannelModel.h"
+#include "storage/EpgModel.h"
 
 namespace com::fendo::quib::tv {
 
@@ -17,6 +18,7 @@ class EpgTimePeriodList;
 class GuideRowList;
 class InputChannelPosition;
 class TvGuideGroupDialog;
+class TvGuideSearch;
 
 // The programme guide: one row per channel of the chosen group, each with
 // the programmes of a two-hour window laid out in proportion to their
@@ -51,6 +53,8 @@ class TvGuidePanel : public UiLayer {
     Q_PROPERTY(QObject* rows READ RowsObject CONSTANT)
     Q_PROPERTY(QObject* timeHeader READ TimeHeaderObject CONSTANT)
     Q_PROPERTY(QObject* groupDialog READ GroupDialogObject CONSTANT)
+    Q_PROPERTY(QObject* search READ SearchObject CONSTANT)
+    Q_PROPERTY(bool searchVisible READ IsSearchVisible NOTIFY searchVisibleChanged)
     Q_PROPERTY(QObject* inputChannelPosition READ InputChannelPositionObject CONSTANT)
     Q_PROPERTY(QObject* mediaPlayer READ MediaPlayerObject NOTIFY mediaPlayerChanged)
     Q_PROPERTY(bool loadingIconVisible READ IsLoadingIconVisible NOTIFY loadingIconVisibleChanged)
@@ -79,6 +83,16 @@ public:
     Q_INVOKABLE void HideGroupDialog();
     bool IsGroupDialogVisible() const;
     void OnGroupSelected(const QString& groupName, int id);
+
+    // ---- Programme search ----
+    // Opens the search over the guide (from the group dialog's search entry).
+    Q_INVOKABLE void ShowSearch();
+    Q_INVOKABLE void HideSearch();
+    bool IsSearchVisible() const;
+    // Shows `programme` in the grid: its channel (in the group shown, or in
+    // all channels when the group lacks it) selected, the window at the
+    // half hour it begins in, its cell selected.
+    void ShowProgramme(const ChannelModel& channel, const EpgModel& programme);
 
     // ---- Used by the rows and cells ----
     qint64 BeginTimeTicks() const { return _beginTimeTicks; }
@@ -132,6 +146,7 @@ public:
     GuideRowList* Rows() const { return _rows; }
     EpgTimePeriodList* TimeHeader() const { return _timeHeader; }
     TvGuideGroupDialog* GroupDialog() const { return _groupDialog; }
+    TvGuideSearch* Search() const { return _search; }
     InputChannelPosition* ChannelPositionInput() const { return _inputChannelPosition; }
     qint64 MinimalBegin() const { return _minimalBegin; }
     qint64 MaximalEnd() const { return _maximalEnd; }
@@ -161,6 +176,7 @@ public:
 
 Q_SIGNALS:
     void groupDialogVisibleChanged();
+    void searchVisibleChanged();
     void detailsChanged();
     void mediaPlayerChanged();
     void loadingIconVisibleChanged();
@@ -178,6 +194,7 @@ private:
     QObject* RowsObject() const;
     QObject* TimeHeaderObject() const;
     QObject* GroupDialogObject() const;
+    QObject* SearchObject() const;
     QObject* InputChannelPositionObject() const;
     QObject* MediaPlayerObject() const;
 
@@ -197,6 +214,7 @@ private:
     GuideRowList* _rows;
     EpgTimePeriodList* _timeHeader;
     TvGuideGroupDialog* _groupDialog;
+    TvGuideSearch* _search;
     InputChannelPosition* _inputChannelPosition;
     QPointer<ChannelPlayback> _playback;
     QPointer<VideoPlayer> _pendingPlayer;

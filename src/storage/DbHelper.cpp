@@ -484,6 +484,41 @@ std::vector<EpgModel> DbHelper::QueryEpgs(const char* sql, std::initializer_list
     return rows;
 }
 
+QString DbHelper::EpgSearchQuery(const QString& text) {
+    QStringList terms;
+    QString word;
+    const auto flush = [&] {
+        if (word.isEmpty()) return;
+        terms << QLatin1Char('"') + word + QStringLiteral("\"*");
+        word.clear();
+    };
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber())
+            word += c;
+        else
+            flush();
+        if (terms.size() >= 8) break;  // enough words to find anything
+    }
+    flush();
+    return terms.join(QLatin1Char(' '));
+}
+
+std::vector<EpgModel> DbHelper::SearchEpgByTitle(const QString& text, qint64 endsAfter, int limit) {
+    std::vector<EpgModel> rows;
+    EnsureReadable();
+    const QString query = EpgSearchQuery(text);
+    if (query.isEmpty() || limit <= 0) return rows;
+    Statement st(Prepare(DbSchema::SEARCH_EPG));
+    if (!st) return rows;
+    BindText(st.get(), 1, query);
+    sqlite3_bind_int64(st.get(), 2, endsAfter);
+    sqlite3_bind_int(st.get(), 3, limit);
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) rows.push_back(ReadEpg(st.get()));
+    NoteError(rc, DbSchema::SEARCH_EPG);
+    return rows;
+}
+
 qint64 DbHelper::QueryInt(const char* sql, std::initializer_list<qint64> args, qint64 fallback) {
     Statement st(Prepare(sql));
     if (!st) return fallback;
@@ -987,8 +1022,8 @@ void DbHelper::ClearDatabase() {
         for (const auto& job : g_jobs) job->Cancel();
     }
     if (!Exec("BEGIN IMMEDIATE")) return;
-    const bool done = Exec("DELETE FROM \"EpgModel\"") && Exec("DELETE FROM \"GroupModel\"") &&
-                      Exec("DELETE FROM \"ChannelModel\"") && Exec("COMMIT");
+    const bool done = Exec("DELETE FROM \"EpgModel\"") && Exec(DbSchema::CLEAR_EPG_SEARCH) &&
+                      Exec("DELETE FROM \"GroupModel\"") && Exec("DELETE FROM \"ChannelModel\"") && Exec("COMMIT");
     if (!done) Exec("ROLLBACK");
     std::lock_guard<std::mutex> lock(EpgStatsMutex());
     if (done) {

@@ -134,6 +134,14 @@ public:
     // Programmes of guide channel `id` overlapping (begin, end): End > begin
     // and Begin < end, by Begin.
     std::vector<EpgModel> GetEpgsPeriodByChannelId(int id, qint64 begin, qint64 end);
+    // Programmes whose title holds words beginning with each word of `text`
+    // (any case, accents ignored), ending after `endsAfter`, by Begin; at
+    // most `limit`. Through the title index that each guide store builds.
+    std::vector<EpgModel> SearchEpgByTitle(const QString& text, qint64 endsAfter, int limit);
+    // The index query for the viewer's words: each word a quoted prefix
+    // term, so that no character typed is read as query syntax. Empty when
+    // `text` has no word.
+    static QString EpgSearchQuery(const QString& text);
     qint64 GetEpgMinimalBegin();  // 0 for an empty guide
     qint64 GetEpgMaximalEnd();    // 0 for an empty guide
     int GetEpgCount();

@@ -261,6 +261,15 @@ bool EpgWriter::Commit() {
     }
     sqlite3_finalize(_insert);
     _insert = nullptr;
+    // The title index follows the new programmes, in the same transaction.
+    char* indexMessage = nullptr;
+    if (sqlite3_exec(_db, DbSchema::REBUILD_EPG_SEARCH, nullptr, nullptr, &indexMessage) != SQLITE_OK) {
+        Fail(QStringLiteral("Cannot index the guide: %1")
+                 .arg(QString::fromUtf8(indexMessage ? indexMessage : sqlite3_errmsg(_db))));
+        sqlite3_free(indexMessage);
+        Rollback();
+        return false;
+    }
     // Readers keep the old guide until the commit; the window queries are
     // bounded for both guides meanwhile.
     DbHelper::AnnounceEpgCommit(_maxDuration);

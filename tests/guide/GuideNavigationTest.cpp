@@ -6,6 +6,7 @@
 #include "guide/GuideRowList.h"
 #include "guide/TvGuideGroupDialog.h"
 #include "guide/TvGuideGroupItem.h"
+#include "guide/TvGuideSearch.h"
 #include "player/InputChannelPosition.h"
 #include "storage/AppConstants.h"
 #include "storage/AppPrefs.h"
@@ -240,6 +241,72 @@ TEST_F(GuideNavigation, TouchTapsSelectAndWatchAndSwipesPage) {
     third->OnChannelItemClick();  // the second tap on the selected row watches it
     EXPECT_EQ(Arrangement(), "Player");
     AppInputWrapper::SetTouchSupported(false);
+}
+
+}  // namespace
+}  // namespace com::fendo::quib::tv::test
+
+namespace com::fendo::quib::tv::test {
+namespace {
+
+TEST_F(GuideNavigation, SearchFindsProgrammesAndOkShowsOneInTheGrid) {
+    // A programme the next morning on channel 6 (in "Sport", not in "News").
+    StoreGuide([&] {
+        std::vector<EpgModel> guide;
+        for (const auto& c : _channels) {
+            guide.push_back(Programme(c, At(19, 0), At(20, 0), c.Name + " early film"));
+            guide.push_back(Programme(c, At(20, 0), At(21, 0), c.Name + " news"));
+        }
+        guide.push_back(Programme(_channels[5], Local(2026, 5, 5, 10, 40), Local(2026, 5, 5, 12, 0), "Morning Film"));
+        return guide;
+    }());
+    Open(false, IdOf(1));
+    Key(Qt::Key_Menu);
+    Entry("News")->OnClick();
+    Run(0.15);
+    ASSERT_EQ(_guide->ChannelList().size(), 4u);
+
+    Key(Qt::Key_Menu);
+    _guide->ShowSearch();
+    TvGuideSearch* search = _guide->Search();
+    EXPECT_TRUE(_guide->IsSearchVisible());
+    EXPECT_FALSE(_guide->IsGroupDialogVisible());
+    Frames(1);
+    EXPECT_EQ(search->LastFocusRequest(), TvGuideSearch::FIELD);
+    search->SetQuery("f");
+    EXPECT_EQ(search->ResultCount(), 0) << "one letter finds nothing yet";
+    EXPECT_FALSE(search->IsNothingFound());
+    search->SetQuery("film");
+    ASSERT_EQ(search->ResultCount(), 1) << "programmes over (the early films) are not listed";
+    const QModelIndex first = search->findChild<QAbstractItemModel*>()->index(0, 0);
+    EXPECT_EQ(first.data(Qt::UserRole + 2).toString(), "6  Channel 6");
+    search->SetQuery("nothing like it");
+    EXPECT_TRUE(search->IsNothingFound());
+    search->SetQuery("morning fi");
+    ASSERT_EQ(search->ResultCount(), 1);
+    // Keys go to the search while it shows: Down does not move the grid.
+    Key(Qt::Key_Down);
+    EXPECT_EQ(_guide->SelectedChannelPosition(), 0);
+
+    search->OnResultClick(0);
+    EXPECT_FALSE(_guide->IsSearchVisible());
+    EXPECT_EQ(_guide->GroupName(), "ALL") << "channel 6 is not in News: all channels";
+    EXPECT_EQ(_guide->ChannelName(), "Channel 6");
+    EXPECT_EQ(ChannelPrefs::GetActiveChannelId(), IdOf(6));
+    EXPECT_EQ(_guide->WindowBeginUnixSeconds(), Local(2026, 5, 5, 10, 30));
+    ASSERT_TRUE(_guide->SelectedCell());
+    EXPECT_EQ(_guide->SelectedCell()->Title(), "Morning Film");
+    EXPECT_EQ(_guide->ProgrammeTime(), "10:40 - 12:00");
+    EXPECT_TRUE(_guide->SelectedRow()->IsChannelSelected());
+
+    // Back closes only the search.
+    _guide->ShowSearch();
+    Frames(1);
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(_guide->IsSearchVisible());
+    EXPECT_TRUE(_guide->IsActiveInHierarchy());
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(_home->IsActiveInHierarchy());
 }
 
 }  // namespace
