@@ -582,6 +582,8 @@ LayerView {
             model: searchView.logic ? searchView.logic.results : null
             keyNavigationEnabled: true
             highlightFollowsCurrentItem: false
+            // After new results there may be no current row yet: the first one.
+            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
             Keys.onUpPressed: (event) => {
                 if (currentIndex <= 0) searchField.forceActiveFocus()
                 else decrementCurrentIndex()

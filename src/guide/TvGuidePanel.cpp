@@ -43,18 +43,24 @@ TvGuidePanel::TvGuidePanel(QObject* parent)
       _inputChannelPosition(new InputChannelPosition(this)) {
     setObjectName(QStringLiteral("TvGuidePanel"));
     _timeHeader->SetLabelSpacing(_hourWidth / 2);
+    // A key that a view acted on already (OK on a search result) is dropped.
+    const auto key = [this](std::function<void()> command) {
+        return [this, command = std::move(command)] {
+            if (Loop().FrameCount() > _ignoreKeysUntilFrame) command();
+        };
+    };
     SetKeymap({
-        {UiAction::Back,
-         [] {
+        {UiAction::Back, key([] {
              if (auto* navigation = MainNavigation::Instance()) navigation->OpenHomePanel();
-         }},
-        {UiAction::Right, [this] { SelectNextEpg(); }},
-        {UiAction::Left, [this] { SelectPreviousEpg(); }},
-        {UiAction::Up, [this] { SelectPreviousChannel(); }},
-        {UiAction::Down, [this] { SelectNextChannel(); }},
-        {UiAction::Submit, [this] { HandleChannelEpgSubmit(); }},
-        {UiAction::Menu, [this] { ShowGroupDialog(); }},
-        {UiAction::Digits, [this] { _inputChannelPosition->HandlePressedNumber(AppInputWrapper::GetNumberKeyDown()); }},
+         })},
+        {UiAction::Right, key([this] { SelectNextEpg(); })},
+        {UiAction::Left, key([this] { SelectPreviousEpg(); })},
+        {UiAction::Up, key([this] { SelectPreviousChannel(); })},
+        {UiAction::Down, key([this] { SelectNextChannel(); })},
+        {UiAction::Submit, key([this] { HandleChannelEpgSubmit(); })},
+        {UiAction::Menu, key([this] { ShowGroupDialog(); })},
+        {UiAction::Digits,
+         key([this] { _inputChannelPosition->HandlePressedNumber(AppInputWrapper::GetNumberKeyDown()); })},
     });
     SetActive(false);
 }
@@ -245,6 +251,8 @@ void TvGuidePanel::HideSearch() {
     HandleTouchButtonVisibility();
     if (IsActiveInHierarchy()) RequestFocus(QString::fromLatin1(GRID));
 }
+
+void TvGuidePanel::IgnoreKeysOfNextFrame() { _ignoreKeysUntilFrame = Loop().FrameCount() + 1; }
 
 void TvGuidePanel::ShowProgramme(const ChannelModel& channel, const EpgModel& programme) {
     const auto indexOf = [this, &channel] {

@@ -93,6 +93,9 @@ public:
     // all channels when the group lacks it) selected, the window at the
     // half hour it begins in, its cell selected.
     void ShowProgramme(const ChannelModel& channel, const EpgModel& programme);
+    // A key that the view acted on (OK on a search result) still reaches the
+    // next frame's input: the guide leaves that frame's keys alone.
+    void IgnoreKeysOfNextFrame();
 
     // ---- Used by the rows and cells ----
     qint64 BeginTimeTicks() const { return _beginTimeTicks; }
@@ -247,6 +250,8 @@ private:
     bool _homeButtonVisible = true;
     bool _categoryButtonVisible = true;
     bool _closeCategoryButtonVisible = false;
+    // Keys of frames up to this one are left alone (IgnoreKeysOfNextFrame).
+    quint64 _ignoreKeysUntilFrame = 0;
 };
 
 }  // namespace com::fendo::quib::tv

@@ -95,6 +95,7 @@ void TvGuideSearch::OnResultClick(int index) {
     if (index < 0 || index >= ResultCount() || !_guide) return;
     const Result result = _results[static_cast<size_t>(index)];
     _guide->HideSearch();
+    _guide->IgnoreKeysOfNextFrame();
     _guide->ShowProgramme(result.channel, result.programme);
 }
 

@@ -289,6 +289,8 @@ TEST_F(GuideNavigation, SearchFindsProgrammesAndOkShowsOneInTheGrid) {
     EXPECT_EQ(_guide->SelectedChannelPosition(), 0);
 
     search->OnResultClick(0);
+    Key(Qt::Key_Return);  // the OK that chose the result reaches the next frame too
+    EXPECT_EQ(Arrangement(), "Guide");
     EXPECT_FALSE(_guide->IsSearchVisible());
     EXPECT_EQ(_guide->GroupName(), "ALL") << "channel 6 is not in News: all channels";
     EXPECT_EQ(_guide->ChannelName(), "Channel 6");

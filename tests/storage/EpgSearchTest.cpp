@@ -48,7 +48,7 @@ TEST_F(EpgSearch, FindsTitlesByWordPrefixesInTimeOrder) {
         QStringList titles;
     } cases[] = {
         {"match", {"Match of the Day", "The Big Match", "Matchless Cooking"}},
-        {"MATCH day", {"Match of the Day"}},              // every word, any case
+        {"MATCH day", {"Match of the Day"}},                  // every word, any case
         {"fete", {"Émission spéciale: Fête des Vignerons"}},  // accents ignored
         {"emis spec", {"Émission spéciale: Fête des Vignerons"}},
         {"news evening", {"Evening News"}},
@@ -65,7 +65,8 @@ TEST_F(EpgSearch, FindsTitlesByWordPrefixesInTimeOrder) {
 // What the viewer types is words, never query syntax: quotes, operators and
 // column filters find titles with those words or nothing, and never fail.
 TEST_F(EpgSearch, TypedTextIsNeverReadAsQuerySyntax) {
-    Store({{1000, "Tom & Jerry"}, {2000, "\"Quotes\" & <Tags> Special"}, {3000, "OR NOT AND"}, {4000, "Title: The End"}});
+    Store(
+        {{1000, "Tom & Jerry"}, {2000, "\"Quotes\" & <Tags> Special"}, {3000, "OR NOT AND"}, {4000, "Title: The End"}});
     const struct {
         const char* text;
         QStringList titles;
