@@ -117,6 +117,8 @@
     <message>
         <source>The keyring is locked, so the saved sign-in cannot be read. Unlock it and restart, or sign in again.</source>
         <translation>Der Schlüsselbund ist gesperrt, die gespeicherte Anmeldung kann nicht gelesen werden. Entsperren Sie ihn und starten Sie neu, oder melden Sie sich erneut an.</translation>
+    </message>
+    <message>
         <source>Search programmes</source>
         <translation>Sendungen suchen</translation>
     </message>

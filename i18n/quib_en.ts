@@ -117,6 +117,8 @@
     <message>
         <source>The keyring is locked, so the saved sign-in cannot be read. Unlock it and restart, or sign in again.</source>
         <translation>The keyring is locked, so the saved sign-in cannot be read. Unlock it and restart, or sign in again.</translation>
+    </message>
+    <message>
         <source>Search programmes</source>
         <translation>Search programmes</translation>
     </message>

@@ -117,6 +117,8 @@
     <message>
         <source>The keyring is locked, so the saved sign-in cannot be read. Unlock it and restart, or sign in again.</source>
         <translation>Le trousseau est verrouillé : la connexion enregistrée ne peut pas être lue. Déverrouillez-le et redémarrez, ou reconnectez-vous.</translation>
+    </message>
+    <message>
         <source>Search programmes</source>
         <translation>Rechercher des programmes</translation>
     </message>
