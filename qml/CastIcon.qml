@@ -14,8 +14,7 @@ Item {
 
     Shape {
         anchors.fill: parent
-        layer.enabled: true
-        layer.samples: 4
+        antialiasing: true
         // The screen: open at its lower left, where the waves go.
         ShapePath {
             strokeColor: icon.color

@@ -80,6 +80,7 @@ void CastConnection::Open(const CastReceiverInfo& receiver) {
     // Receivers present self-signed certificates: no CA can vouch for them.
     // The fingerprint is compared with the one remembered (CastTrust).
     _socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+    _socket->setProtocol(QSsl::TlsV1_2OrLater);
     connect(_socket, &QSslSocket::encrypted, this, &CastConnection::OnEncrypted);
     connect(_socket, &QSslSocket::readyRead, this, &CastConnection::OnReadyRead);
     connect(_socket, &QSslSocket::disconnected, this, &CastConnection::OnSocketGone);

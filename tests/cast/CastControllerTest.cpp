@@ -226,7 +226,26 @@ TEST_F(CastScene, ConnectingSendsTheChannelAndTurnsThePlayerIntoARemote) {
     EXPECT_TRUE(Cast()->Dialog()->Picture()->HasImage()) << "the still of the playing channel is behind the title";
     ASSERT_EQ(Cast()->Dialog()->ReceiverList().size(), 1);
     EXPECT_EQ(Cast()->Dialog()->ReceiverList().at(0).Address().toStdString(), receiver->Address());
+    // A receiver announced while the dialog is open joins the list.
+    CastReceiverInfo announced;
+    announced.id = QStringLiteral("living-room");
+    announced.name = QStringLiteral("Living room");
+    announced.model = QStringLiteral("Stand-in TV");
+    announced.host = QStringLiteral("127.0.0.1");
+    announced.port = 9;
+    Cast()->Sender()->Discovery()->AddAnnounced(announced);
+    Frames(2);
+    ASSERT_EQ(Cast()->Dialog()->ReceiverList().size(), 2);
+    QStringList rows;  // what the view lists (Repeater rows are items of the column, not its QObject children)
+    if (QQuickItem* list = Item("castReceiverList"))
+        for (QQuickItem* row : list->childItems())
+            if (row->objectName().startsWith(QLatin1String("castReceiver")) && row->isVisible())
+                rows << row->property("text").toString();
+    EXPECT_EQ(rows, (QStringList{QString::fromStdString(receiver->Address()), QStringLiteral("Living room")}));
     Screenshot("cast-device-dialog");
+    Cast()->Sender()->Discovery()->RemoveAnnounced(QStringLiteral("living-room"));
+    Frames(2);
+    ASSERT_EQ(Cast()->Dialog()->ReceiverList().size(), 1);
 
     Cast()->Dialog()->ConnectTo(0);
     ASSERT_TRUE(RunUntil([&] { return Cast()->IsConnected() && !receiver->Loads().empty(); }));
