@@ -24,11 +24,14 @@ LayerView {
         clip: true
 
         readonly property bool leftSide: view.logic ? view.logic.leftAligned : true
+        readonly property bool showing: view.logic ? view.logic.showing : false
 
         // The two backgrounds: exactly one shows, on the headline's side.
         Rectangle {
             objectName: "tickerLeftBackground"
             visible: band.leftSide
+            opacity: band.showing ? 1 : 0.25
+            Behavior on opacity { NumberAnimation { duration: Theme.fadeMs } }
             width: 6; height: parent.height - 24; radius: 3
             anchors.verticalCenter: parent.verticalCenter
             x: Theme.space3
@@ -37,6 +40,8 @@ LayerView {
         Rectangle {
             objectName: "tickerRightBackground"
             visible: !band.leftSide
+            opacity: band.showing ? 1 : 0.25
+            Behavior on opacity { NumberAnimation { duration: Theme.fadeMs } }
             width: 6; height: parent.height - 24; radius: 3
             anchors.verticalCenter: parent.verticalCenter
             x: parent.width - Theme.space3 - width

@@ -80,7 +80,7 @@ void FeedMessagePanel::OnDisable() {
     StopRoutine(kSlideDown);
     StopRoutine(kFadeOut);
     StopRoutine(kWait);
-    _phase = Phase::Idle;
+    SetPhase(Phase::Idle);
     SetDefaultPosition();
 }
 
@@ -173,11 +173,11 @@ void FeedMessagePanel::SetDefaultPosition() {
 void FeedMessagePanel::StartSlideDown() {
     SetDefaultPosition();
     if (_activeMessagePosition < 0 || _activeMessagePosition >= _feedMessageList.size()) {
-        _phase = Phase::Idle;
+        SetPhase(Phase::Idle);
         SetMessage(QString());
         return;
     }
-    _phase = Phase::Sliding;
+    SetPhase(Phase::Sliding);
     SetMessage(_feedMessageList.at(_activeMessagePosition));
     auto offset = std::make_shared<double>(_positionY);
     auto first = std::make_shared<bool>(true);
@@ -189,20 +189,20 @@ void FeedMessagePanel::StartSlideDown() {
             return false;
         }
         SetFeedMessagePositionY(0);
-        _phase = Phase::Visible;
+        SetPhase(Phase::Visible);
         Delay(kWait, _messageVisibleSeconds, [this] { StartFadeOut(); });
         return true;
     });
 }
 
 void FeedMessagePanel::StartFadeOut() {
-    _phase = Phase::Fading;
+    SetPhase(Phase::Fading);
     auto value = std::make_shared<double>(1.0);
     StartRoutine(kFadeOut, [this, value](double dt) {
         *value -= _fadeOutSpeed * dt;
         SetBlockOpacity(std::max(0.0, *value));
         if (*value >= 0) return false;
-        _phase = Phase::Pausing;
+        SetPhase(Phase::Pausing);
         Delay(kWait, _messageSwitchSeconds, [this] { ShowNextMessage(); });
         return true;
     });
@@ -215,7 +215,7 @@ void FeedMessagePanel::ShowNextMessage() {
         StartSlideDown();
         return;
     }
-    _phase = Phase::Idle;
+    SetPhase(Phase::Idle);
     SetDefaultPosition();
 }
 
@@ -229,6 +229,13 @@ void FeedMessagePanel::SetBlockOpacity(double opacity) {
     if (opacity == _opacity) return;
     _opacity = opacity;
     Q_EMIT positionChanged();
+}
+
+void FeedMessagePanel::SetPhase(Phase phase) {
+    if (phase == _phase) return;
+    const bool was = IsShowing();
+    _phase = phase;
+    if (IsShowing() != was) Q_EMIT showingChanged();
 }
 
 void FeedMessagePanel::SetMessage(const QString& text) {

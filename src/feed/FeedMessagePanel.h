@@ -26,6 +26,8 @@ class FeedMessagePanel : public UiLayer {
     Q_PROPERTY(double positionY READ PositionY NOTIFY positionChanged)
     Q_PROPERTY(double blockOpacity READ BlockOpacity NOTIFY positionChanged)
     Q_PROPERTY(bool leftAligned READ IsLeftAligned NOTIFY alignmentChanged)
+    // A headline is on its way, in place, fading or about to be followed by the next one.
+    Q_PROPERTY(bool showing READ IsShowing NOTIFY showingChanged)
     Q_PROPERTY(int emojiSize READ EmojiSize WRITE SetEmojiSize NOTIFY messageChanged)
     // Layout values.
     Q_PROPERTY(double startHeight READ StartHeight WRITE SetStartHeight NOTIFY layoutChanged)
@@ -52,6 +54,7 @@ public:
     double PositionY() const { return _positionY; }
     double BlockOpacity() const { return _opacity; }
     bool IsLeftAligned() const { return _leftAligned; }
+    bool IsShowing() const { return _phase != Phase::Idle; }
     int EmojiSize() const { return _emojiSize; }
     void SetEmojiSize(int size);
     double StartHeight() const { return _feedMessageAnchoredPositionY; }
@@ -77,6 +80,7 @@ Q_SIGNALS:
     void messageChanged();
     void positionChanged();
     void alignmentChanged();
+    void showingChanged();
     void layoutChanged();
 
 protected:
@@ -101,6 +105,8 @@ private:
     void SetDefaultPosition();
     void SetFeedMessagePositionY(double y);
     void SetBlockOpacity(double opacity);
+    enum class Phase { Idle, Sliding, Visible, Fading, Pausing };
+    void SetPhase(Phase phase);
     void SetMessage(const QString& text);
     void ShowNextMessage();
 
@@ -120,7 +126,7 @@ private:
     bool _leftAligned = true;
     QString _messageText;
     int _emojiSize = 28;
-    enum class Phase { Idle, Sliding, Visible, Fading, Pausing } _phase = Phase::Idle;
+    Phase _phase = Phase::Idle;
 };
 
 }  // namespace com::fendo::quib::tv
