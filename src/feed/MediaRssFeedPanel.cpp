@@ -163,7 +163,6 @@ QList<QObject*> MediaRssFeedPanel::ItemObjects() const {
 }
 
 void MediaRssFeedPanel::OnEnable() {
-    _sizeTaken = true;
     const bool empty = ListMediaFiles(_feedFilePath).isEmpty();
     if (IsUpdateEnabledForRssFeed() || empty) {
         ReloadFeed();
@@ -309,6 +308,8 @@ void MediaRssFeedPanel::StoreMedia(const RequestHandlePtr& handle, HttpResponse&
         Log::Warning(TAG, QStringLiteral("Feed media %1 is not a picture: %2").arg(position).arg(response.error));
         return;
     }
+    // The panel's size as laid out by now: pictures are stored at it, items made at it.
+    _sizeTaken = true;
     auto stored = std::make_shared<Stored>();
     stored->handle = handle;
     stored->generation = _feedGeneration;
@@ -386,6 +387,7 @@ void MediaRssFeedPanel::OnMediaStored(const std::shared_ptr<Stored>& stored) {
 void MediaRssFeedPanel::CreateItem() {
     const QStringList files = ListMediaFiles(_feedFilePath);
     if (files.isEmpty()) return;
+    _sizeTaken = true;
     _mediaCount = int(files.size());
     if (_activeMediaPosition < 0 || _activeMediaPosition >= files.size()) _activeMediaPosition = 0;
     const QString path = files.at(_activeMediaPosition);
