@@ -1,7 +1,9 @@
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <clocale>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include "screens/Localization.h"
 #include "screens/SplashScene.h"
 #include "screens/ViewRegistry.h"
+#include "session/AppInstaller.h"
 #include "session/SceneNavigation.h"
 #include "storage/AppPrefs.h"
 #include "storage/DbHelper.h"
@@ -45,6 +48,16 @@ QString OpenOption(const QStringList& args) {
 int main(int argc, char* argv[]) {
     QGuiApplication::setOrganizationName(QStringLiteral("fendo"));
     QGuiApplication::setApplicationName(QStringLiteral("quib-tv"));
+    {
+        // An installed update runs from the next start: hand over to it (or
+        // back to the previous version when the update never started properly).
+        QStringList early;
+        for (int i = 0; i < argc; ++i) early << QString::fromLocal8Bit(argv[i]);
+        BuildSettings::Init(early);
+        const QString running = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        const QString next = AppInstaller::SelectAtStart(running, qEnvironmentVariable(AppInstaller::TRIAL_ENV));
+        if (!next.isEmpty()) AppInstaller::Exec(next, argv, AppInstaller::IsTrial());
+    }
 #ifdef QUIB_HAVE_WEBVIEW
     // The in-app web pages run on the web engine, which must be set up
     // before the application object. Its sandbox refuses to start as root
@@ -85,6 +98,8 @@ int main(int argc, char* argv[]) {
     if (!next.isEmpty()) SplashScene::SetNextScene(next);
     shell.OpenScene(QString::fromLatin1(SplashScene::SCENE_NAME));
 
+    // Running for a while counts as a good start: an update's previous version may go.
+    QTimer::singleShot(10000, [] { AppInstaller::ConfirmStarted(); });
     FrameLoop::Instance().Run(60);
     const int result = app.exec();
     // Background work (feed parsing, picture decoding, guide stores) ends before

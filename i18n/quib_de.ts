@@ -438,5 +438,33 @@
         <source>The connection to %1 ended</source>
         <translation>Die Verbindung zu %1 wurde beendet</translation>
     </message>
+    <message>
+        <source>A new version is available</source>
+        <translation>Eine neue Version ist verfügbar</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Version %1 is installed. It starts the next time you open the app.</source>
+        <translation>Version %1 ist installiert. Sie startet beim nächsten Öffnen der App.</translation>
+    </message>
+    <message>
+        <source>The update package could not be verified. It was deleted and nothing was installed.</source>
+        <translation>Das Aktualisierungspaket konnte nicht geprüft werden. Es wurde gelöscht, nichts wurde installiert.</translation>
+    </message>
+    <message>
+        <source>The update could not be installed.</source>
+        <translation>Die Aktualisierung konnte nicht installiert werden.</translation>
+    </message>
 </context>
 </TS>

@@ -438,5 +438,33 @@
         <source>The connection to %1 ended</source>
         <translation>The connection to %1 ended</translation>
     </message>
+    <message>
+        <source>A new version is available</source>
+        <translation>A new version is available</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Version %1 is installed. It starts the next time you open the app.</source>
+        <translation>Version %1 is installed. It starts the next time you open the app.</translation>
+    </message>
+    <message>
+        <source>The update package could not be verified. It was deleted and nothing was installed.</source>
+        <translation>The update package could not be verified. It was deleted and nothing was installed.</translation>
+    </message>
+    <message>
+        <source>The update could not be installed.</source>
+        <translation>The update could not be installed.</translation>
+    </message>
 </context>
 </TS>

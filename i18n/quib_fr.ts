@@ -438,5 +438,33 @@
         <source>The connection to %1 ended</source>
         <translation>La connexion à %1 est terminée</translation>
     </message>
+    <message>
+        <source>A new version is available</source>
+        <translation>Une nouvelle version est disponible</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Mettre à jour</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Version %1 is installed. It starts the next time you open the app.</source>
+        <translation>La version %1 est installée. Elle démarrera à la prochaine ouverture de l'application.</translation>
+    </message>
+    <message>
+        <source>The update package could not be verified. It was deleted and nothing was installed.</source>
+        <translation>Le paquet de mise à jour n'a pas pu être vérifié. Il a été supprimé et rien n'a été installé.</translation>
+    </message>
+    <message>
+        <source>The update could not be installed.</source>
+        <translation>La mise à jour n'a pas pu être installée.</translation>
+    </message>
 </context>
 </TS>

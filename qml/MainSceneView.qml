@@ -27,6 +27,11 @@ Item {
         logic: group.scene && group.scene.castController ? group.scene.castController.dialog : null
     }
     GoSettingsDialogView { logic: group.scene ? group.scene.goSettingsDialog : null }
+    // The application-update dialog of the home screen, over the panels beside it.
+    UpdateAppDialogView {
+        objectName: "updateAppDialog"
+        logic: group.scene && group.scene.homePanel ? group.scene.homePanel.updateAppDialog : null
+    }
     // The data manager's dialogs, over whichever arrangement is shown.
     DataLoadingDialogView {
         objectName: "dataManagerLoadingDialog"

@@ -28,6 +28,7 @@ const char* const kUsage =
     "  --token-lifetime SEC  lifetime of middleware session tokens (default 86400)\n"
     "  --api-key KEY         account-service API key (default the built-in test key)\n"
     "  --app-version N       version code in the application-info document (default 100)\n"
+    "  --package-fault F     the update package: tampered, wrong-key, truncated or slow\n"
     "  --no-device-check     let the middleware login skip the device-slot check\n"
     "  --secure-streams      answer stream addresses on HTTPS instead of plain HTTP\n"
     "  --cast-port N         cast receiver (TLS) port (default 8009; 0 = any free port, -1 = off)\n"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     opt.tokenLifetimeSec = 86400;
     opt.checkDeviceSlot = true;
     std::string settingsFile;
+    std::string packageFault;
     quib_standin::CastReceiverOptions castOpt;
     castOpt.port = 8009;
     for (int i = 1; i < argc; ++i) {
@@ -117,6 +119,8 @@ int main(int argc, char** argv) {
             needText(opt.apiKey);
         else if (a == "--app-version")
             needInt(opt.appVersionCode);
+        else if (a == "--package-fault")
+            needText(packageFault);
         else if (a == "--no-device-check")
             opt.checkDeviceSlot = false;
         else if (a == "--secure-streams")
@@ -146,6 +150,18 @@ int main(int argc, char** argv) {
     if (!standin.Start()) {
         std::fprintf(stderr, "quib-standin: %s\n", standin.LastError().c_str());
         return 1;
+    }
+    if (packageFault == "tampered") {
+        standin.SetPackageSigning(quib_standin::StandIn::PackageSigning::Tampered);
+    } else if (packageFault == "wrong-key") {
+        standin.SetPackageSigning(quib_standin::StandIn::PackageSigning::WrongKey);
+    } else if (packageFault == "truncated") {
+        standin.InjectFault("apk", quib_standin::Fault::WithBody(quib_standin::Fault::Body::Truncated, -1));
+    } else if (packageFault == "slow") {
+        standin.InjectFault("apk", quib_standin::Fault::Drip(32 * 1024, -1));
+    } else if (!packageFault.empty()) {
+        std::fprintf(stderr, "quib-standin: --package-fault takes tampered, wrong-key, truncated or slow\n");
+        return 2;
     }
     castOpt.host = opt.host;
     castOpt.assetsDir = opt.assetsDir;

@@ -29,6 +29,10 @@ QHash<QString, QString> Defaults() {
         {QStringLiteral("version_name"), QString::fromUtf8(kVersionName)},
         {QStringLiteral("version_code"), QString::number(kVersionCode)},
         {QStringLiteral("ca_bundle"), QString::fromUtf8(kCaBundle)},
+        // Ed25519 key (base64 of 32 bytes) that update packages must be signed with.
+        {QStringLiteral("update_public_key"), QString::fromUtf8(kUpdatePublicKey)},
+        // Where verified updates are unpacked (versioned folders); empty: beside the running app's folder.
+        {QStringLiteral("install_dir"), QString()},
     };
 }
 

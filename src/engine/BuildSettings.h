@@ -13,7 +13,7 @@ namespace com::fendo::quib::tv {
 // Keys: middleware_base_url, account_base_url, account_api_key,
 // rss_media_feed_url, rss_news_feed_url, app_info_url, help_url,
 // register_url, account_page_url, cast_app_id, cast_receivers, product_name, package_name,
-// version_name, version_code, ca_bundle.
+// version_name, version_code, ca_bundle, update_public_key, install_dir.
 class BuildSettings {
 public:
     static void Init(const QStringList& arguments);

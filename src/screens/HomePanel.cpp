@@ -15,6 +15,7 @@
 #include "screens/ScreenInput.h"
 #include "screens/ShowMessageDialog.h"
 #include "screens/StringConstants.h"
+#include "screens/UpdateAppDialog.h"
 #include "session/QuibApiManager.h"
 
 namespace com::fendo::quib::tv {
@@ -27,13 +28,16 @@ constexpr const char* kTag = "Home";
 
 HomePanel::HomePanel(QObject* parent)
     : UiLayer(parent),
-      _updateAppDialog(new UiLayer(this)),
+      _updateAppDialog(new UpdateAppDialog(this)),
       _loadingIconDialog(new UiLayer(this)),
       _pointer(new PointerIdle(this)) {
     setObjectName(QStringLiteral("HomePanel"));
+<<<<<<< HEAD
     _updateAppDialog->setObjectName(QStringLiteral("HomeUpdateAppDialog"));
     _updateAppDialog->SetLayerKind(LayerKind::Dialog);
     _updateAppDialog->SetActive(false);
+=======
+>>>>>>> 66a2ee5 (Application update: after a data load on home the application-info document is compared with the running build and UpdateAppDialog offers a newer one; the package and its detached Ed25519 signature are downloaded (3-minute time-out, progress in the loading dialog), checked against the build's update key before anything is read, kept as '<product>.<version>.apk' (temporary name until complete; a stored copy is reused only if it verifies) and unpacked into a versioned folder that becomes current at the next start, the previous version kept until the new one has run; stand-in serves signed packages (test key from prepare-assets) with tampered, wrong-key, truncated and slow modes)
     _loadingIconDialog->setObjectName(QStringLiteral("HomeLoadingIconDialog"));
     _loadingIconDialog->SetLayerKind(LayerKind::Dialog);
     _loadingIconDialog->SetActive(false);
@@ -50,6 +54,7 @@ HomePanel::~HomePanel() {
     if (_playback) _playback->Hide(this);
 }
 
+QObject* HomePanel::UpdateAppDialogObject() const { return _updateAppDialog; }
 QObject* HomePanel::LoadingIconDialogObject() const { return _loadingIconDialog; }
 QObject* HomePanel::PointerObject() const { return _pointer; }
 QObject* HomePanel::MediaPlayerObject() const { return MediaPlayer(); }
@@ -198,7 +203,8 @@ void HomePanel::ReloadData() {
 void HomePanel::OnDataLoadCallback() {
     if (!IsActiveInHierarchy()) return;
     LoadActiveChannelUrl();
-    // The application-update check follows the data load once update support exists.
+    // After each load that completes while home shows: a newer version?
+    if (QuibApiManager* manager = QuibApiManager::Instance()) manager->CheckAppVersion();
 }
 
 // The preview asks for the active channel afresh.

@@ -10,6 +10,7 @@
 namespace com::fendo::quib::tv {
 
 class ChannelNavigator;
+class UpdateAppDialog;
 class ChannelPlayback;
 class PointerIdle;
 
@@ -25,6 +26,7 @@ class PointerIdle;
 class HomePanel : public UiLayer {
     Q_OBJECT
     Q_PROPERTY(QObject* loadingIconDialog READ LoadingIconDialogObject CONSTANT)
+    Q_PROPERTY(QObject* updateAppDialog READ UpdateAppDialogObject CONSTANT)
     Q_PROPERTY(QObject* mediaPlayer READ MediaPlayerObject NOTIFY mediaPlayerChanged)
     Q_PROPERTY(QObject* dataManager READ DataManagerObject NOTIFY mediaPlayerChanged)
     Q_PROPERTY(bool loadingIconVisible READ IsLoadingIconVisible NOTIFY loadingIconVisibleChanged)
@@ -66,7 +68,7 @@ public:
     bool IsPlayerStarted() const;
     ShowMessageDialog* GetShowMessageDialog() const { return _showMessageDialog; }
     DataLoadingDialog* GetDataLoadingDialog() const { return _dataLoadingDialog; }
-    UiLayer* GetUpdateAppDialog() const { return _updateAppDialog; }
+    UpdateAppDialog* GetUpdateAppDialog() const { return _updateAppDialog; }
     UiLayer* GetLoadingIconDialog() const { return _loadingIconDialog; }
     // The preview's player (the playback's, the shared one unless set before set-up).
     VideoPlayer* MediaPlayer() const;
@@ -91,6 +93,7 @@ protected:
 private:
     void AllowExitNextFrame();
     QObject* LoadingIconDialogObject() const;
+    QObject* UpdateAppDialogObject() const;
     QObject* PointerObject() const;
     QObject* MediaPlayerObject() const;
     QObject* DataManagerObject() const;
@@ -102,7 +105,7 @@ private:
 
     QPointer<ShowMessageDialog> _showMessageDialog;
     QPointer<DataLoadingDialog> _dataLoadingDialog;
-    UiLayer* _updateAppDialog;
+    UpdateAppDialog* _updateAppDialog;
     UiLayer* _loadingIconDialog;
     PointerIdle* _pointer;
     QPointer<ChannelNavigator> _navigator;

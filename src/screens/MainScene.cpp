@@ -17,6 +17,7 @@
 #include "screens/SettingListPanel.h"
 #include "screens/SettingParametersPanel.h"
 #include "screens/ShowMessageDialog.h"
+#include "screens/UpdateAppDialog.h"
 #include "session/QuibApiManager.h"
 #include "session/SceneNavigation.h"
 
@@ -46,6 +47,7 @@ MainScene::MainScene(QObject* parent)
     home->SetPlayback(_channelPlayback);
     // Home takes no keys while one of them is shown.
     home->SetDataManagerDialogs(_dataLoadingDialog, _showMessageDialog);
+    manager->SetUpdateAppDialog(home->GetUpdateAppDialog());
     screens.homePanel = home;
     screens.mediaRssFeedPanel = new MediaRssFeedPanel(this);
     screens.feedMessagePanel = new FeedMessagePanel(this);

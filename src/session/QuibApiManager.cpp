@@ -41,6 +41,7 @@ QuibApiManager::QuibApiManager(QObject* parent) : Component(parent) {}
 
 QuibApiManager::~QuibApiManager() {
     AbortRequests();
+    AbortUpdateRequests();
     if (_orbApiManager) _orbApiManager->AbortRequests();
     _alive.reset();
 }
@@ -54,6 +55,7 @@ void QuibApiManager::OnDisable() {
 }
 
 void QuibApiManager::OnDestroy() {
+    AbortUpdateRequests();
     if (_orbApiManager) _orbApiManager->AbortRequests();
 }
 

@@ -12,7 +12,10 @@
 
 namespace com::fendo::quib::tv {
 
+class ApplicationDTO;
+class ApplicationResponse;
 class DataLoadingDialog;
+class UpdateAppDialog;
 class EpgAllBody;
 class EpgStoreJob;
 class OrbApiManager;
@@ -71,6 +74,32 @@ public:
     // (the settings menu's guide entry when the stored guide is stale).
     // `done` gets the number of programmes stored, or the error message; a
     // failed store keeps the previous guide and reports its message.
+    // ---- Application update ----
+
+    // The package download's time-out.
+    static constexpr int APK_TIMEOUT_MS = 3 * 60 * 1000;
+    // Asks the application-info document whether a newer build of this app
+    // is published; errors are ignored.
+    Q_INVOKABLE void CheckAppVersion();
+    // Offers the first entry of this app's package name when its version
+    // code is higher than the running one's.
+    void HandleApplicationResponse(const ApplicationResponse& data);
+    // Downloads the offered package and its signature (or reuses a copy on
+    // disk that verifies), checks the signature against the build's update
+    // key, and installs it for the next start.
+    void LoadAndInstallApk(const ApplicationDTO& packageDto);
+    enum class SaveResult { Installed, Refused, Failed };
+    // Writes the package (temporary name, renamed once it verifies) with its
+    // signature beside it, and installs it. Refused: the signature does not
+    // match the build's key; the file is deleted. Any thread.
+    static SaveResult SaveApk(const QByteArray& data, const QString& version, const QByteArray& signature,
+                              QString* error = nullptr);
+    // The package file of a version: "<product name>.<version>.apk" in the data folder.
+    static QString ApkFilePath(const QString& version);
+    void SetUpdateAppDialog(UpdateAppDialog* dialog);
+    // An update is being downloaded, checked or installed.
+    bool IsUpdateRunning() const { return _updateRunning; }
+
     using EpgDownloadDone = std::function<void(bool ok, qint64 programmes, const QString& message)>;
     void DownloadEpgNow(EpgDownloadDone done);
     // Signs in again with the stored credentials.
@@ -142,6 +171,14 @@ private:
     RequestHandlePtr _loadEpgRequest;
     RequestHandlePtr _getChannelUrlRequest;
     std::shared_ptr<EpgStoreJob> _epgStoreJob;
+    RequestHandlePtr _appInfoRequest;
+    RequestHandlePtr _apkRequest;
+    QPointer<UpdateAppDialog> _updateAppDialog;
+    bool _updateRunning = false;
+    void DownloadApk(const ApplicationDTO& packageDto);
+    void SaveApkInBackground(const QByteArray& data, const QString& version, const QByteArray& signature);
+    void FinishUpdate(SaveResult result, const QString& version, const QString& error);
+    void AbortUpdateRequests();
     RequestHandlePtr _downloadEpgRequest;
     std::shared_ptr<EpgStoreJob> _downloadEpgJob;
     std::unique_ptr<OrbApiManager> _orbApiManager;

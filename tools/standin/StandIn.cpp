@@ -31,6 +31,7 @@
 #include "standin/Png.h"
 #include "standin/TestCert.h"
 #include "standin/TsLoop.h"
+#include "standin/UpdatePackage.h"
 
 #ifndef QUIB_STANDIN_DEFAULT_ASSETS
 #define QUIB_STANDIN_DEFAULT_ASSETS ""
@@ -214,6 +215,7 @@ std::vector<std::string> EndpointNames() {
             "light_rest",
             "appinfo",
             "apk",
+            "apk_sig",
             "media_feed",
             "news_feed",
             "logo",
@@ -259,6 +261,22 @@ struct StandIn::Impl {
     mutable std::mutex clockMu;  // guards clock only, so Now() works under mu
     std::function<double()> clock;
     int appVersion = 100;
+    UpdateKey updateKey;
+    UpdateKey otherKey;  // "signed by another key"
+    StandIn::PackageSigning packageSigning = StandIn::PackageSigning::Good;
+
+    // The update package of a version and its signature as served now.
+    std::pair<std::string, std::string> SignedPackage(int version) {
+        StandIn::PackageSigning signing;
+        {
+            std::lock_guard lock(mu);
+            signing = packageSigning;
+        }
+        std::string data = BuildAppPackage(opt.appPackageName, version);
+        std::string sig = (signing == StandIn::PackageSigning::WrongKey ? otherKey : updateKey).Sign(data);
+        if (signing == StandIn::PackageSigning::Tampered) data[data.size() - 1] ^= 0x01;
+        return {data, sig};
+    }
     std::vector<std::string> mediaItems, headlines;
 
     Lineup lineup;
@@ -1210,6 +1228,20 @@ struct StandIn::Impl {
                 r.set_content(AppInfo(IsSecure(q)), "application/json");
             });
         });
+        s.Get(R"(/app/quib-tv-(\d+)\.apk)", [this](const httplib::Request& req, httplib::Response& res) {
+            const int version = std::atoi(std::string(req.matches[1]).c_str());
+            Serve("apk", "", Kind::Other, req, res,
+                  [this, version](const httplib::Request&, httplib::Response& r, Ctx&) {
+                      r.set_content(SignedPackage(version).first, "application/octet-stream");
+                  });
+        });
+        s.Get(R"(/app/quib-tv-(\d+)\.apk\.sig)", [this](const httplib::Request& req, httplib::Response& res) {
+            const int version = std::atoi(std::string(req.matches[1]).c_str());
+            Serve("apk_sig", "", Kind::Other, req, res,
+                  [this, version](const httplib::Request&, httplib::Response& r, Ctx&) {
+                      r.set_content(SignedPackage(version).second, "application/octet-stream");
+                  });
+        });
         s.Get(R"(/app/[\w.-]+\.apk)", [this](const httplib::Request& req, httplib::Response& res) {
             Serve("apk", "", Kind::Other, req, res, [](const httplib::Request&, httplib::Response& r, Ctx&) {
                 std::string data = "PK\x03\x04 stand-in package, not installable\n";
@@ -1307,6 +1339,9 @@ bool StandIn::Start() {
             d.AddAccountLocked(a);
         }
     }
+    // The update key: the test key of the assets, else one made for this run.
+    if (d.assetsDir.empty() || !d.updateKey.LoadPem(d.assetsDir + "/update/update-key.pem")) d.updateKey.Generate();
+    d.otherKey.Generate();
     if (d.opt.httpPort != -1) {
         d.http = std::make_unique<httplib::Server>();
         d.Routes(*d.http);
@@ -1407,6 +1442,12 @@ std::string StandIn::RegisterUrl(bool secure) const { return _impl->Base(secure)
 std::string StandIn::MediaServer(bool secure) const { return _impl->Base(secure) + "/media"; }
 std::string StandIn::ApiKey() const { return _impl->opt.apiKey; }
 std::string StandIn::CaFile() const { return _impl->caFile; }
+std::string StandIn::UpdatePublicKey() const { return _impl->updateKey.PublicKeyBase64(); }
+
+void StandIn::SetPackageSigning(PackageSigning signing) {
+    std::lock_guard lock(_impl->mu);
+    _impl->packageSigning = signing;
+}
 std::string StandIn::AssetsDir() const { return _impl->assetsDir; }
 
 std::map<std::string, std::string> StandIn::ClientSettings(bool secure) const {
@@ -1419,7 +1460,8 @@ std::map<std::string, std::string> StandIn::ClientSettings(bool secure) const {
             {"help_url", HelpUrl(secure)},
             {"register_url", RegisterUrl(secure)},
             {"account_page_url", AccountPageBase(secure)},
-            {"ca_bundle", CaFile()}};
+            {"ca_bundle", CaFile()},
+            {"update_public_key", UpdatePublicKey()}};
 }
 
 void StandIn::AddAccount(const Account& account) {

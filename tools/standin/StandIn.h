@@ -22,7 +22,9 @@
 //   /live/<id>/stream.ts               progressive live MPEG-TS (channels numbered 3, 13, 23, ...)
 //   /webtoprint/rss?id=18               RSS media feed: <item><description>&lt;img src=URL &gt; (other ids: 404)
 //   /feed/                              RSS news feed: rss/channel/item/title with emoji shortnames
-//   /app/info.json, /app/*.apk          application-info document and a dummy package
+//   /app/info.json                     application-info document
+//   /app/quib-tv-<N>.apk, ...apk.sig   the app's update package of version N and its Ed25519 signature
+//   /app/*.apk                         a dummy package (other apps)
 //   /pages/help, /pages/register, /    HTML pages
 #include <cstdint>
 #include <functional>
@@ -205,7 +207,7 @@ struct RecordedRequest {
 //   account service: "check_if_exists", "get_macmobile1", "get_macmobile2",
 //     "set_macmobile1", "set_macmobile2", "get_macwired", "add_user",
 //     "account_page" (action "login"); "light_rest" = any action (fault only)
-//   others: "appinfo", "apk", "media_feed", "news_feed", "logo" (any media-server
+//   others: "appinfo", "apk", "apk_sig", "media_feed", "news_feed", "logo" (any media-server
 //     picture: logos, posters, feed pictures), "feed_picture" (the feed's pictures
 //     only; faults of "logo" apply to them too), "feed_video", "hls_playlist",
 //     "hls_segment", "ts_stream", "page" (help/register pages)
@@ -247,7 +249,7 @@ public:
     // Every client build-settings key that names this service, ready for
     // BuildSettings::Set(key, value): middleware_base_url, account_base_url,
     // account_api_key, rss_media_feed_url, rss_news_feed_url, app_info_url,
-    // help_url, register_url, account_page_url, ca_bundle.
+    // help_url, register_url, account_page_url, ca_bundle, update_public_key.
     std::map<std::string, std::string> ClientSettings(bool secure = true) const;
 
     // --- accounts (the demo account "demo" / "demo1234" always exists) ---
@@ -281,6 +283,13 @@ public:
     double Now() const;
     int64_t GuideStart() const;  // first programme begin of the guide
     void SetAppVersion(int versionCode);
+    // How the update package is signed: properly with the update key, signed
+    // and then changed ("tampered"), or signed with another key. Truncated and
+    // slow downloads are faults of the "apk" endpoint (WithBody(Truncated), Drip).
+    enum class PackageSigning { Good, Tampered, WrongKey };
+    void SetPackageSigning(PackageSigning signing);
+    // The update key's public half as the client's "update_public_key" setting takes it.
+    std::string UpdatePublicKey() const;
     void SetMediaFeedItems(std::vector<std::string> itemTexts);  // raw item texts; empty vector = default feed
     void SetNewsHeadlines(std::vector<std::string> titles);      // empty vector = default headlines
     // Answer bodies as the service would send them now (for tests and benches).
