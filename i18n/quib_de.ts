@@ -427,10 +427,6 @@
         <translation>‹ Zurück</translation>
     </message>
     <message>
-        <source>Connecting…</source>
-        <translation>Verbindung wird hergestellt…</translation>
-    </message>
-    <message>
         <source>Could not connect to %1</source>
         <translation>Keine Verbindung zu %1</translation>
     </message>

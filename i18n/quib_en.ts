@@ -427,10 +427,6 @@
         <translation>‹ Back</translation>
     </message>
     <message>
-        <source>Connecting…</source>
-        <translation>Connecting…</translation>
-    </message>
-    <message>
         <source>Could not connect to %1</source>
         <translation>Could not connect to %1</translation>
     </message>
