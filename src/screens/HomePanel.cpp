@@ -32,12 +32,16 @@ HomePanel::HomePanel(QObject* parent)
       _loadingIconDialog(new UiLayer(this)),
       _pointer(new PointerIdle(this)) {
     setObjectName(QStringLiteral("HomePanel"));
-<<<<<<< HEAD
-    _updateAppDialog->setObjectName(QStringLiteral("HomeUpdateAppDialog"));
     _updateAppDialog->SetLayerKind(LayerKind::Dialog);
-    _updateAppDialog->SetActive(false);
-=======
->>>>>>> 66a2ee5 (Application update: after a data load on home the application-info document is compared with the running build and UpdateAppDialog offers a newer one; the package and its detached Ed25519 signature are downloaded (3-minute time-out, progress in the loading dialog), checked against the build's update key before anything is read, kept as '<product>.<version>.apk' (temporary name until complete; a stored copy is reused only if it verifies) and unpacked into a versioned folder that becomes current at the next start, the previous version kept until the new one has run; stand-in serves signed packages (test key from prepare-assets) with tampered, wrong-key, truncated and slow modes)
+    // Back over the update dialog cancels it; it must not also quit from home.
+    connect(_updateAppDialog, &Component::activeChanged, this, [this] {
+        if (_updateAppDialog->IsActiveSelf()) {
+            StopRoutine(kAllowExit);
+            ScreenInput::SetAllowExitToHome(false);
+        } else if (IsActiveInHierarchy() && IsInteractable()) {
+            AllowExitNextFrame();
+        }
+    });
     _loadingIconDialog->setObjectName(QStringLiteral("HomeLoadingIconDialog"));
     _loadingIconDialog->SetLayerKind(LayerKind::Dialog);
     _loadingIconDialog->SetActive(false);

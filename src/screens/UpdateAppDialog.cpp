@@ -4,7 +4,6 @@
 
 #include "platform/HttpClient.h"
 #include "platform/Utils.h"
-#include "screens/ScreenInput.h"
 #include "session/QuibApiManager.h"
 #include "storage/PictureElement.h"
 
@@ -16,6 +15,8 @@ const QString kClose = QStringLiteral("close");
 
 UpdateAppDialog::UpdateAppDialog(QObject* parent) : UiLayer(parent), _logoImage(new PictureElement(this)) {
     setObjectName(QStringLiteral("UpdateAppDialog"));
+    SetLayerKind(LayerKind::Dialog);
+    SetKeymap({{UiAction::Back, [this] { OnCancelClick(); }}});
     SetActive(false);
 }
 
@@ -48,10 +49,6 @@ void UpdateAppDialog::OnEnable() {
 void UpdateAppDialog::OnDisable() {
     Utils::AbortRequest(_loadImageHttpRequest);
     _loadImageHttpRequest.reset();
-}
-
-void UpdateAppDialog::Update() {
-    if (ScreenInput::Back()) OnCancelClick();
 }
 
 void UpdateAppDialog::OnUpdateClick() {

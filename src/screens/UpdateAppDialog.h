@@ -43,7 +43,6 @@ Q_SIGNALS:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
 
 private:
     QObject* LogoImageObject() const;
