@@ -16,6 +16,7 @@
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "platform/HttpClient.h"
+#include "platform/RenderPath.h"
 #include "platform/Utils.h"
 #include "screens/AppShell.h"
 #include "screens/Localization.h"
@@ -70,11 +71,14 @@ int main(int argc, char* argv[]) {
 #endif
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    // Video draws through OpenGL on the scene graph; without a window system
-    // (offscreen) the scene graph and the video draw in software.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen") && qgetenv("QUIB_VIDEO_RENDER") != "software")
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     const QStringList args = app.arguments();
+    // OpenGL on a graphics processor; the software scene graph and video
+    // renderer without a window system, with a software rasteriser, or when
+    // QUIB_VIDEO_RENDER=software asks for it.
+    if (qgetenv("QUIB_VIDEO_RENDER") == "software")
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    else
+        RenderPath::Apply(args);
     AppPaths::Init(args);
     BuildSettings::Init(args);
     // The build's CA bundle is read once, now (bounded; a bad one is logged).
