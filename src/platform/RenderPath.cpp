@@ -73,9 +73,9 @@ RenderPath::Choice RenderPath::Apply(const QStringList& arguments) {
     const Choice choice = Decide(platform, renderer, arguments, &why);
     QQuickWindow::setGraphicsApi(choice == Choice::OpenGl ? QSGRendererInterface::OpenGL
                                                           : QSGRendererInterface::Software);
-    Log::Warning(QStringLiteral("Drawing with %1 (%2; --render opengl|software or QUIB_RENDER chooses)")
-                     .arg(choice == Choice::OpenGl ? QStringLiteral("OpenGL") : QStringLiteral("the software renderer"),
-                          why));
+    Log::Warning(
+        QStringLiteral("Drawing with %1 (%2; --render opengl|software or QUIB_RENDER chooses)")
+            .arg(choice == Choice::OpenGl ? QStringLiteral("OpenGL") : QStringLiteral("the software renderer"), why));
     return choice;
 }
 

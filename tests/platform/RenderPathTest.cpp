@@ -28,9 +28,9 @@ TEST(RenderPath, SoftwareRasterisersGetTheSoftwarePathAndOptionsOverride) {
     };
     for (const Row& row : rows) {
         QString why;
-        EXPECT_EQ(RenderPath::Decide(QString::fromLatin1(row.platform), QString::fromLatin1(row.renderer), row.args,
-                                     &why),
-                  row.expected)
+        EXPECT_EQ(
+            RenderPath::Decide(QString::fromLatin1(row.platform), QString::fromLatin1(row.renderer), row.args, &why),
+            row.expected)
             << row.platform << " / " << row.renderer << " / " << row.args.join(' ').toStdString();
         EXPECT_FALSE(why.isEmpty());
     }
