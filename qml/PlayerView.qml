@@ -167,11 +167,12 @@ LayerView {
         id: spinner
         objectName: "loadingIcon"
         anchors.centerIn: parent
-        anchors.verticalCenterOffset: reconnectingText.visible ? -Theme.space6 : 0
+        anchors.verticalCenterOffset: reconnectingLabel.visible ? -Theme.space6 : 0
         size: 96
         visible: view.logic ? view.logic.loadingIconVisible : false
     }
     Rectangle {
+        id: reconnectingLabel
         objectName: "reconnectingLabel"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: spinner.bottom
@@ -180,11 +181,10 @@ LayerView {
         height: reconnectingText.implicitHeight + 2 * Theme.space2
         radius: height / 2
         color: Theme.scrim
-        visible: reconnectingText.visible
+        visible: view.logic ? view.logic.reconnecting : false
         Text {
             id: reconnectingText
             anchors.centerIn: parent
-            visible: view.logic ? view.logic.reconnecting : false
             text: qsTranslate("Ui", "Reconnecting…")
             color: Theme.textPrimary
             font.family: Theme.fontFamily
