@@ -217,7 +217,15 @@ void AppInputWrapper::BeginFrame() {
         f.up = f.held;
         f.held.reset();
     }
-    for (const auto& [code, down] : _pendingKeys) {
+    for (size_t i = 0; i < _pendingKeys.size(); ++i) {
+        const auto [code, down] = _pendingKeys[i];
+        // A held key released and pressed again within one frame is the
+        // window system's key repeat that was not marked as such (X11 sends
+        // the pair when it cannot tell): the key stays held, nothing happens.
+        if (!down && f.held.test(code) && i + 1 < _pendingKeys.size() && _pendingKeys[i + 1] == std::pair{code, true}) {
+            ++i;
+            continue;
+        }
         if (down) {
             if (!f.held.test(code)) {
                 f.down.set(code);

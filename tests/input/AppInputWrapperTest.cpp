@@ -490,6 +490,28 @@ TEST(KeyCodes, QtKeysMapToAppCodes) {
     EXPECT_EQ(KeyCodes::Name(KeyCodes::JoystickButton0), "JoystickButton0");
 }
 
+// The same pairs without the repeat mark (X11 when it cannot tell them from
+// real presses): holding OK is one press and one release, not one per repeat.
+TEST(AppInputWrapper, UnmarkedRepeatPairsKeepTheKeyHeld) {
+    InputFixture f;
+    f.Key(Qt::Key_Return, true, {});
+    f.Frame();
+    int downs = f.input->SubmitDown(), ups = f.input->SubmitUp();
+    for (int i = 0; i < 40; ++i) {
+        f.Key(Qt::Key_Return, false, {});
+        f.Key(Qt::Key_Return, true, {});
+        f.Frame();
+        f.Frame();
+        downs += f.input->SubmitDown();
+        ups += f.input->SubmitUp();
+    }
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(ups, 0);
+    f.Key(Qt::Key_Return, false, {});
+    f.Frame();
+    EXPECT_TRUE(f.input->SubmitUp());
+}
+
 TEST(AppInputWrapper, QuickTapsBetweenFramesAreSeparatePresses) {
     InputFixture f;
     int ups = 0;
