@@ -47,7 +47,8 @@ protected:
         if (!favouriteIds.empty()) {
             std::vector<ChannelModel> copies;
             for (int id : favouriteIds)
-                copies.push_back(FavoriteChannelId::CreateFavoriteChannelModel(*DbHelper::GetInstance().GetChannelById(id)));
+                copies.push_back(
+                    FavoriteChannelId::CreateFavoriteChannelModel(*DbHelper::GetInstance().GetChannelById(id)));
             ASSERT_TRUE(DbHelper::GetInstance().SaveFavoriteChannelList(copies));
             ChannelPrefs::SetChannelUpdate(ChannelPrefs::GetChannelUpdate() + 1);
         }
