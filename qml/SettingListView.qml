@@ -14,7 +14,8 @@ LayerView {
         x: panel.x + panel.width
         width: 160
         height: parent.height
-        visible: panel.x > -panel.width
+        // Beside the parameters screen it would fall on that panel instead: it moves there.
+        visible: panel.x > -panel.width && view.openEntry === ""
         opacity: (panel.x + panel.width) / panel.width
         gradient: Gradient {
             orientation: Gradient.Horizontal

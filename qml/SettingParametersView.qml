@@ -8,6 +8,19 @@ LayerView {
     keepVisible: panel.x > Theme.menuWidth - panel.width
     readonly property bool expanded: logic ? logic.expanded : false
     readonly property QtObject languageParam: logic ? logic.languageParam : null
+    // The soft shadow over the home screen beside the open panel.
+    Rectangle {
+        x: panel.x + panel.width
+        width: 160
+        height: parent.height
+        visible: view.expanded && view.shown
+        opacity: panel.opacity
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.55) }
+            GradientStop { position: 1.0; color: "transparent" }
+        }
+    }
     Rectangle {
         id: panel
         width: Theme.parametersWidth

@@ -87,9 +87,13 @@ LayerView {
                 text: modelData[1]
                 primary: chooser.current
                 onClicked: chooser.Apply()
-                onActiveFocusChanged: if (activeFocus) languages.currentButton = languageChoice
                 KeyNavigation.down: username
-                Component.onCompleted: if (index === 0) languages.currentButton = languageChoice
+                Keys.onLeftPressed: if (index > 0) nextItemInFocusChain(false).forceActiveFocus()
+                Keys.onRightPressed: if (index < 2) nextItemInFocusChain(true).forceActiveFocus()
+                // Up from the user name lands on the language now in use.
+                readonly property bool isCurrent: chooser.current
+                onIsCurrentChanged: if (isCurrent) languages.currentButton = languageChoice
+                Component.onCompleted: if (isCurrent) languages.currentButton = languageChoice
                 LanguageButton { id: chooser; language: modelData[0] }
             }
         }

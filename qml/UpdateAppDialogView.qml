@@ -96,6 +96,15 @@ LayerView {
                 text: qsTranslate("Ui", "Cancel")
                 onClicked: if (view.logic) view.logic.OnCancelClick()
                 KeyNavigation.left: update
+                // Unfocused, the button's surface is the card's: an outline shows it is there.
+                Rectangle {
+                    anchors.fill: parent
+                    radius: parent.radius
+                    color: "transparent"
+                    border.width: 2
+                    border.color: Theme.raised
+                    visible: !parent.focusShown
+                }
             }
         }
     }
