@@ -1,6 +1,8 @@
 // The settings screens end to end: signed in on the stand-in with keys, the
 // menu and the parameters driven with keys, restarts done by rebuilding the
 // shell and reading the settings and the database back from disk.
+#include <QTemporaryDir>
+
 #include "AppFlowFixture.h"
 #include "api/LoginDTO.h"
 #include "platform/SettingsStore.h"
@@ -22,6 +24,7 @@ protected:
         Localization::Instance().SetCurrentLanguage(QStringLiteral("en"));
         AppPrefs::SetUpdateInterval(6);
         AppPrefs::SetMacmobileTwoAuthorized(false);
+        _standin->SetAppVersion(100);
         AppFlow::TearDown();
     }
 
@@ -275,6 +278,29 @@ TEST_F(SettingsFlow, AccountInformationShowsEveryFieldTheServiceSent) {
     for (QQuickItem* value : values) EXPECT_NE(value->property("text").toString(), QStringLiteral("\u2014"));
     Key(Qt::Key_Return);
     EXPECT_EQ(Arrangement(), "Parameters");
+}
+
+// A newer version on the service: offered on home after the data load;
+// Back cancels the offer (0.1 s later) and does not quit the app.
+TEST_F(SettingsFlow, NewerVersionIsOfferedOnHomeAndBackOnlyCancelsIt) {
+    QTemporaryDir install;
+    BuildSettings::Set(QStringLiteral("install_dir"), install.path());
+    _standin->SetAppVersion(BuildSettings::VersionCode() + 1);
+    SignInAndLoad();
+    ASSERT_TRUE(RunUntil([&] { return Visible("updateButton"); }, 10000)) << "no update offered";
+    Frames(2);
+    EXPECT_TRUE(Focused("updateButton"));
+    EXPECT_EQ(ItemText("updateVersionText"), QStringLiteral("Version %1").arg(BuildSettings::VersionCode() + 1));
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Arrangement(), "Home") << "the offer holds the keys";
+    Key(Qt::Key_Escape);
+    time.Run(0.2);
+    EXPECT_FALSE(Visible("updateButton"));
+    EXPECT_EQ(quits, 0) << "Back cancels the offer, it does not quit";
+    EXPECT_EQ(_standin->RequestCount("apk"), 0);
+    Frames(3);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(quits, 1) << "with the offer gone, Back on home quits again";
 }
 
 // Full screen on the offscreen platform, which honours the request: on at
