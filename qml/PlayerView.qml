@@ -34,8 +34,11 @@ LayerView {
         // Until the tuned channel's first picture: its logo and name on black,
         // never the channel before.
         Column {
+            id: placeholder
             objectName: "channelPlaceholder"
             anchors.centerIn: parent
+            // Above the loading ring and the reconnecting label, which sit under it.
+            anchors.verticalCenterOffset: -(Theme.space8 + Theme.space4)
             spacing: Theme.space3
             visible: !surface.hasPicture && view.logic !== null && view.logic.channelNameText !== ""
             Image {
@@ -167,7 +170,7 @@ LayerView {
         id: spinner
         objectName: "loadingIcon"
         anchors.centerIn: parent
-        anchors.verticalCenterOffset: reconnectingLabel.visible ? -Theme.space6 : 0
+        anchors.verticalCenterOffset: placeholder.visible ? Theme.space8 + Theme.space2 : 0
         size: 96
         visible: view.logic ? view.logic.loadingIconVisible : false
     }
