@@ -305,6 +305,22 @@ TEST_F(ChannelListWindow, ChoosingThePlayingChannelDoesNothingAndAnotherOneTunes
     ASSERT_TRUE(WaitUntil([&] { return !shared.opened.isEmpty(); }));
     EXPECT_TRUE(panel->IsFooterVisible()) << "the new channel's footer shows";
     EXPECT_EQ(Text("channelNameText"), "Channel 20");
+
+    // A favourite copy plays its source channel's stream.
+    Key(Qt::Key_Left);
+    HighlightNumber(5);
+    HoldOk(1.05);
+    list->OnGroupSelected(-1);
+    ASSERT_EQ(Rows().At(list->ActiveChannelPosition()).channel.Id, -Id(5));
+    shared.opened.clear();
+    Service().ClearRequests();
+    Key(Qt::Key_Right);
+    EXPECT_EQ(panel->Navigator()->ActiveChannelId(), -Id(5));
+    ASSERT_TRUE(WaitUntil([&] { return !shared.opened.isEmpty(); }));
+    const auto request = Service().LastRequest("channel_url");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->Param("cid"), std::to_string(Id(5)));
+    EXPECT_EQ(shared.opened.last().toStdString(), Service().StreamUrl(Id(5)));
 }
 
 TEST_F(ChannelListWindow, LongOkTogglesAFavouriteAndShortOkChooses) {
@@ -425,6 +441,12 @@ TEST_F(ChannelListWindow, GroupMovesDriveTheChannelHighlightAndEmptyGroupsLeaveI
     Key(Qt::Key_Escape);
     EXPECT_FALSE(list->IsGroupListOpen()) << "Back closes the group list first";
     EXPECT_TRUE(panel->IsChannelListOpen());
+    // Opened again while it slides out: the pending hiding is cancelled.
+    Key(Qt::Key_Left);
+    time.Run(0.6);
+    EXPECT_TRUE(list->IsGroupListOpen());
+    EXPECT_TRUE(groups->IsActiveSelf());
+    EXPECT_TRUE(groups->IsShowGroups());
 }
 
 TEST_F(ChannelListWindow, TouchHideButtonAndOutsideTapWaitOutTheFirstSecond) {
