@@ -353,7 +353,8 @@ LayerView {
         x: view.gridX + view.cellsX + (view.logic ? view.logic.nowLineX : 0) - 1
         y: view.headerY + view.headerHeight / 2
         width: 2
-        height: view.rowsY + view.rowsHeight - y
+        // Down to the last row shown.
+        height: view.rowsY + Math.min(view.rowsHeight, (view.logic ? view.logic.channelCount : 0) * view.rowHeight) - y
         color: Theme.accent
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter

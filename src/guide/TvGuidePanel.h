@@ -50,6 +50,7 @@ class TvGuidePanel : public UiLayer {
     Q_PROPERTY(QString programmeTime READ ProgrammeTime NOTIFY detailsChanged)
     Q_PROPERTY(QString programmeDescription READ ProgrammeDescription NOTIFY detailsChanged)
     Q_PROPERTY(bool hasChannels READ HasChannels NOTIFY detailsChanged)
+    Q_PROPERTY(int channelCount READ ChannelCount NOTIFY detailsChanged)
     Q_PROPERTY(QObject* rows READ RowsObject CONSTANT)
     Q_PROPERTY(QObject* timeHeader READ TimeHeaderObject CONSTANT)
     Q_PROPERTY(QObject* groupDialog READ GroupDialogObject CONSTANT)
@@ -165,6 +166,7 @@ public:
     QString ProgrammeTime() const { return _programmeTime; }
     QString ProgrammeDescription() const { return _programmeDescription; }
     bool HasChannels() const { return !_channelModelList.empty(); }
+    int ChannelCount() const { return static_cast<int>(_channelModelList.size()); }
     bool IsLoadingIconVisible() const;
     double NowLineX() const { return _nowLineX; }
     bool IsHomeButtonVisible() const { return _homeButtonVisible; }
