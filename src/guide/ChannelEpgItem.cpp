@@ -95,10 +95,8 @@ void ChannelEpgItem::Unbind() {
     _channelModel = {};
     _channelItem->OnDeselect();
     ReleaseLogo();
-    beginResetModel();
-    ClearCells();
     _isEmpty = false;
-    endResetModel();
+    ReplaceCells({}, {});
     Q_EMIT boundChanged();
     Q_EMIT cellsChanged();
 }
@@ -109,59 +107,72 @@ void ChannelEpgItem::SetRowY(double y) {
     Q_EMIT boundChanged();
 }
 
-void ChannelEpgItem::ClearCells() {
-    for (EpgItem* item : _epgItemList) delete item;
-    _epgItemList.clear();
-    _cells.clear();
-    _selectedEpgPosition = 0;
-}
-
 void ChannelEpgItem::UpdateEpgItems() {
-    beginResetModel();
-    ClearCells();
     _beginUnixSeconds = _tvGuidePanel ? _tvGuidePanel->WindowBeginUnixSeconds() : 0;
     _endUnixSeconds = _beginUnixSeconds + TvGuidePanel::WINDOW_SECONDS;
-    _isEmpty = false;
     std::vector<EpgModel> programmes;
     if (IsBound())
         programmes = DbHelper::GetInstance().GetEpgsPeriodByChannelId(_channelModel.ChannelId, _beginUnixSeconds,
                                                                       _endUnixSeconds);
-    if (programmes.empty()) {
-        _isEmpty = IsBound();
-    } else {
-        const double hourWidth = _tvGuidePanel ? _tvGuidePanel->HourWidth() : TvGuidePanel::DEFAULT_HOUR_WIDTH;
-        const auto widthOf = [hourWidth](qint64 begin, qint64 end) {
-            return hourWidth * static_cast<double>(end - begin) / 3600.0;
-        };
-        const auto xOf = [this, hourWidth](qint64 at) {
-            return hourWidth * static_cast<double>(at - _beginUnixSeconds) / 3600.0;
-        };
-        _epgItemList.reserve(programmes.size());
-        _cells.reserve(programmes.size() * 2);
-        qint64 previousEnd = _beginUnixSeconds;
-        for (const EpgModel& programme : programmes) {
-            const qint64 begin = std::max(programme.Begin, _beginUnixSeconds);
-            const qint64 end = std::min(programme.End, _endUnixSeconds);
-            if (end <= begin) continue;  // a broken record (ends before it begins) takes no room
-            if (begin - previousEnd > 0)
-                _cells.push_back(Cell{nullptr, previousEnd, begin, xOf(previousEnd), widthOf(previousEnd, begin)});
-            auto* item = new EpgItem(this);
-            item->SetEpgModel(programme);
-            item->Begin = begin;
-            item->End = end;
-            _epgItemList.push_back(item);
-            _cells.push_back(Cell{item, begin, end, xOf(begin), widthOf(begin, end)});
-            previousEnd = std::max(previousEnd, end);
-        }
-        _isEmpty = _epgItemList.empty();
+    std::vector<EpgItem*> items;
+    std::vector<Cell> cells;
+    const double hourWidth = _tvGuidePanel ? _tvGuidePanel->HourWidth() : TvGuidePanel::DEFAULT_HOUR_WIDTH;
+    const auto widthOf = [hourWidth](qint64 begin, qint64 end) {
+        return hourWidth * static_cast<double>(end - begin) / 3600.0;
+    };
+    const auto xOf = [this, hourWidth](qint64 at) {
+        return hourWidth * static_cast<double>(at - _beginUnixSeconds) / 3600.0;
+    };
+    items.reserve(programmes.size());
+    cells.reserve(programmes.size() * 2);
+    qint64 previousEnd = _beginUnixSeconds;
+    for (const EpgModel& programme : programmes) {
+        const qint64 begin = std::max(programme.Begin, _beginUnixSeconds);
+        const qint64 end = std::min(programme.End, _endUnixSeconds);
+        if (end <= begin) continue;  // a broken record (ends before it begins) takes no room
+        if (begin - previousEnd > 0)
+            cells.push_back(Cell{nullptr, previousEnd, begin, xOf(previousEnd), widthOf(previousEnd, begin)});
+        auto* item = new EpgItem(this);
+        item->SetEpgModel(programme);
+        item->Begin = begin;
+        item->End = end;
+        items.push_back(item);
+        cells.push_back(Cell{item, begin, end, xOf(begin), widthOf(begin, end)});
+        previousEnd = std::max(previousEnd, end);
     }
     const qint64 now = _tvGuidePanel ? _tvGuidePanel->NowUnixSeconds() : DateUtils::GetCurrentUnixTime();
-    for (Cell& cell : _cells) {
+    for (Cell& cell : cells) {
         cell.past = cell.end <= now;
         cell.now = cell.item && cell.begin <= now && now < cell.end;
     }
-    endResetModel();
+    _isEmpty = IsBound() && items.empty();
+    ReplaceCells(std::move(cells), std::move(items));
     Q_EMIT cellsChanged();
+}
+
+void ChannelEpgItem::ReplaceCells(std::vector<Cell> cells, std::vector<EpgItem*> items) {
+    // The view keeps its cell objects where it can: rows that stay are
+    // changed in place, only the difference is inserted or removed (a
+    // rebuilt window costs no recreated delegates).
+    std::vector<EpgItem*> old = std::move(_epgItemList);
+    _epgItemList = std::move(items);
+    _selectedEpgPosition = 0;
+    const int before = static_cast<int>(_cells.size());
+    const int after = static_cast<int>(cells.size());
+    if (after < before) {
+        beginRemoveRows(QModelIndex(), after, before - 1);
+        _cells.resize(static_cast<size_t>(after));
+        endRemoveRows();
+    }
+    const int kept = std::min(before, after);
+    for (int i = 0; i < kept; ++i) _cells[static_cast<size_t>(i)] = cells[static_cast<size_t>(i)];
+    if (kept > 0) Q_EMIT dataChanged(index(0), index(kept - 1));
+    if (after > before) {
+        beginInsertRows(QModelIndex(), before, after - 1);
+        for (int i = before; i < after; ++i) _cells.push_back(cells[static_cast<size_t>(i)]);
+        endInsertRows();
+    }
+    for (EpgItem* item : old) delete item;
 }
 
 void ChannelEpgItem::RefreshTimeFlags(qint64 unixNow) {

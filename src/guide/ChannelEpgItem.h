@@ -134,7 +134,7 @@ Q_SIGNALS:
 private:
     QObject* LogoObject() const;
     QObject* ChannelItemObject() const;
-    void ClearCells();
+    void ReplaceCells(std::vector<Cell> cells, std::vector<EpgItem*> items);
 
     QPointer<TvGuidePanel> _tvGuidePanel;
     ChannelModel _channelModel;
