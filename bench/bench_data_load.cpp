@@ -10,6 +10,15 @@
 //     BUILD_DIR=build/bench JOBS=4 scripts/build --target bench_data_load && build/bench/bench/bench_data_load
 //
 // Options: --channels N (1000), --days N (14), --runs N (3).
+//
+// In the same run it measures the two halves alone on the same bytes: the
+// guide's download through the HTTP client (nothing parsed or stored), and
+// parse + store of the downloaded body (nothing on the wire); and the peak
+// resident memory growth of a load. Ends with:
+//
+//     result: load total=<ms> download=<ms> store=<ms> stall_max=<ms> peak_rss_growth=<MB> body=<MB>
+//
+// (medians over the runs; stall_max is the median of each run's longest gap).
 // Environment: BENCH_TRACE=1 prints the loading dialog's steps and where the
 // longest gap fell; BENCH_PAUSE_MS=N waits N ms between runs;
 // BENCH_CHECKPOINT=1 checkpoints the database's journal from a connection of
@@ -28,8 +37,10 @@
 #include <string>
 #include <vector>
 
+#include "api/EpgAllBody.h"
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
+#include "platform/HttpClient.h"
 #include "screens/DataLoadingDialog.h"
 #include "session/OrbApiListener.h"
 #include "session/OrbApiManager.h"
@@ -62,6 +73,23 @@ struct Listener : OrbApiListener {
         std::fprintf(stderr, "sign-in failed: %s\n", qPrintable(m));
     }
 };
+
+double StatusMb(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+void ResetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -116,7 +144,38 @@ int main(int argc, char** argv) {
     int loaded = 0;
     QObject::connect(manager, &QuibApiManager::OnDataLoadCallback, [&] { ++loaded; });
 
-    std::vector<double> walls, worst;
+    std::vector<double> walls, worst, peaks, downloads, stores;
+    // The halves alone, on the same bytes.
+    const QUrl guideUrl(QString::fromStdString(standin.MiddlewareBase(false)) + QStringLiteral("epgall?token=") +
+                        AppPrefs::GetToken() + QStringLiteral("&subsystem=80777"));
+    for (int run = 0; run < runs; ++run) {
+        QByteArray body;
+        bool done = false;
+        QElapsedTimer t;
+        t.start();
+        auto handle = HttpClient::Get(guideUrl, {}, [&](const RequestHandlePtr&, HttpResponse& r) {
+            body = std::move(r.body);
+            done = true;
+        });
+        handle->SetMaxBodyBytes(RequestHandle::MAX_GUIDE_BYTES);
+        Spin([&] { return done; }, 300000);
+        downloads.push_back(t.elapsed());
+        t.restart();
+        EpgAllBody guide(std::move(body));
+        bool stored = false;
+        auto job = DbHelper::GetInstance().StoreEpgInBackground(
+            [guide](EpgWriter& writer) {
+                return guide.ForEachProgramme([&writer](const EpgProgrammeView& p) {
+                    return writer.Add(p.ChannelId, p.Title, p.Description, p.Begin, p.End, p.Duration);
+                });
+            },
+            [&](const EpgStoreJob::Result&) { stored = true; });
+        Spin([&] { return stored; }, 300000);
+        stores.push_back(t.elapsed());
+        guide = EpgAllBody();
+        Spin([] { return false; }, DbHelper::CHECKPOINT_DELAY_MS + 200);
+        DbHelper::WaitForBackgroundWork();
+    }
     const int pauseMs = qEnvironmentVariableIntValue("BENCH_PAUSE_MS");
     for (int run = 0; run < runs; ++run) {
         if (run > 0 && pauseMs > 0) Spin([] { return false; }, pauseMs);
@@ -160,6 +219,8 @@ int main(int argc, char** argv) {
         }
         tick.start(1);
         const int before = loaded;
+        const double residentBefore = StatusMb("VmRSS:");
+        ResetPeak();
         QElapsedTimer wall;
         wall.start();
         manager->AbortRequests();
@@ -172,6 +233,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         tick.stop();
+        peaks.push_back(StatusMb("VmHWM:") - residentBefore);
         if (qEnvironmentVariableIsSet("BENCH_TRACE"))
             std::printf("  longest gap %.1f ms from %.1f ms\n", worstGap, worstAt);
         QObject::disconnect(dialog, nullptr, nullptr, nullptr);
@@ -183,10 +245,10 @@ int main(int argc, char** argv) {
             run, walls.back(), DbHelper::GetInstance().GetEpgCount(), worst.back(), Percentile(gaps, 0.99),
             Percentile(gaps, 0.5));
     }
-    std::sort(walls.begin(), walls.end());
-    std::sort(worst.begin(), worst.end());
-    std::printf("median: %.2f s load, %.1f ms longest main-thread gap\n", walls[walls.size() / 2],
-                worst[worst.size() / 2]);
+    std::printf("median: %.2f s load, %.1f ms longest main-thread gap\n", Median(walls), Median(worst));
+    std::printf("result: load total=%.0f download=%.0f store=%.0f stall_max=%.1f peak_rss_growth=%.0f body=%.0f\n",
+                Median(walls) * 1000.0, Median(downloads), Median(stores), Median(worst), Median(peaks),
+                epg.size() / (1024.0 * 1024.0));
     manager->Destroy();
     QCoreApplication::processEvents();
     DbHelper::ReleaseInstance();
