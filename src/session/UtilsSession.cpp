@@ -16,8 +16,11 @@ namespace {
 bool IsYoungerThanInterval(qint64 stampTicks) {
     const int interval = AppPrefs::GetUpdateInterval();
     if (interval == -1) return true;
-    const double ageHours = static_cast<double>(DateUtils::GetCurrentLocalTicks() - stampTicks) /
-                            static_cast<double>(DateUtils::TICKS_PER_HOUR);
+    const qint64 now = DateUtils::GetCurrentLocalTicks();
+    // A stamp ahead of the clock (the clock was set back) says nothing about
+    // the data's age: stale.
+    if (stampTicks > now) return false;
+    const double ageHours = static_cast<double>(now - stampTicks) / static_cast<double>(DateUtils::TICKS_PER_HOUR);
     return ageHours < static_cast<double>(interval);
 }
 }  // namespace

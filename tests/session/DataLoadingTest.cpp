@@ -128,7 +128,8 @@ TEST_F(DataLoadingTest, FreshnessBoundaries) {
         {"exactly 6 h", 6, now - 6 * kHour, false},
         {"6 h and a tick", 6, now - 6 * kHour - 1, false},
         {"updates disabled, a year old", -1, now - 8760 * kHour, true},
-        {"stamp in the future", 6, now + 3 * kHour, true},
+        {"stamp in the future (the clock was set back)", 6, now + 3 * kHour, false},
+        {"stamp a tick ahead", 6, now + 1, false},
         {"24 h interval, 23 h", 24, now - 23 * kHour, true},
     };
     for (const Case& c : cases) {
