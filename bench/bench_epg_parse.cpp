@@ -116,5 +116,9 @@ int main(int argc, char** argv) {
     std::printf("%-44s %10.1f %14ld\n", "records (QuibResponse<EpgAllResponse>)", records.bestMs, records.peakExtraMb);
     std::printf("%-44s %10.1f %14ld\n", "reference: QJsonDocument", qt.bestMs, qt.peakExtraMb);
     std::printf("(checksum %lld)\n", sink);
+    std::printf(
+        "result: epg_parse check_ms=%.1f stream_ms=%.1f records_ms=%.1f baseline_qjson_ms=%.1f stream_peak_mb=%ld "
+        "records_peak_mb=%ld\n",
+        scan.bestMs, walk.bestMs, records.bestMs, qt.bestMs, walk.peakExtraMb, records.peakExtraMb);
     return 0;
 }

@@ -324,5 +324,9 @@ int main(int argc, char** argv) {
     std::printf(
         "window query, 10 channels x 2 h: median %.3f ms, max %.3f ms (target < 2 ms), %.1f programmes a page\n",
         pages[pages.size() / 2], pages.back(), double(cells) / pages.size());
+    std::printf(
+        "result: guide_load app_s=%.3f baseline_s=%.3f ratio=%.2f rss_growth_mb=%.1f body_mb=%.1f main_longest_ms=%.2f "
+        "window_median_ms=%.3f window_max_ms=%.3f\n",
+        ta, tb, ta / tb, appGrowth / 1024.0, bodyMb, longestMainMs, pages[pages.size() / 2], pages.back());
     return 0;
 }
