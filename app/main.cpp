@@ -11,17 +11,17 @@
 #include <QtWebView/QtWebView>
 #endif
 
+#include "device/UtilsMessage.h"
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "platform/HttpClient.h"
 #include "platform/RenderPath.h"
-#include "platform/Utils.h"
-#include "screens/AppShell.h"
-#include "screens/Localization.h"
-#include "screens/SplashScene.h"
-#include "screens/ViewRegistry.h"
+#include "shell/AppShell.h"
+#include "ui/Localization.h"
+#include "shell/SplashScene.h"
+#include "shell/ViewRegistry.h"
 #include "session/AppInstaller.h"
 #include "session/SceneNavigation.h"
 #include "storage/AppPrefs.h"

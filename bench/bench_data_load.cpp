@@ -41,7 +41,7 @@
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
 #include "platform/HttpClient.h"
-#include "screens/DataLoadingDialog.h"
+#include "ui/DataLoadingDialog.h"
 #include "session/OrbApiListener.h"
 #include "session/OrbApiManager.h"
 #include "session/QuibApiManager.h"

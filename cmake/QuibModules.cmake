@@ -1,6 +1,9 @@
+include(${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake)
+
 # One static library per source folder: a folder that does not compile only
-# breaks the targets that depend on it. Static libraries may depend on each
-# other in cycles; CMake repeats them on the link line.
+# breaks the targets that depend on it. CMake would accept a cycle between
+# static libraries (it repeats them on the link line); quib_check_layers()
+# refuses one, and includes the DEPS do not allow.
 function(quib_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
@@ -10,6 +13,7 @@ function(quib_module name)
   target_include_directories(quib_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(quib_${name} PUBLIC Qt6::Core ${M_DEPS})
   set_target_properties(quib_${name} PROPERTIES AUTOMOC ON)
+  quib_record_layer(${name} ${M_DEPS})
 endfunction()
 
 # One test executable per folder of tests/, linked with the given libraries.

@@ -10,11 +10,11 @@
 #include "input/TouchDetector.h"
 #include "platform/VideoPlayer.h"
 #include "platform/VideoPlayers.h"
-#include "screens/StringConstants.h"
 #include "storage/AppPrefs.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
+#include "ui/StringConstants.h"
 
 namespace com::fendo::quib::tv {
 

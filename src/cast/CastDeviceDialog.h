@@ -5,7 +5,7 @@
 #include <QVariantList>
 
 #include "cast/CastReceiverInfo.h"
-#include "screens/UiLayer.h"
+#include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {
 

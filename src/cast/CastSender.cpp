@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "cast/CastDeviceDialog.h"
+#include "device/UtilsMessage.h"
 #include "engine/BuildSettings.h"
 #include "engine/Log.h"
-#include "platform/Utils.h"
 
 namespace com::fendo::quib::tv {
 

@@ -6,7 +6,12 @@
 
 namespace com::fendo::quib::tv {
 
-AppManager::AppManager(QObject* parent) : Component(parent) {}
+AppManager::AppManager(QObject* parent) : Component(parent) {
+    AppInputWrapper::SetDefaultLoadingOverlayQuery([] {
+        AppManager* manager = AppManager::Instance();
+        return manager && manager->IsLoadingOverlayVisible();
+    });
+}
 
 AppManager::~AppManager() = default;
 

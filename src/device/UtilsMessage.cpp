@@ -1,7 +1,8 @@
 // The toast operation of Utils: the app-wide manager's toast plus one log line.
+#include "device/UtilsMessage.h"
+
 #include "device/AppManager.h"
 #include "engine/Log.h"
-#include "platform/Utils.h"
 
 namespace com::fendo::quib::tv {
 

@@ -18,6 +18,16 @@ public:
     virtual QList<QSize> SupportedResolutions() const = 0;
     virtual void SetResolution(const QSize& size, FullScreenMode mode) = 0;
     virtual FullScreenMode CurrentMode() const = 0;
+
+    // The app window's display, set by the shell once the window exists; null before.
+    static WindowDisplay* Current() { return CurrentSlot(); }
+    static void SetCurrent(WindowDisplay* display) { CurrentSlot() = display; }
+
+private:
+    static WindowDisplay*& CurrentSlot() {
+        static WindowDisplay* current = nullptr;
+        return current;
+    }
 };
 
 }  // namespace com::fendo::quib::tv

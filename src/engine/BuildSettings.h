@@ -35,6 +35,8 @@ public:
     static QString PackageName() { return Get(QStringLiteral("package_name")); }
     static QString VersionName() { return Get(QStringLiteral("version_name")); }
     static int VersionCode() { return Get(QStringLiteral("version_code")).toInt(); }
+    // "{version name} (build {version code})", e.g. "2.1.0 (build 37)": built here only.
+    static QString VersionText() { return QStringLiteral("%1 (build %2)").arg(VersionName()).arg(VersionCode()); }
     static QString CaBundle() { return Get(QStringLiteral("ca_bundle")); }
 };
 

@@ -4,7 +4,7 @@
 #include <QtGlobal>
 
 #include "platform/RequestHandle.h"
-#include "screens/UiLayer.h"
+#include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {
 

@@ -10,8 +10,8 @@
 #include "platform/HttpResponse.h"
 #include "platform/RequestHandle.h"
 #include "platform/VideoPlayer.h"
-#include "screens/UiLayer.h"
 #include "storage/LongRssFeedModel.h"
+#include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {
 

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "platform/VideoPlayer.h"
-#include "screens/UiLayer.h"
 #include "storage/PictureElement.h"
+#include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {
 

@@ -6,7 +6,6 @@
 #include "guide/EpgItem.h"
 #include "guide/TvGuidePanel.h"
 #include "input/AppInputWrapper.h"
-#include "platform/Utils.h"
 #include "player/ChannelItem.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "screens/UiLayer.h"
+#include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {
 

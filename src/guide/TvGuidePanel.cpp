@@ -11,16 +11,15 @@
 #include "guide/TvGuideGroupDialog.h"
 #include "guide/TvGuideSearch.h"
 #include "input/AppInputWrapper.h"
-#include "platform/Utils.h"
 #include "platform/VideoPlayers.h"
 #include "player/ChannelPlayback.h"
 #include "player/InputChannelPosition.h"
-#include "screens/MainNavigation.h"
 #include "session/QuibApiManager.h"
 #include "storage/AppConstants.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
+#include "ui/MainNavigator.h"
 
 namespace com::fendo::quib::tv {
 
@@ -51,7 +50,7 @@ TvGuidePanel::TvGuidePanel(QObject* parent)
     };
     SetKeymap({
         {UiAction::Back, key([] {
-             if (auto* navigation = MainNavigation::Instance()) navigation->OpenHomePanel();
+             if (auto* navigation = MainNavigator::Current()) navigation->OpenHomePanel();
          })},
         {UiAction::Right, key([this] { SelectNextEpg(); })},
         {UiAction::Left, key([this] { SelectPreviousEpg(); })},
@@ -501,7 +500,7 @@ void TvGuidePanel::SetDetails(const QString& title, const QString& time, const Q
 }
 
 void TvGuidePanel::HandleChannelEpgSubmit() {
-    if (auto* navigation = MainNavigation::Instance()) navigation->OpenTvPlayerPanel();
+    if (auto* navigation = MainNavigator::Current()) navigation->OpenTvPlayerPanel();
 }
 
 // ---- Touch -----------------------------------------------------------------
@@ -516,7 +515,7 @@ void TvGuidePanel::OnRightSwipe() {
 
 void TvGuidePanel::OnHomeButtonClick() {
     if (IsGroupDialogVisible()) return;
-    if (auto* navigation = MainNavigation::Instance()) navigation->OpenHomePanel();
+    if (auto* navigation = MainNavigator::Current()) navigation->OpenHomePanel();
 }
 
 void TvGuidePanel::OnCategoryButtonClick() {

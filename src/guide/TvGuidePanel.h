@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "platform/VideoPlayer.h"
-#include "screens/UiLayer.h"
 #include "storage/ChannelModel.h"
-#include "storage/EpgModel.h"
+#include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <bit>
 
-#include "device/AppManager.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "input/EventSystem.h"
@@ -64,9 +63,18 @@ AppInputWrapper::AppInputWrapper(QObject* parent) : Component(parent) {
     });
     _quit = [] { QCoreApplication::quit(); };
     _loadingOverlayQuery = [] {
-        AppManager* manager = AppManager::Instance();
-        return manager && manager->IsLoadingOverlayVisible();
+        const auto& query = DefaultLoadingOverlayQuery();
+        return query && query();
     };
+}
+
+std::function<bool()>& AppInputWrapper::DefaultLoadingOverlayQuery() {
+    static std::function<bool()> query;
+    return query;
+}
+
+void AppInputWrapper::SetDefaultLoadingOverlayQuery(std::function<bool()> query) {
+    DefaultLoadingOverlayQuery() = std::move(query);
 }
 
 AppInputWrapper::~AppInputWrapper() {

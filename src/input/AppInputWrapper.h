@@ -149,8 +149,11 @@ public:
     // The controller source polled each frame (not owned). Default: SDL.
     void SetControllerSource(GameControllerSource* source);
     GameControllerSource* ControllerSource() const { return _controllerSource; }
-    // What "the loading overlay is showing" means; default asks the app manager.
+    // What "the loading overlay is showing" means for this instance; by
+    // default the app-wide query, which the app manager installs (the input
+    // layer lies below it and does not see it).
     void SetLoadingOverlayQuery(std::function<bool()> query) { _loadingOverlayQuery = std::move(query); }
+    static void SetDefaultLoadingOverlayQuery(std::function<bool()> query);
     // What quitting does; default QCoreApplication::quit().
     void SetQuitHandler(std::function<void()> quit) { _quit = std::move(quit); }
 
@@ -189,6 +192,7 @@ private:
     void BuildTouches();
     bool Gated(bool value) const { return _inputEnabled && value; }
     bool LoadingOverlayVisible() const;
+    static std::function<bool()>& DefaultLoadingOverlayQuery();
 
     static AppInputWrapper* _instance;
     static bool _allowExitToHome;

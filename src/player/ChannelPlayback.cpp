@@ -8,9 +8,9 @@
 #include "engine/Log.h"
 #include "platform/Utils.h"
 #include "platform/VideoPlayers.h"
-#include "screens/StringConstants.h"
 #include "session/QuibApiManager.h"
 #include "storage/ChannelPrefs.h"
+#include "ui/StringConstants.h"
 
 namespace com::fendo::quib::tv {
 

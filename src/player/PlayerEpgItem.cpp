@@ -1,7 +1,7 @@
 #include "player/PlayerEpgItem.h"
 
-#include "screens/StringConstants.h"
 #include "storage/DateUtils.h"
+#include "ui/StringConstants.h"
 
 namespace com::fendo::quib::tv {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "device/UtilsMessage.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "input/AppInputWrapper.h"
-#include "platform/Utils.h"
 #include "platform/VideoPlayer.h"
 #include "player/ChannelItem.h"
 #include "player/ChannelListModel.h"
@@ -15,12 +15,12 @@
 #include "player/TvPlayerEpgManager.h"
 #include "player/TvPlayerGroupList.h"
 #include "player/TvPlayerPanel.h"
-#include "screens/StringConstants.h"
 #include "storage/AppConstants.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DbHelper.h"
 #include "storage/FavoriteChannelId.h"
 #include "storage/PictureElement.h"
+#include "ui/StringConstants.h"
 
 namespace com::fendo::quib::tv {
 

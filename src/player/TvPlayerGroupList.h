@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "screens/UiLayer.h"
+#include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {
 

@@ -6,6 +6,7 @@
 #include "cast/CastDeviceDialog.h"
 #include "cast/CastSession.h"
 #include "device/FooterColor.h"
+#include "device/UtilsMessage.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "input/AppInputWrapper.h"
@@ -19,14 +20,14 @@
 #include "player/StreamInfoOverlay.h"
 #include "player/TvPlayerChannelList.h"
 #include "player/TvPlayerEpgManager.h"
-#include "screens/MainNavigation.h"
-#include "screens/StringConstants.h"
 #include "session/QuibApiManager.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
 #include "storage/ImageLoader.h"
 #include "storage/PictureElement.h"
+#include "ui/MainNavigator.h"
+#include "ui/StringConstants.h"
 
 namespace com::fendo::quib::tv {
 
@@ -382,11 +383,11 @@ void TvPlayerPanel::OpenTvGuideIfAvailable() {
 }
 
 void TvPlayerPanel::OnBackClick() {
-    if (auto* navigation = MainNavigation::Instance()) navigation->OpenHomePanel();
+    if (auto* navigation = MainNavigator::Current()) navigation->OpenHomePanel();
 }
 
 void TvPlayerPanel::OpenTvGuide() {
-    if (auto* navigation = MainNavigation::Instance()) navigation->OpenTvGuidePanel(false);
+    if (auto* navigation = MainNavigator::Current()) navigation->OpenTvGuidePanel(false);
 }
 
 void TvPlayerPanel::OnSwipeUp() {

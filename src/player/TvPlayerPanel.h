@@ -7,8 +7,8 @@
 
 #include "platform/RequestHandle.h"
 #include "platform/VideoPlayer.h"
-#include "screens/UiLayer.h"
 #include "storage/ChannelModel.h"
+#include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {
 

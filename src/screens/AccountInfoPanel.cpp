@@ -1,9 +1,9 @@
 #include "screens/AccountInfoPanel.h"
 
 #include "api/LoginDTO.h"
-#include "platform/Utils.h"
-#include "screens/MainNavigation.h"
+#include "engine/BuildSettings.h"
 #include "session/AuthUtils.h"
+#include "ui/MainNavigator.h"
 
 namespace com::fendo::quib::tv {
 
@@ -23,7 +23,7 @@ QString AccountInfoPanel::RegionText(const QString& region) {
 
 void AccountInfoPanel::ShowPanel(const LoginDTO& loginDto) {
     Texts texts;
-    texts.appVersion = Utils::GetAppVersion();
+    texts.appVersion = BuildSettings::VersionText();
     texts.macAddress = AuthUtils::GetMacAddress();
     texts.login = loginDto.Username;
     texts.packageName = loginDto.PackageName;
@@ -41,7 +41,7 @@ void AccountInfoPanel::ShowPanel(const Texts& texts) {
 void AccountInfoPanel::OnEnable() { RequestFocusAtEndOfFrame(QString::fromLatin1(CLOSE_BUTTON)); }
 
 void AccountInfoPanel::OnCloseClick() {
-    if (auto* navigation = MainNavigation::Instance()) navigation->CloseAccountInfoPanel();
+    if (auto* navigation = MainNavigator::Current()) navigation->CloseAccountInfoPanel();
 }
 
 }  // namespace com::fendo::quib::tv

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "screens/UiLayer.h"
+#include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "input/KeyCodes.h"
-#include "screens/DiagnosticKeys.h"
+#include "ui/DiagnosticKeys.h"
 
 namespace com::fendo::quib::tv {
 

@@ -2,7 +2,7 @@
 #include <QColor>
 #include <QString>
 
-#include "screens/UiLayer.h"
+#include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {
 

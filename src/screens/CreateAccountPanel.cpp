@@ -3,8 +3,8 @@
 #include <QUrl>
 
 #include "engine/BuildSettings.h"
-#include "screens/AuthNavigation.h"
-#include "screens/ShowMessageDialog.h"
+#include "ui/MainNavigator.h"
+#include "ui/ShowMessageDialog.h"
 
 namespace com::fendo::quib::tv {
 
@@ -33,11 +33,11 @@ void CreateAccountPanel::OnEnable() { RequestFocusAtEndOfFrame(QString::fromLati
 
 // The account is made on the service's pages; the last step signs in here.
 void CreateAccountPanel::OnContinueClick() {
-    if (auto* navigation = AuthNavigation::Instance()) navigation->OpenWelcomePanel();
+    if (auto* navigation = AuthNavigator::Current()) navigation->OpenWelcomePanel();
 }
 
 void CreateAccountPanel::OnBackClick() {
-    if (auto* navigation = AuthNavigation::Instance()) navigation->OpenSignInPanel();
+    if (auto* navigation = AuthNavigator::Current()) navigation->OpenSignInPanel();
 }
 
 }  // namespace com::fendo::quib::tv

@@ -1,5 +1,5 @@
 #pragma once
-#include "screens/UiLayer.h"
+#include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {
 

@@ -1,9 +1,9 @@
 #include "screens/DebugSettings.h"
 
 #include "screens/KeyLog.h"
-#include "screens/Localization.h"
-#include "screens/MainNavigation.h"
-#include "screens/StringConstants.h"
+#include "ui/Localization.h"
+#include "ui/MainNavigator.h"
+#include "ui/StringConstants.h"
 
 namespace com::fendo::quib::tv {
 
@@ -28,7 +28,7 @@ void DebugSettings::OnKeyLogClick() {
 }
 
 void DebugSettings::OnCloseClick() {
-    if (auto* navigation = MainNavigation::Instance()) navigation->ShowDebugSettings(false);
+    if (auto* navigation = MainNavigator::Current()) navigation->ShowDebugSettings(false);
 }
 
 }  // namespace com::fendo::quib::tv

@@ -2,7 +2,7 @@
 
 #include "engine/Log.h"
 #include "input/AppInputWrapper.h"
-#include "screens/MainNavigation.h"
+#include "ui/MainNavigator.h"
 
 namespace com::fendo::quib::tv {
 
@@ -24,7 +24,7 @@ void GoSettingsDialog::OnButtonClick() {
     if (!IsActiveInHierarchy()) return;
     AppInputWrapper::UpdateTouchSupported(false);
     SetActive(false);
-    if (MainNavigation* navigation = MainNavigation::Instance()) {
+    if (MainNavigator* navigation = MainNavigator::Current()) {
         navigation->OpenParamsOnLoginError();
     } else {
         Log::Warning("Navigation", QStringLiteral("Settings requested outside the main screens"));

@@ -3,20 +3,21 @@
 #include <memory>
 #include <optional>
 
+#include "device/UtilsMessage.h"
 #include "engine/Log.h"
 #include "input/AppInputWrapper.h"
-#include "platform/Utils.h"
 #include "platform/VideoPlayer.h"
 #include "player/ChannelNavigator.h"
 #include "player/ChannelPlayback.h"
 #include "player/PointerIdle.h"
-#include "screens/DataLoadingDialog.h"
-#include "screens/MainNavigation.h"
-#include "screens/ScreenInput.h"
-#include "screens/ShowMessageDialog.h"
-#include "screens/StringConstants.h"
+#include "ui/DataLoadingDialog.h"
+#include "ui/MainNavigator.h"
+#include "ui/ScreenInput.h"
+#include "ui/ShowMessageDialog.h"
+#include "ui/StringConstants.h"
 #include "screens/UpdateAppDialog.h"
 #include "session/QuibApiManager.h"
+#include "session/UtilsSession.h"
 
 namespace com::fendo::quib::tv {
 
@@ -192,7 +193,7 @@ void HomePanel::OnDisable() {
 }
 
 void HomePanel::OpenMenu() {
-    if (auto* navigation = MainNavigation::Instance()) navigation->OpenSettingListPanel();
+    if (auto* navigation = MainNavigator::Current()) navigation->OpenSettingListPanel();
 }
 
 // ---- Data and preview ------------------------------------------------------
@@ -224,7 +225,7 @@ void HomePanel::CloseMedia() { Playback()->Close(); }
 void HomePanel::OnWatchNowClick() {
     AppInputWrapper::UpdateTouchSupported(false);
     if (Utils::IsChannelsLoaded()) {
-        if (auto* navigation = MainNavigation::Instance()) navigation->OpenTvPlayerPanel();
+        if (auto* navigation = MainNavigator::Current()) navigation->OpenTvPlayerPanel();
         return;
     }
     ReloadData();

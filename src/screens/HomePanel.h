@@ -3,9 +3,9 @@
 #include <QSizeF>
 
 #include "platform/VideoPlayer.h"
-#include "screens/DataLoadingDialog.h"
-#include "screens/ShowMessageDialog.h"
-#include "screens/UiLayer.h"
+#include "ui/DataLoadingDialog.h"
+#include "ui/ShowMessageDialog.h"
+#include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {
 

@@ -1,7 +1,7 @@
 #include "screens/KeyLog.h"
 
 #include "input/KeyCodes.h"
-#include "screens/DiagnosticKeys.h"
+#include "ui/DiagnosticKeys.h"
 
 namespace com::fendo::quib::tv {
 

@@ -1,6 +1,6 @@
 #include "screens/LanguageButton.h"
 
-#include "screens/Localization.h"
+#include "ui/Localization.h"
 
 namespace com::fendo::quib::tv {
 

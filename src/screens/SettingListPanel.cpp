@@ -4,14 +4,16 @@
 
 #include "api/QuibOrbAPI.h"
 #include "device/AppManager.h"
+#include "device/UtilsMessage.h"
 #include "engine/Log.h"
 #include "input/AppInputWrapper.h"
 #include "platform/Utils.h"
-#include "screens/MainNavigation.h"
-#include "screens/StringConstants.h"
 #include "session/QuibApiManager.h"
 #include "session/SceneNavigation.h"
+#include "session/UtilsSession.h"
 #include "storage/AppPrefs.h"
+#include "ui/MainNavigator.h"
+#include "ui/StringConstants.h"
 
 namespace com::fendo::quib::tv {
 
@@ -30,7 +32,7 @@ auto Guarded(const std::shared_ptr<bool>& alive, F fn) {
 SettingListPanel::SettingListPanel(QObject* parent) : SlidePanel(QString::fromLatin1(FIRST_ENTRY), parent) {
     setObjectName(QStringLiteral("SettingListPanel"));
     const auto close = [] {
-        if (auto* navigation = MainNavigation::Instance()) navigation->CloseSettingListPanel();
+        if (auto* navigation = MainNavigator::Current()) navigation->CloseSettingListPanel();
     };
     SetKeymap({{UiAction::Right, close}, {UiAction::Back, close}});
 }
@@ -77,7 +79,7 @@ void SettingListPanel::OnDisable() {
 
 void SettingListPanel::OnTvGuideClick() {
     if (Utils::IsEpgActual()) {
-        if (auto* navigation = MainNavigation::Instance()) navigation->OpenTvGuidePanel(true);
+        if (auto* navigation = MainNavigator::Current()) navigation->OpenTvGuidePanel(true);
         return;
     }
     QuibApiManager* manager = QuibApiManager::Instance();
@@ -88,7 +90,7 @@ void SettingListPanel::OnTvGuideClick() {
     manager->DownloadEpgNow([self](bool ok, qint64 programmes, const QString& message) {
         if (!self) return;
         if (ok && programmes > 0) {
-            if (auto* navigation = MainNavigation::Instance()) navigation->OpenTvGuidePanel(true);
+            if (auto* navigation = MainNavigator::Current()) navigation->OpenTvGuidePanel(true);
             return;
         }
         const QString text = ok ? StringConstants::ERROR_TV_GUIDE_UNAVAILABLE() : message;
@@ -99,7 +101,7 @@ void SettingListPanel::OnTvGuideClick() {
 
 void SettingListPanel::OnBackClick() {
     if (!IsInteractable()) return;
-    if (auto* navigation = MainNavigation::Instance()) navigation->CloseSettingListPanel();
+    if (auto* navigation = MainNavigator::Current()) navigation->CloseSettingListPanel();
 }
 
 void SettingListPanel::SetLoadingIconVisible(bool visible) {
@@ -122,15 +124,15 @@ void SettingListPanel::ShowToast(const QString& message) {
 // ---- Other entries ---------------------------------------------------------
 
 void SettingListPanel::OnParametersClick() {
-    if (auto* navigation = MainNavigation::Instance()) navigation->OpenSettingParametersPanel();
+    if (auto* navigation = MainNavigator::Current()) navigation->OpenSettingParametersPanel();
 }
 
 void SettingListPanel::OnMyAccountClick() {
-    if (auto* navigation = MainNavigation::Instance()) navigation->OpenMyAccountUrl();
+    if (auto* navigation = MainNavigator::Current()) navigation->OpenMyAccountUrl();
 }
 
 void SettingListPanel::OpenHelpUrl() {
-    if (auto* navigation = MainNavigation::Instance()) navigation->OpenHelpUrl();
+    if (auto* navigation = MainNavigator::Current()) navigation->OpenHelpUrl();
 }
 
 void SettingListPanel::ShowNotImplementedMessage() {
@@ -140,7 +142,7 @@ void SettingListPanel::ShowNotImplementedMessage() {
 }
 
 void SettingListPanel::OnDiagnosticsClick() {
-    if (auto* navigation = MainNavigation::Instance()) navigation->ShowDebugSettings(true);
+    if (auto* navigation = MainNavigator::Current()) navigation->ShowDebugSettings(true);
 }
 
 // ---- Sign-out --------------------------------------------------------------

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "platform/RequestHandle.h"
-#include "screens/SlidePanel.h"
+#include "ui/SlidePanel.h"
 
 namespace com::fendo::quib::tv {
 

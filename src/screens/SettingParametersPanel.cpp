@@ -5,13 +5,12 @@
 #include "device/WindowDisplay.h"
 #include "engine/Log.h"
 #include "input/AppInputWrapper.h"
-#include "screens/AppShell.h"
-#include "screens/Localization.h"
-#include "screens/MainNavigation.h"
-#include "screens/StringConstants.h"
 #include "screens/ToggleLanguageParam.h"
 #include "session/AuthUtils.h"
 #include "storage/AppPrefs.h"
+#include "ui/Localization.h"
+#include "ui/MainNavigator.h"
+#include "ui/StringConstants.h"
 
 namespace com::fendo::quib::tv {
 
@@ -26,7 +25,7 @@ SettingParametersPanel::SettingParametersPanel(QObject* parent)
     : SlidePanel(QString::fromLatin1(FIRST_ENTRY), parent), _languageParam(new ToggleLanguageParam(this)) {
     setObjectName(QStringLiteral("SettingParametersPanel"));
     const auto close = [] {
-        if (auto* navigation = MainNavigation::Instance()) navigation->CloseSettingParametersPanel();
+        if (auto* navigation = MainNavigator::Current()) navigation->CloseSettingParametersPanel();
     };
     SetKeymap({{UiAction::Left, close}, {UiAction::Back, close}});
     connect(&Localization::Instance(), &Localization::languageChanged, this,
@@ -37,8 +36,7 @@ QObject* SettingParametersPanel::LanguageParamObject() const { return _languageP
 
 WindowDisplay* SettingParametersPanel::Display() const {
     if (_display) return _display;
-    AppShell* shell = AppShell::Instance();
-    return shell ? shell->Display() : nullptr;
+    return WindowDisplay::Current();
 }
 
 void SettingParametersPanel::ShowPanel() {
@@ -81,7 +79,7 @@ void SettingParametersPanel::OnEnable() {
 
 void SettingParametersPanel::OnBackClick() {
     if (!IsInteractable()) return;
-    if (auto* navigation = MainNavigation::Instance()) navigation->CloseSettingParametersPanel();
+    if (auto* navigation = MainNavigator::Current()) navigation->CloseSettingParametersPanel();
 }
 
 void SettingParametersPanel::RefreshIntervalText() {
@@ -110,7 +108,7 @@ void SettingParametersPanel::SwitchInterval() {
 void SettingParametersPanel::ApplyNextLanguage() { _languageParam->ApplyNextLanguage(); }
 
 void SettingParametersPanel::OnAccountInfoClick() {
-    if (auto* navigation = MainNavigation::Instance()) navigation->OpenAccountInfoPanel(AuthUtils::GetLoginDto());
+    if (auto* navigation = MainNavigator::Current()) navigation->OpenAccountInfoPanel(AuthUtils::GetLoginDto());
 }
 
 void SettingParametersPanel::ToggleFullScreen() {

@@ -1,5 +1,5 @@
 #pragma once
-#include "screens/SlidePanel.h"
+#include "ui/SlidePanel.h"
 
 namespace com::fendo::quib::tv {
 

@@ -3,18 +3,17 @@
 #include "engine/BuildSettings.h"
 #include "engine/Log.h"
 #include "input/AppInputWrapper.h"
-#include "platform/Utils.h"
-#include "screens/AuthNavigation.h"
-#include "screens/Localization.h"
 #include "screens/QuibWebView.h"
-#include "screens/ScreenInput.h"
-#include "screens/ShowMessageDialog.h"
-#include "screens/StringConstants.h"
 #include "screens/ValidationInputField.h"
 #include "session/AuthUtils.h"
 #include "session/OrbApiManager.h"
 #include "session/SceneNavigation.h"
 #include "storage/AppPrefs.h"
+#include "ui/Localization.h"
+#include "ui/MainNavigator.h"
+#include "ui/ScreenInput.h"
+#include "ui/ShowMessageDialog.h"
+#include "ui/StringConstants.h"
 
 namespace com::fendo::quib::tv {
 
@@ -50,7 +49,7 @@ QObject* SignInPanel::LoadingDialogObject() const { return _loadingDialog; }
 void SignInPanel::Start() {
     _orbApiManager = std::make_unique<OrbApiManager>(this);
     _macAddressText = AuthUtils::GetMacAddress();
-    _appVersionText = Utils::GetAppVersion();
+    _appVersionText = BuildSettings::VersionText();
     Q_EMIT supportTextChanged();
     _usernameInputField->SetText(AppPrefs::GetUsername());
     _passwordInputField->SetText(AppPrefs::GetPassword());
@@ -83,7 +82,7 @@ void SignInPanel::OnSignInClick() {
 void SignInPanel::OnRegisterClick() {
     if (AppInputWrapper::IsTouchSupported()) {
         QuibWebView::OpenInWebView(BuildSettings::RegisterUrl(), StringConstants::TITLE_REGISTER(), parent(), false);
-    } else if (auto* navigation = AuthNavigation::Instance()) {
+    } else if (auto* navigation = AuthNavigator::Current()) {
         navigation->OpenCreateAccountPanel();
     }
 }

@@ -2,8 +2,8 @@
 #include <QString>
 #include <memory>
 
-#include "screens/UiLayer.h"
 #include "session/OrbApiListener.h"
+#include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {
 

@@ -1,6 +1,6 @@
 #include "screens/ToggleLanguageParam.h"
 
-#include "screens/Localization.h"
+#include "ui/Localization.h"
 
 namespace com::fendo::quib::tv {
 

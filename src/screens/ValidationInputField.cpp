@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "screens/StringConstants.h"
 #include "screens/ValidationUtils.h"
+#include "ui/StringConstants.h"
 
 namespace com::fendo::quib::tv {
 

@@ -2,8 +2,8 @@
 
 #include "engine/FrameLoop.h"
 #include "input/AppInputWrapper.h"
-#include "screens/AppShell.h"
 #include "screens/QuibWebView.h"
+#include "ui/SceneGroup.h"
 
 namespace com::fendo::quib::tv {
 
@@ -40,13 +40,13 @@ void WebPageInput::OnPagesChanged() {
         if (_holding) return;
         _holding = true;
         _savedAllowExit = false;
-        _scene = AppShell::Instance() ? AppShell::Instance()->CurrentScene() : nullptr;
+        _scene = SceneGroup::Current();
         HoldExitRule();
         return;
     }
     if (!_holding) return;
     _holding = false;
-    SceneGroup* now = AppShell::Instance() ? AppShell::Instance()->CurrentScene() : nullptr;
+    SceneGroup* now = SceneGroup::Current();
     if (_savedAllowExit && now == _scene.data()) AppInputWrapper::SetAllowExitToHome(true);
     _savedAllowExit = false;
     _scene = nullptr;

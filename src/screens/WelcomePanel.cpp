@@ -1,11 +1,11 @@
 #include "screens/WelcomePanel.h"
 
-#include "screens/AuthNavigation.h"
-#include "screens/ShowMessageDialog.h"
-#include "screens/StringConstants.h"
 #include "session/OrbApiManager.h"
 #include "session/SceneNavigation.h"
 #include "storage/AppPrefs.h"
+#include "ui/MainNavigator.h"
+#include "ui/ShowMessageDialog.h"
+#include "ui/StringConstants.h"
 
 namespace com::fendo::quib::tv {
 
@@ -49,13 +49,13 @@ void WelcomePanel::OnContinueClick() {
 }
 
 void WelcomePanel::OnBackClick() {
-    if (auto* navigation = AuthNavigation::Instance()) navigation->OpenSignInPanel();
+    if (auto* navigation = AuthNavigator::Current()) navigation->OpenSignInPanel();
 }
 
 void WelcomePanel::ShowErrorAndReturn(const QString& message) {
     _loadingDialog->SetActive(false);
     _showMessageDialog->ShowPanel(message, [] {
-        if (auto* navigation = AuthNavigation::Instance()) navigation->OpenSignInPanel();
+        if (auto* navigation = AuthNavigator::Current()) navigation->OpenSignInPanel();
     });
 }
 

@@ -3,12 +3,13 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+#include "device/UtilsMessage.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
-#include "platform/Utils.h"
 #include "session/AuthUtils.h"
 #include "session/OrbApiManager.h"
 #include "session/SceneNavigation.h"
+#include "session/UtilsSession.h"
 #include "storage/AppPrefs.h"
 
 namespace com::fendo::quib::tv {

@@ -119,9 +119,7 @@ LoginRequest AuthUtils::GetLoginRequestBody(const QString& username, const QStri
     return request;
 }
 
-QString AuthUtils::GetClientVersion() {
-    return QStringLiteral("%1 (build %2)").arg(BuildSettings::VersionName()).arg(BuildSettings::VersionCode());
-}
+QString AuthUtils::GetClientVersion() { return BuildSettings::VersionText(); }
 
 QString AuthUtils::DeviceIdFromMachineId(const QByteArray& machineId) {
     QCryptographicHash hash(QCryptographicHash::Sha256);

@@ -8,10 +8,10 @@
 #include "engine/BuildSettings.h"
 #include "engine/Log.h"
 #include "platform/Utils.h"
-#include "screens/StringConstants.h"
 #include "session/AuthUtils.h"
 #include "session/OrbApiListener.h"
 #include "storage/AppPrefs.h"
+#include "ui/StringConstants.h"
 
 namespace com::fendo::quib::tv {
 

@@ -8,18 +8,20 @@
 #include "api/EpgProgrammeView.h"
 #include "api/QuibAPI.h"
 #include "api/TvGroupDTO.h"
+#include "device/UtilsMessage.h"
 #include "engine/Log.h"
 #include "platform/Utils.h"
-#include "screens/DataLoadingDialog.h"
-#include "screens/ShowMessageDialog.h"
-#include "screens/StringConstants.h"
 #include "session/OrbApiManager.h"
 #include "session/SceneNavigation.h"
+#include "session/UtilsSession.h"
 #include "storage/AppPrefs.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
 #include "storage/EpgStoreJob.h"
+#include "ui/DataLoadingDialog.h"
+#include "ui/ShowMessageDialog.h"
+#include "ui/StringConstants.h"
 
 namespace com::fendo::quib::tv {
 

@@ -1,6 +1,7 @@
 // The session and data-loading operations of Utils: the local wipe and the
 // freshness checks of the stored line-up and guide.
-#include "platform/Utils.h"
+#include "session/UtilsSession.h"
+
 #include "session/AuthUtils.h"
 #include "storage/AppPrefs.h"
 #include "storage/ChannelPrefs.h"

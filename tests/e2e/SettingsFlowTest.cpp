@@ -7,12 +7,12 @@
 #include "api/LoginDTO.h"
 #include "platform/SettingsStore.h"
 #include "screens/AccountInfoPanel.h"
-#include "screens/Localization.h"
 #include "screens/SettingListPanel.h"
 #include "screens/SettingParametersPanel.h"
-#include "screens/SystemCanvas.h"
-#include "screens/UniToastMessage.h"
 #include "session/AuthUtils.h"
+#include "ui/Localization.h"
+#include "ui/SystemCanvas.h"
+#include "ui/UniToastMessage.h"
 
 using namespace com::fendo::quib::tv;
 

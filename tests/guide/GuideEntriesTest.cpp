@@ -2,10 +2,10 @@
 // stale guide first, and the player's Menu key.
 #include "GuideFixture.h"
 #include "screens/SettingListPanel.h"
-#include "screens/UniToastMessage.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
+#include "ui/UniToastMessage.h"
 
 namespace com::fendo::quib::tv::test {
 namespace {

@@ -29,16 +29,16 @@
 #include "player/TvPlayerEpgManager.h"
 #include "player/TvPlayerGroupList.h"
 #include "player/TvPlayerPanel.h"
-#include "screens/AppShell.h"
-#include "screens/MainNavigation.h"
-#include "screens/SystemCanvas.h"
-#include "screens/UniToastMessage.h"
-#include "screens/ViewRegistry.h"
 #include "session/SceneNavigation.h"
+#include "shell/AppShell.h"
+#include "shell/MainNavigation.h"
+#include "shell/ViewRegistry.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
 #include "storage/FavoriteChannelId.h"
+#include "ui/SystemCanvas.h"
+#include "ui/UniToastMessage.h"
 
 namespace com::fendo::quib::tv::test {
 

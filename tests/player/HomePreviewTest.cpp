@@ -2,8 +2,8 @@
 #include "PlayerFixture.h"
 #include "player/TvPlayerPanel.h"
 #include "screens/HomePanel.h"
-#include "screens/MainNavigation.h"
 #include "session/QuibApiManager.h"
+#include "shell/MainNavigation.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
 

@@ -6,17 +6,17 @@
 #include "device/PersistentSingleton.h"
 #include "engine/BuildSettings.h"
 #include "player/TvPlayerPanel.h"
-#include "screens/MainNavigation.h"
-#include "screens/SystemCanvas.h"
-#include "screens/UniToastMessage.h"
 #include "session/OrbApiListener.h"
 #include "session/OrbApiManager.h"
 #include "session/QuibApiManager.h"
+#include "shell/MainNavigation.h"
 #include "storage/AppPrefs.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
 #include "storage/GroupModel.h"
+#include "ui/SystemCanvas.h"
+#include "ui/UniToastMessage.h"
 
 namespace com::fendo::quib::tv::test {
 

@@ -15,12 +15,12 @@
 #include "device/AppManager.h"
 #include "platform/VideoPlayer.h"
 #include "player/TvPlayerPanel.h"
-#include "screens/MainNavigation.h"
-#include "screens/SystemCanvas.h"
 #include "session/QuibApiManager.h"
+#include "shell/MainNavigation.h"
 #include "standin/StandIn.h"
 #include "storage/ChannelModel.h"
 #include "storage/EpgModel.h"
+#include "ui/SystemCanvas.h"
 
 namespace com::fendo::quib::tv::test {
 

@@ -6,8 +6,8 @@
 #include "input/KeyCodes.h"
 #include "screens/ConsolePanel.h"
 #include "screens/DebugSettings.h"
-#include "screens/DiagnosticKeys.h"
 #include "screens/KeyLog.h"
+#include "ui/DiagnosticKeys.h"
 
 using namespace com::fendo::quib::tv;
 

@@ -17,7 +17,7 @@
 #include "TestEnv.h"
 #include "device/QtWindowDisplay.h"
 #include "screens/SettingParametersPanel.h"
-#include "screens/ViewRegistry.h"
+#include "shell/ViewRegistry.h"
 
 using namespace com::fendo::quib::tv;
 

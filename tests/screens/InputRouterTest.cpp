@@ -15,17 +15,17 @@
 #include "guide/TvGuidePanel.h"
 #include "input/KeyCodes.h"
 #include "player/TvPlayerPanel.h"
-#include "screens/AppShell.h"
 #include "screens/ConsolePanel.h"
-#include "screens/DataLoadingDialog.h"
-#include "screens/InputRouter.h"
-#include "screens/MainNavigation.h"
-#include "screens/MainScene.h"
-#include "screens/ShowMessageDialog.h"
 #include "session/SceneNavigation.h"
+#include "shell/AppShell.h"
+#include "shell/MainNavigation.h"
+#include "shell/MainScene.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
+#include "ui/DataLoadingDialog.h"
+#include "ui/InputRouter.h"
+#include "ui/ShowMessageDialog.h"
 
 using namespace com::fendo::quib::tv;
 

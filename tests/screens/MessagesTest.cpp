@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "TestEnv.h"
-#include "screens/DataLoadingDialog.h"
-#include "screens/LayerFade.h"
-#include "screens/ShowMessageDialog.h"
-#include "screens/UniToastMessage.h"
+#include "ui/DataLoadingDialog.h"
+#include "ui/LayerFade.h"
+#include "ui/ShowMessageDialog.h"
+#include "ui/UniToastMessage.h"
 
 using namespace com::fendo::quib::tv;
 

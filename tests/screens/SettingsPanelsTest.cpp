@@ -7,10 +7,10 @@
 #include "device/WindowDisplay.h"
 #include "screens/AccountInfoPanel.h"
 #include "screens/LanguageButton.h"
-#include "screens/Localization.h"
 #include "screens/SettingParametersPanel.h"
 #include "screens/ToggleLanguageParam.h"
 #include "storage/AppPrefs.h"
+#include "ui/Localization.h"
 
 using namespace com::fendo::quib::tv;
 

@@ -12,28 +12,27 @@
 #include "device/AppManager.h"
 #include "device/PersistentSingleton.h"
 #include "engine/BuildSettings.h"
-#include "platform/Utils.h"
-#include "screens/AuthNavigation.h"
-#include "screens/AuthScene.h"
 #include "screens/CreateAccountPanel.h"
 #include "screens/HomePanel.h"
-#include "screens/Localization.h"
-#include "screens/MainNavigation.h"
-#include "screens/MainScene.h"
 #include "screens/QuibWebView.h"
-#include "screens/ShowMessageDialog.h"
 #include "screens/SignInPanel.h"
-#include "screens/SystemCanvas.h"
-#include "screens/UniToastMessage.h"
 #include "screens/ValidationInputField.h"
 #include "screens/WebPageInput.h"
 #include "screens/WelcomePanel.h"
 #include "session/QuibApiManager.h"
 #include "session/SceneNavigation.h"
+#include "shell/AuthNavigation.h"
+#include "shell/AuthScene.h"
+#include "shell/MainNavigation.h"
+#include "shell/MainScene.h"
 #include "storage/AppPrefs.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
+#include "ui/Localization.h"
+#include "ui/ShowMessageDialog.h"
+#include "ui/SystemCanvas.h"
+#include "ui/UniToastMessage.h"
 
 using namespace com::fendo::quib::tv;
 
@@ -111,7 +110,7 @@ TEST_F(SignInPanelTest, StoredCredentialsAndSupportFactsAtSetUp) {
     EXPECT_EQ(panel.PasswordField()->Text(), "stored pass");
     EXPECT_FALSE(panel.UsernameField()->IsErrorVisible());
     EXPECT_EQ(panel.MacAddressText(), AppPrefs::GetMacAddress());
-    EXPECT_EQ(panel.AppVersionText(), Utils::GetAppVersion());
+    EXPECT_EQ(panel.AppVersionText(), BuildSettings::VersionText());
     EXPECT_TRUE(AppInputWrapper::AllowExitToHome()) << "Back quits from the sign-in screen";
     panel.SetActive(false);
     EXPECT_FALSE(AppInputWrapper::AllowExitToHome());

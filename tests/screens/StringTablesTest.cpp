@@ -10,8 +10,8 @@
 #include <set>
 
 #include "TestEnv.h"
-#include "screens/Localization.h"
-#include "screens/StringConstants.h"
+#include "ui/Localization.h"
+#include "ui/StringConstants.h"
 
 using namespace com::fendo::quib::tv;
 

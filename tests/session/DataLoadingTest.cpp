@@ -12,16 +12,16 @@
 #include "input/AppInputWrapper.h"
 #include "input/EventSystem.h"
 #include "platform/HttpClient.h"
-#include "platform/Utils.h"
-#include "screens/DataLoadingDialog.h"
-#include "screens/ShowMessageDialog.h"
-#include "screens/StringConstants.h"
 #include "session/AuthUtils.h"
 #include "session/QuibApiManager.h"
+#include "session/UtilsSession.h"
 #include "storage/AppPrefs.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
+#include "ui/DataLoadingDialog.h"
+#include "ui/ShowMessageDialog.h"
+#include "ui/StringConstants.h"
 
 using namespace com::fendo::quib::tv;
 using namespace com::fendo::quib::tv::test;

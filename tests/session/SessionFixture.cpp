@@ -4,10 +4,10 @@
 #include <QTcpServer>
 
 #include "device/AppManager.h"
+#include "device/UtilsMessage.h"
 #include "engine/BuildSettings.h"
 #include "engine/FrameLoop.h"
 #include "platform/SettingsStore.h"
-#include "platform/Utils.h"
 #include "session/AuthUtils.h"
 #include "session/OrbApiListener.h"
 #include "session/OrbApiManager.h"

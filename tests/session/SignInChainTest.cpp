@@ -3,11 +3,11 @@
 
 #include "SessionFixture.h"
 #include "engine/BuildSettings.h"
-#include "screens/StringConstants.h"
 #include "session/AuthUtils.h"
 #include "session/OrbApiListener.h"
 #include "session/OrbApiManager.h"
 #include "storage/AppPrefs.h"
+#include "ui/StringConstants.h"
 
 using namespace com::fendo::quib::tv;
 using namespace com::fendo::quib::tv::test;

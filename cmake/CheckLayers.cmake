@@ -1,0 +1,110 @@
+# The library layers: each src/ folder is a static library (quib_<folder>)
+# that may use only the libraries it lists and what they list in turn.
+#
+# quib_check_layers() checks, at configure time:
+#  - that the graph of quib_ libraries has no cycle;
+#  - that every #include "<folder>/..." in a folder's sources names the
+#    folder itself or one of the libraries it may use.
+# The same checks run as the test LayerCheck (cmake -P this file with
+# QUIB_LAYER_GRAPH and QUIB_SOURCE_DIR), so an include added later without
+# a new configure fails the suite too.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  cmake_policy(VERSION 3.20)
+endif()
+
+# Records a library's quib_ dependencies (quib_module calls this).
+function(quib_record_layer name)
+  set(_deps "")
+  foreach(dep ${ARGN})
+    if(dep MATCHES "^quib_(.+)$")
+      list(APPEND _deps ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY QUIB_LAYERS "${name}")
+  set_property(GLOBAL PROPERTY QUIB_LAYER_DEPS_${name} "${_deps}")
+endfunction()
+
+# "a:b,c;b:c;c:" (a list); the test gets it joined with "|".
+function(quib_layer_graph out)
+  get_property(_layers GLOBAL PROPERTY QUIB_LAYERS)
+  set(_graph "")
+  foreach(l ${_layers})
+    get_property(_deps GLOBAL PROPERTY QUIB_LAYER_DEPS_${l})
+    string(REPLACE ";" "," _d "${_deps}")
+    list(APPEND _graph "${l}:${_d}")
+  endforeach()
+  set(${out} "${_graph}" PARENT_SCOPE)
+endfunction()
+
+# Depth-first visit; fails on a back edge (a cycle), else records the
+# library's transitive dependencies in _QUIB_CLOSURE_<name>.
+macro(_quib_visit name path)
+  if(_QUIB_STATE_${name} STREQUAL "open")
+    message(FATAL_ERROR "Library cycle: ${path} -> ${name}")
+  endif()
+  if(NOT _QUIB_STATE_${name} STREQUAL "done")
+    set(_QUIB_STATE_${name} "open")
+    set(_QUIB_CLOSURE_${name} "")
+    foreach(_dep_${name} ${_QUIB_DEPS_${name}})
+      _quib_visit(${_dep_${name}} "${path} -> ${name}")
+      list(APPEND _QUIB_CLOSURE_${name} ${_dep_${name}} ${_QUIB_CLOSURE_${_dep_${name}}})
+    endforeach()
+    list(REMOVE_DUPLICATES _QUIB_CLOSURE_${name})
+    set(_QUIB_STATE_${name} "done")
+  endif()
+endmacro()
+
+function(_quib_check_graph graph source_dir)
+  set(_names "")
+  foreach(entry ${graph})
+    string(REPLACE ":" ";" _parts "${entry}")
+    list(GET _parts 0 _name)
+    list(LENGTH _parts _n)
+    set(_QUIB_DEPS_${_name} "")
+    if(_n GREATER 1)
+      list(GET _parts 1 _d)
+      string(REPLACE "," ";" _QUIB_DEPS_${_name} "${_d}")
+    endif()
+    list(APPEND _names ${_name})
+  endforeach()
+  foreach(_name ${_names})
+    _quib_visit(${_name} "quib")
+  endforeach()
+  # Includes: a folder reaches only itself and what it may use.
+  set(_problems "")
+  foreach(_name ${_names})
+    if(NOT IS_DIRECTORY "${source_dir}/src/${_name}")
+      continue()
+    endif()
+    file(GLOB_RECURSE _files "${source_dir}/src/${_name}/*.h" "${source_dir}/src/${_name}/*.cpp")
+    foreach(_file ${_files})
+      file(STRINGS "${_file}" _includes REGEX "^#include \"[a-z]+/")
+      foreach(_line ${_includes})
+        string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" _folder "${_line}")
+        if(_folder STREQUAL _name OR NOT _folder IN_LIST _names)
+          continue()
+        endif()
+        if(NOT _folder IN_LIST _QUIB_CLOSURE_${_name})
+          file(RELATIVE_PATH _rel "${source_dir}" "${_file}")
+          list(APPEND _problems "${_rel}: ${_name} may not use ${_folder} (${_line})")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  if(_problems)
+    string(REPLACE ";" "\n  " _text "${_problems}")
+    message(FATAL_ERROR "Includes across the library layers:\n  ${_text}")
+  endif()
+endfunction()
+
+function(quib_check_layers)
+  quib_layer_graph(_graph)
+  _quib_check_graph("${_graph}" "${PROJECT_SOURCE_DIR}")
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE AND QUIB_LAYER_GRAPH)
+  string(REPLACE "|" ";" _graph "${QUIB_LAYER_GRAPH}")
+  _quib_check_graph("${_graph}" "${QUIB_SOURCE_DIR}")
+  message(STATUS "Library layers: no cycle, every include allowed")
+endif()

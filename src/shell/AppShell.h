@@ -1,0 +1,103 @@
+#pragma once
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <memory>
+
+#include "device/AppManager.h"
+#include "device/ResolutionHelper.h"
+#include "ui/SceneGroup.h"
+
+class QQmlEngine;
+class QQuickWindow;
+
+namespace com::fendo::quib::tv {
+
+class CameraCanvasScaler;
+class ConsolePanel;
+class SystemCanvas;
+class UiCanvas;
+class WindowDisplay;
+
+// The app's shell around the screen groups: the one window's canvas and its
+// scaler, the system layer (toasts, loading overlay), the console, the ratio
+// enforcement of the desktop window, and the current screen group.
+//
+// QML reaches it as the singleton `Shell` (import Quib.Shell): Main.qml
+// draws `Shell.canvas` scaled, loads `Shell.sceneUrl` into its Loader (the
+// group's view reads its components through `Shell.scene`), and puts the
+// system layer and the console above. SceneNavigation's loader is
+// OpenScene: the new group is created, the view switches, and the old group
+// is destroyed whole. AppManager (and so the system layer) survive.
+class AppShell : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* scene READ SceneObject NOTIFY sceneChanged)
+    Q_PROPERTY(QString sceneName READ SceneName NOTIFY sceneChanged)
+    Q_PROPERTY(QUrl sceneUrl READ SceneUrl NOTIFY sceneChanged)
+    Q_PROPERTY(QObject* systemCanvas READ SystemCanvasObject CONSTANT)
+    Q_PROPERTY(QObject* console READ ConsoleObject CONSTANT)
+    Q_PROPERTY(QObject* canvas READ CanvasObject CONSTANT)
+    Q_PROPERTY(QObject* localization READ LocalizationObject CONSTANT)
+    Q_PROPERTY(QObject* webPages READ WebPagesObject CONSTANT)
+    Q_PROPERTY(QColor accentColor READ AccentColor CONSTANT)
+    Q_PROPERTY(bool touchMode READ IsTouchMode NOTIFY touchModeChanged)
+    Q_PROPERTY(QString productName READ ProductName CONSTANT)
+    Q_PROPERTY(QString versionText READ VersionText CONSTANT)
+
+public:
+    static constexpr const char* QML_URI = "Quib.Shell";
+
+    // Creates the app-wide parts. Uses the live AppManager, or creates one.
+    explicit AppShell(QObject* parent = nullptr);
+    ~AppShell() override;
+
+    static AppShell* Instance();
+    // Makes `Shell` known to QML (once per process, before the first QML file loads).
+    static void RegisterQmlTypes();
+
+    // The window Main.qml made: ratio enforcement for the desktop, retranslation on language change.
+    void Attach(QQmlEngine* engine, QQuickWindow* window);
+    // Replaces the current group by the named one ("SplashScene", "AuthScene", "MainScene").
+    void OpenScene(const QString& sceneName);
+
+    SceneGroup* CurrentScene() const { return _scene; }
+    QString SceneName() const;
+    QUrl SceneUrl() const;
+    SystemCanvas* GetSystemCanvas() const { return _systemCanvas; }
+    ConsolePanel* Console() const { return _console; }
+    UiCanvas* Canvas() const { return _canvas; }
+    // The desktop window as the full-screen toggle and the ratio rule see it (none before Attach).
+    WindowDisplay* Display() const { return _display.get(); }
+    QColor AccentColor() const;
+    bool IsTouchMode() const { return _touchMode; }
+    QString ProductName() const;
+    QString VersionText() const;
+
+Q_SIGNALS:
+    void sceneChanged();
+    void touchModeChanged();
+
+private:
+    QObject* SceneObject() const;
+    QObject* SystemCanvasObject() const;
+    QObject* ConsoleObject() const;
+    QObject* CanvasObject() const;
+    QObject* LocalizationObject() const;
+    QObject* WebPagesObject() const;
+    void PollTouchMode();
+
+    QPointer<AppManager> _appManager;
+    bool _ownsAppManager = false;
+    SystemCanvas* _systemCanvas;
+    ConsolePanel* _console;
+    UiCanvas* _canvas;
+    CameraCanvasScaler* _scaler;
+    std::unique_ptr<WindowDisplay> _display;
+    QPointer<ResolutionHelper> _resolutionHelper;
+    QPointer<SceneGroup> _scene;
+    QPointer<QQmlEngine> _engine;
+    bool _touchMode = false;
+};
+
+}  // namespace com::fendo::quib::tv

@@ -1,0 +1,40 @@
+#include "shell/SplashScene.h"
+
+#include "session/ApplicationSplashScreen.h"
+#include "session/SceneNavigation.h"
+
+namespace com::fendo::quib::tv {
+
+namespace {
+QString& Next() {
+    static QString next;
+    return next;
+}
+}  // namespace
+
+SplashScene::SplashScene(QObject* parent) : SceneGroup(QString::fromLatin1(SCENE_NAME), parent) {
+    if (Next().isEmpty()) _splashScreen = new ApplicationSplashScreen(this);
+}
+
+QUrl SplashScene::ViewUrl() const { return QUrl(QStringLiteral("qrc:/qt/qml/Quib/SplashSceneView.qml")); }
+
+void SplashScene::SetNextScene(const QString& sceneName) { Next() = sceneName; }
+
+QString SplashScene::NextScene() {
+    return Next().isEmpty() ? QString::fromLatin1(SceneNavigation::SCENE_NAME_AUTH) : Next();
+}
+
+void SplashScene::Start() {
+    if (_splashScreen) return;  // the start-up screen decides
+    Delay(QStringLiteral("open-scene"), MINIMAL_DURATION, [] {
+        if (NextScene() == QLatin1String(SceneNavigation::SCENE_NAME_MAIN)) {
+            SceneNavigation::OpenMainScene();
+        } else {
+            SceneNavigation::OpenAuthorizationScene();
+        }
+    });
+}
+
+QObject* SplashScene::SplashScreenObject() const { return _splashScreen; }
+
+}  // namespace com::fendo::quib::tv

@@ -1,0 +1,41 @@
+#pragma once
+#include <QString>
+
+#include "ui/UiLayer.h"
+
+namespace com::fendo::quib::tv {
+
+// A side panel that slides in and out: `expanded` is its animation flag
+// ("IsVisible"); the view slides on it. Hiding the panel resets the flag, so
+// it always reappears collapsed. It remembers the control focused last
+// (SetLastSelectedObject, called by its entries as they take focus) and gives
+// the focus back there when it becomes live again.
+class SlidePanel : public UiLayer {
+    Q_OBJECT
+    Q_PROPERTY(bool expanded READ IsExpanded NOTIFY expandedChanged)
+    Q_PROPERTY(QString lastSelectedObject READ LastSelectedObject NOTIFY lastSelectedObjectChanged)
+
+public:
+    SlidePanel(const QString& firstSelected, QObject* parent = nullptr);
+
+    bool IsExpanded() const { return _expanded; }
+    QString LastSelectedObject() const { return _lastSelectedObject; }
+    Q_INVOKABLE void SetLastSelectedObject(const QString& entry);
+    QString FirstSelected() const { return _firstSelected; }
+
+Q_SIGNALS:
+    void expandedChanged();
+    void lastSelectedObjectChanged();
+
+protected:
+    void SetExpanded(bool value);
+    void FocusLastSelected();
+    void OnDisable() override;
+
+private:
+    QString _firstSelected;
+    QString _lastSelectedObject;
+    bool _expanded = false;
+};
+
+}  // namespace com::fendo::quib::tv
