@@ -18,14 +18,14 @@
 #include "engine/Log.h"
 #include "platform/HttpClient.h"
 #include "platform/RenderPath.h"
-#include "shell/AppShell.h"
-#include "ui/Localization.h"
-#include "shell/SplashScene.h"
-#include "shell/ViewRegistry.h"
 #include "session/AppInstaller.h"
 #include "session/SceneNavigation.h"
+#include "shell/AppShell.h"
+#include "shell/SplashScene.h"
+#include "shell/ViewRegistry.h"
 #include "storage/AppPrefs.h"
 #include "storage/DbHelper.h"
+#include "ui/Localization.h"
 
 Q_IMPORT_QML_PLUGIN(QuibPlugin)
 

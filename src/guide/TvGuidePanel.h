@@ -6,6 +6,7 @@
 
 #include "platform/VideoPlayer.h"
 #include "storage/ChannelModel.h"
+#include "storage/EpgModel.h"
 #include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {

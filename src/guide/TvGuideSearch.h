@@ -4,9 +4,9 @@
 #include <QString>
 #include <vector>
 
-#include "screens/UiLayer.h"
 #include "storage/ChannelModel.h"
 #include "storage/EpgModel.h"
+#include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {
 

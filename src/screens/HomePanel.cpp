@@ -10,14 +10,14 @@
 #include "player/ChannelNavigator.h"
 #include "player/ChannelPlayback.h"
 #include "player/PointerIdle.h"
+#include "screens/UpdateAppDialog.h"
+#include "session/QuibApiManager.h"
+#include "session/UtilsSession.h"
 #include "ui/DataLoadingDialog.h"
 #include "ui/MainNavigator.h"
 #include "ui/ScreenInput.h"
 #include "ui/ShowMessageDialog.h"
 #include "ui/StringConstants.h"
-#include "screens/UpdateAppDialog.h"
-#include "session/QuibApiManager.h"
-#include "session/UtilsSession.h"
 
 namespace com::fendo::quib::tv {
 

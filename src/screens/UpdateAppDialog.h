@@ -3,7 +3,8 @@
 
 #include "api/ApplicationDTO.h"
 #include "platform/RequestHandle.h"
-#include "screens/UiLayer.h"
+#include "session/AppUpdateOffer.h"
+#include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {
 
@@ -12,7 +13,7 @@ class PictureElement;
 // Offers a newer version of the app: its title, version and picture, with
 // Update (download, check and install it) and Cancel. The picture is
 // downloaded while the dialog shows; without it the dialog shows anyway.
-class UpdateAppDialog : public UiLayer {
+class UpdateAppDialog : public UiLayer, public AppUpdateOffer {
     Q_OBJECT
     Q_PROPERTY(QString titleText READ TitleText NOTIFY applicationChanged)
     Q_PROPERTY(QString descriptionText READ DescriptionText NOTIFY applicationChanged)
@@ -26,7 +27,7 @@ public:
     explicit UpdateAppDialog(QObject* parent = nullptr);
     ~UpdateAppDialog() override;
 
-    void ShowPanel(const ApplicationDTO& application);
+    void ShowPanel(const ApplicationDTO& application) override;
     Q_INVOKABLE void OnUpdateClick();
     Q_INVOKABLE void OnCancelClick();
     Q_INVOKABLE void CloseDialog();

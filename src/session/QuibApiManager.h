@@ -15,7 +15,7 @@ namespace com::fendo::quib::tv {
 class ApplicationDTO;
 class ApplicationResponse;
 class DataLoadingDialog;
-class UpdateAppDialog;
+class AppUpdateOffer;
 class EpgAllBody;
 class EpgStoreJob;
 class OrbApiManager;
@@ -96,7 +96,8 @@ public:
                               QString* error = nullptr);
     // The package file of a version: "<product name>.<version>.apk" in the data folder.
     static QString ApkFilePath(const QString& version);
-    void SetUpdateAppDialog(UpdateAppDialog* dialog);
+    // The dialog that offers a newer version (a QObject; it may go before the manager).
+    void SetUpdateAppDialog(AppUpdateOffer* dialog);
     // An update is being downloaded, checked or installed.
     bool IsUpdateRunning() const { return _updateRunning; }
 
@@ -173,7 +174,8 @@ private:
     std::shared_ptr<EpgStoreJob> _epgStoreJob;
     RequestHandlePtr _appInfoRequest;
     RequestHandlePtr _apkRequest;
-    QPointer<UpdateAppDialog> _updateAppDialog;
+    AppUpdateOffer* _updateAppDialog = nullptr;
+    QPointer<QObject> _updateAppDialogObject;
     bool _updateRunning = false;
     void DownloadApk(const ApplicationDTO& packageDto);
     void SaveApkInBackground(const QByteArray& data, const QString& version, const QByteArray& signature);

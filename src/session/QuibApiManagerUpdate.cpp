@@ -11,17 +11,18 @@
 
 #include "api/ApplicationResponse.h"
 #include "api/QuibAPI.h"
+#include "device/UtilsMessage.h"
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
 #include "engine/Log.h"
 #include "platform/HttpClient.h"
 #include "platform/Utils.h"
-#include "screens/ShowMessageDialog.h"
-#include "screens/StringConstants.h"
-#include "screens/UpdateAppDialog.h"
 #include "session/AppInstaller.h"
 #include "session/AppPackage.h"
+#include "session/AppUpdateOffer.h"
 #include "session/QuibApiManager.h"
+#include "ui/ShowMessageDialog.h"
+#include "ui/StringConstants.h"
 
 namespace com::fendo::quib::tv {
 
@@ -53,7 +54,10 @@ void RemovePackage(const QString& path) {
 }
 }  // namespace
 
-void QuibApiManager::SetUpdateAppDialog(UpdateAppDialog* dialog) { _updateAppDialog = dialog; }
+void QuibApiManager::SetUpdateAppDialog(AppUpdateOffer* dialog) {
+    _updateAppDialog = dialog;
+    _updateAppDialogObject = dynamic_cast<QObject*>(dialog);
+}
 
 void QuibApiManager::AbortUpdateRequests() {
     Utils::AbortRequest(_appInfoRequest);
@@ -77,7 +81,7 @@ void QuibApiManager::HandleApplicationResponse(const ApplicationResponse& data) 
     for (const ApplicationDTO& entry : data.packageList) {
         if (entry.PackageName != packageName) continue;
         // Only the first entry of this package counts.
-        if (BuildSettings::VersionCode() < entry.VersionNumber && !_updateRunning && _updateAppDialog)
+        if (BuildSettings::VersionCode() < entry.VersionNumber && !_updateRunning && _updateAppDialogObject)
             _updateAppDialog->ShowPanel(entry);
         return;
     }

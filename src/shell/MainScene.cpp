@@ -14,12 +14,12 @@
 #include "screens/KeyLog.h"
 #include "screens/SettingListPanel.h"
 #include "screens/SettingParametersPanel.h"
-#include "ui/ShowMessageDialog.h"
 #include "screens/UpdateAppDialog.h"
 #include "session/QuibApiManager.h"
 #include "session/SceneNavigation.h"
 #include "shell/MainNavigation.h"
 #include "ui/DataLoadingDialog.h"
+#include "ui/ShowMessageDialog.h"
 
 namespace com::fendo::quib::tv {
 

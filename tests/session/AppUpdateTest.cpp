@@ -13,13 +13,13 @@
 #include "api/ApplicationResponse.h"
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
-#include "screens/DataLoadingDialog.h"
-#include "screens/ShowMessageDialog.h"
 #include "screens/UpdateAppDialog.h"
 #include "session/AppInstaller.h"
 #include "session/AppPackage.h"
 #include "session/QuibApiManager.h"
 #include "storage/PictureElement.h"
+#include "ui/DataLoadingDialog.h"
+#include "ui/ShowMessageDialog.h"
 
 namespace com::fendo::quib::tv::test {
 namespace {
