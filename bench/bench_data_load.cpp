@@ -41,13 +41,13 @@
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
 #include "platform/HttpClient.h"
-#include "ui/DataLoadingDialog.h"
 #include "session/OrbApiListener.h"
 #include "session/OrbApiManager.h"
 #include "session/QuibApiManager.h"
 #include "storage/AppPrefs.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DbHelper.h"
+#include "ui/DataLoadingDialog.h"
 
 using namespace com::fendo::quib::tv;
 
