@@ -23,11 +23,11 @@ public:
         "CREATE INDEX IF NOT EXISTS \"EpgModel_ChannelId_Begin\" ON \"EpgModel\"(\"ChannelId\", \"Begin\")",
         // Programme search by title: a full-text index over the guide's
         // titles (the rows stay in EpgModel), rebuilt with each guide store.
-        // Which rows hold a word is all it keeps (no positions, no sizes),
-        // with the 2- and 3-letter prefixes indexed for typing: a rebuild of
-        // ~406k titles takes ~0.25 s.
+        // Which rows hold a word is all it keeps (no positions, no sizes, no
+        // prefix tables: prefixes are read from the word list), so a rebuild
+        // of ~406k titles adds about a quarter to the guide store.
         "CREATE VIRTUAL TABLE IF NOT EXISTS \"EpgSearch\" USING fts5(\"Title\", content='EpgModel', "
-        "content_rowid='rowid', detail=none, columnsize=0, prefix='2 3', tokenize='unicode61 remove_diacritics 2')",
+        "content_rowid='rowid', detail=none, columnsize=0, tokenize='unicode61 remove_diacritics 2')",
     };
 
     // Prepared once at open: fail when a table lacks a column the queries use.
