@@ -20,6 +20,7 @@
 #include "engine/Log.h"
 #include "platform/HttpClient.h"
 #include "storage/AppPrefs.h"
+#include "storage/CachePath.h"
 #include "storage/TextureScaler.h"
 
 namespace com::fendo::quib::tv {
@@ -28,54 +29,16 @@ namespace {
 
 constexpr const char* kTag = "Image";
 
-// Why a relative path must not become a file name, or "" when it may.
-QString RefusalOf(const QString& path) {
-    QString text = path;
-    for (int round = 0; round < 3; ++round) {
-        for (const QChar c : text)
-            if (c.unicode() < 0x20 || c.unicode() == 0x7f) return QStringLiteral("a control character");
-        if (text.contains(QLatin1Char('\\'))) return QStringLiteral("a backslash");
-        static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-        if (drive.match(text).hasMatch()) return QStringLiteral("a drive letter");
-        for (const QString& segment : text.split(QLatin1Char('/')))
-            if (segment == QLatin1String("..")) return QStringLiteral("a \"..\" segment");
-        // They would end the path of the address (query, fragment) or turn
-        // what comes before them into user info.
-        for (const char c : {'#', '?', '@'})
-            if (text.contains(QLatin1Char(c))) return QStringLiteral("a '%1'").arg(QLatin1Char(c));
-        if (!text.contains(QLatin1Char('%'))) break;
-        // The same checks on the decoded form: "%2e%2e", "%5c", "%252e" ...
-        text = QUrl::fromPercentEncoding(text.toUtf8());
-    }
-    return {};
-}
-
 // The address of a checked relative path on the media server: the server's
 // scheme, host and port, its path prefix and the relative path, put
 // together part by part (never by joining texts), so the path cannot reach
 // another host or another part of the address. Nothing when the media
 // server is not a usable address or the result differs in its host.
 std::optional<QUrl> MediaUrl(const QString& relativePath) {
-    const QUrl server(AppPrefs::GetMediaServer(), QUrl::StrictMode);
-    const bool web = server.scheme() == QLatin1String("http") || server.scheme() == QLatin1String("https");
-    if (!server.isValid() || !web || server.host().isEmpty()) {
-        Log::Warning(kTag, QStringLiteral("No usable media server address for %1").arg(Log::MaskSecrets(relativePath)));
-        return std::nullopt;
-    }
-    QString path = server.path(QUrl::FullyEncoded) + relativePath;
-    if (!path.startsWith(QLatin1Char('/'))) path.prepend(QLatin1Char('/'));
-    QUrl url;
-    url.setScheme(server.scheme());
-    url.setHost(server.host());
-    url.setPort(server.port());
-    url.setPath(path, QUrl::TolerantMode);
-    if (!url.isValid() || url.host() != server.host() || url.port() != server.port() || url.hasQuery() ||
-        url.hasFragment() || !url.userInfo().isEmpty()) {
-        Log::Warning(
-            kTag,
-            QStringLiteral("Refusing picture path %1: it changes the address").arg(Log::MaskSecrets(relativePath)));
-        return std::nullopt;
-    }
+    QString why;
+    auto url = CachePath::AddressOn(QUrl(AppPrefs::GetMediaServer(), QUrl::StrictMode), relativePath, &why);
+    if (!url)
+        Log::Warning(kTag, QStringLiteral("Refusing picture path %1: %2").arg(Log::MaskSecrets(relativePath), why));
     return url;
 }
 
@@ -147,17 +110,11 @@ const QString& ImageLoader::LOGO_BASE_PATH() {
 }
 
 std::optional<QString> ImageLoader::CacheFilePath(const QString& relativePath) {
-    const QString why = relativePath.isEmpty() ? QStringLiteral("it is empty") : RefusalOf(relativePath);
-    if (why.isEmpty()) {
-        const QString file = QDir::cleanPath(LOGO_BASE_PATH() + relativePath);
-        // What the checks let through stays under the cache's parent folder
-        // and begins with the cache root's name.
-        if (file.startsWith(LOGO_BASE_PATH()) && file != LOGO_BASE_PATH()) return file;
-    }
-    Log::Warning(kTag,
-                 QStringLiteral("Refusing picture path %1: %2")
-                     .arg(Log::MaskSecrets(relativePath), why.isEmpty() ? QStringLiteral("it leaves the cache") : why));
-    return std::nullopt;
+    QString why;
+    auto file = CachePath::FileUnder(LOGO_BASE_PATH(), relativePath, &why);
+    if (!file)
+        Log::Warning(kTag, QStringLiteral("Refusing picture path %1: %2").arg(Log::MaskSecrets(relativePath), why));
+    return file;
 }
 
 RequestHandlePtr ImageLoader::LoadLogo(const QString& logoPath, PictureElement* image) {

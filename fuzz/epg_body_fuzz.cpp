@@ -1,0 +1,60 @@
+// The guide's streaming reader against the records: for any bytes both must
+// agree on whether the envelope is readable, and when it is, the walk must
+// hand out exactly the programmes the records hold, in the same order.
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "api/EpgAllBody.h"
+#include "api/JsonReader.h"
+#include "api/QuibResponse.h"
+
+using namespace com::fendo::quib::tv;
+
+namespace {
+struct Programme {
+    int channelId;
+    QString title, description;
+    qint64 begin, end;
+    int duration;
+    bool operator==(const Programme&) const = default;
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes = FuzzBytes(data, size);
+    EpgAllBody body(bytes);
+    const EpgAllBody::Summary summary = body.Scan();
+
+    QuibResponse<EpgAllResponse> envelope;
+    QString error;
+    const bool recordsOk = QuibResponse<EpgAllResponse>::Read(bytes, envelope, &error) == JsonReadResult::Ok;
+    const bool bodyOk = summary.result == EpgAllBody::Result::Ok;
+    FUZZ_CHECK(bodyOk == recordsOk, (bodyOk ? error : summary.error).toUtf8().constData());
+    if (!bodyOk) {
+        FUZZ_CHECK(!body.ForEachProgramme([](const EpgProgrammeView&) { return true; }), "walk agrees with scan");
+        return 0;
+    }
+    FUZZ_CHECK(summary.code == envelope.Code, "code");
+    FUZZ_CHECK(summary.message == envelope.Message, "message");
+
+    std::vector<Programme> expected;
+    int channels = 0;
+    for (const EpgAllDTO& channel : envelope.Response.EpgAllList) {
+        ++channels;
+        if (!channel.Schedules) continue;
+        for (const EpgDTO& p : *channel.Schedules)
+            expected.push_back({channel.ChannelId, p.Title, p.Description, p.Begin, p.End, p.Duration});
+    }
+    std::vector<Programme> walked;
+    const bool all = body.ForEachProgramme([&walked](const EpgProgrammeView& p) {
+        walked.push_back({p.ChannelId, QString::fromUtf8(p.Title.data(), qsizetype(p.Title.size())),
+                          QString::fromUtf8(p.Description.data(), qsizetype(p.Description.size())), p.Begin, p.End,
+                          p.Duration});
+        return true;
+    });
+    FUZZ_CHECK(all, "a readable body walks to the end");
+    FUZZ_CHECK(summary.programmes == qint64(expected.size()), "programme count");
+    FUZZ_CHECK(summary.channels == channels, "channel count");
+    FUZZ_CHECK(walked == expected, "programmes");
+    return 0;
+}
