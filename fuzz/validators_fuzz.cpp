@@ -30,9 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int at = text.lastIndexOf(QLatin1Char('@'));
         FUZZ_CHECK(at > 0 && at < text.size() - 1, shown.constData());
         FUZZ_CHECK(text.mid(at + 1).contains(QLatin1Char('.')), shown.constData());
-        for (const QChar c : text) FUZZ_CHECK(!(c.unicode() >= 'A' && c.unicode() <= 'Z'), shown.constData());
-        for (const QChar c : text.mid(at + 1))
+        // The domain is lower case and has no blanks or controls (a quoted
+        // local part may hold any of them).
+        for (const QChar c : text.mid(at + 1)) {
+            FUZZ_CHECK(!(c.unicode() >= 'A' && c.unicode() <= 'Z'), shown.constData());
             FUZZ_CHECK(c.unicode() > 0x20 && c.unicode() != 0x7f && !c.isSurrogate(), shown.constData());
+        }
     }
     return 0;
 }
