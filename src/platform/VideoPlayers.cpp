@@ -27,6 +27,11 @@ void HookQuit() {
     if (H().hooked || !QCoreApplication::instance()) return;
     H().hooked = true;
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { VideoPlayers::Shutdown(); });
+    // Without an event loop that ends (an early return from main, the tests)
+    // aboutToQuit never comes: the players and their teardown threads then go
+    // as the application object goes, never among the statics at exit, where
+    // the teardown list they hand their cores to may already be gone.
+    qAddPostRoutine([] { VideoPlayers::Shutdown(); });
 }
 }  // namespace
 

@@ -976,6 +976,8 @@ QThreadPool& DbHelper::CheckpointPool() {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool();
         p->setMaxThreadCount(1);
+        // A checkpoint under way ends with the application, not among the statics at exit.
+        qAddPostRoutine([] { CheckpointPool().waitForDone(); });
         return p;
     }();
     return *pool;

@@ -48,6 +48,9 @@ QThreadPool& DecodePool() {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool();
         p->setMaxThreadCount(2);
+        // A decode still running hands its picture to the application object:
+        // it ends while that object still exists.
+        qAddPostRoutine([] { DecodePool().waitForDone(); });
         return p;
     }();
     return *pool;
