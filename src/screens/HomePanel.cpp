@@ -6,6 +6,7 @@
 #include "device/UtilsMessage.h"
 #include "engine/Log.h"
 #include "input/AppInputWrapper.h"
+#include "platform/ScreenSaverInhibitor.h"
 #include "platform/VideoPlayer.h"
 #include "player/ChannelNavigator.h"
 #include "player/ChannelPlayback.h"
@@ -31,7 +32,8 @@ HomePanel::HomePanel(QObject* parent)
     : UiLayer(parent),
       _updateAppDialog(new UpdateAppDialog(this)),
       _loadingIconDialog(new UiLayer(this)),
-      _pointer(new PointerIdle(this)) {
+      _pointer(new PointerIdle(this)),
+      _screenAwake(new ScreenSaverInhibitor(QStringLiteral("Playing live TV"), this)) {
     setObjectName(QStringLiteral("HomePanel"));
     _updateAppDialog->SetLayerKind(LayerKind::Dialog);
     // Back over the update dialog cancels it; it must not also quit from home.
@@ -50,8 +52,6 @@ HomePanel::HomePanel(QObject* parent)
         {UiAction::Left, [this] { OpenMenu(); }},
         {UiAction::Submit, [this] { OnWatchNowClick(); }},
     });
-    // The display stays awake while the app runs: a desktop window does not
-    // hold the screen saver off by itself, so there is nothing to set here.
     UpdateLogo();
 }
 
@@ -185,7 +185,14 @@ void HomePanel::SetInteractable(bool isInteractable) {
     }
 }
 
+// The display stays on while the preview plays here (and only then).
+void HomePanel::Update() {
+    VideoPlayer* player = MediaPlayer();
+    _screenAwake->SetHeld(player && player->IsPlaying());
+}
+
 void HomePanel::OnDisable() {
+    _screenAwake->SetHeld(false);
     if (_playback) _playback->Hide(this);
     StopRoutine(kAllowExit);
     ScreenInput::SetAllowExitToHome(false);

@@ -9,6 +9,8 @@
 
 namespace com::fendo::quib::tv {
 
+class ScreenSaverInhibitor;
+
 class ChannelNavigator;
 class UpdateAppDialog;
 class ChannelPlayback;
@@ -89,6 +91,7 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
 private:
     void AllowExitNextFrame();
@@ -108,6 +111,8 @@ private:
     UpdateAppDialog* _updateAppDialog;
     UiLayer* _loadingIconDialog;
     PointerIdle* _pointer;
+    // Held while the preview plays on this screen.
+    ScreenSaverInhibitor* _screenAwake;
     QPointer<ChannelNavigator> _navigator;
     QPointer<ChannelPlayback> _playback;
     QPointer<VideoPlayer> _pendingPlayer;

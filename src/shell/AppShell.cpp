@@ -4,6 +4,7 @@
 #include <QQuickWindow>
 
 #include "device/AppManager.h"
+#include "device/ApplicationPauseControl.h"
 #include "device/CameraCanvasScaler.h"
 #include "device/ColorSchemeElement.h"
 #include "device/ColorSchemeManager.h"
@@ -39,6 +40,8 @@ AppShell::AppShell(QObject* parent)
     // The whole 1920 x 1080 layout stays visible in any window shape.
     _scaler->SetCameraMatchMode(CameraCanvasScaler::Expand);
     _appManager = new AppManager(this);
+    // "KEY_PAUSED" follows the app going to the background and back.
+    new ApplicationPauseControl(this);
     _appManager->SetSystemCanvas(_systemCanvas);
     _ownsAppManager = true;
     SceneNavigation::SetSceneLoader([this](const QString& name) { OpenScene(name); });
