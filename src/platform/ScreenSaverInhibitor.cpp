@@ -13,9 +13,9 @@ namespace com::fendo::quib::tv {
 
 namespace {
 QDBusMessage Call(const char* method) {
-    return QDBusMessage::createMethodCall(QString::fromLatin1(ScreenSaverInhibitor::SERVICE),
-                                          QString::fromLatin1(ScreenSaverInhibitor::PATH),
-                                          QString::fromLatin1(ScreenSaverInhibitor::SERVICE), QString::fromLatin1(method));
+    return QDBusMessage::createMethodCall(
+        QString::fromLatin1(ScreenSaverInhibitor::SERVICE), QString::fromLatin1(ScreenSaverInhibitor::PATH),
+        QString::fromLatin1(ScreenSaverInhibitor::SERVICE), QString::fromLatin1(method));
 }
 }  // namespace
 

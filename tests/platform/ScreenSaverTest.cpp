@@ -32,8 +32,8 @@ TEST(ScreenSaverTest, HeldWhileAskedAndLetGoOnceEvenWhenReleasedEarly) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) GTEST_SKIP() << "no session bus";
     FakeScreenSaver service;
-    ASSERT_TRUE(bus.registerObject(QString::fromLatin1(ScreenSaverInhibitor::PATH), &service,
-                                   QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(
+        bus.registerObject(QString::fromLatin1(ScreenSaverInhibitor::PATH), &service, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(bus.registerService(QString::fromLatin1(ScreenSaverInhibitor::SERVICE)));
 
     {
