@@ -1,5 +1,8 @@
 include(${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake)
 
+# Warnings in src/ fail the build (-DQUIB_WERROR=ON).
+option(QUIB_WERROR "Treat warnings in the src/ libraries as errors" OFF)
+
 # One static library per source folder: a folder that does not compile only
 # breaks the targets that depend on it. CMake would accept a cycle between
 # static libraries (it repeats them on the link line); quib_check_layers()
@@ -13,6 +16,9 @@ function(quib_module name)
   target_include_directories(quib_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(quib_${name} PUBLIC Qt6::Core ${M_DEPS})
   set_target_properties(quib_${name} PROPERTIES AUTOMOC ON)
+  if(QUIB_WERROR)
+    target_compile_options(quib_${name} PRIVATE -Werror)
+  endif()
   quib_record_layer(${name} ${M_DEPS})
 endfunction()
 

@@ -273,7 +273,11 @@ void EmojiSpriteSheet::Prepare(const QString& text, int size) {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = s[i].unicode();
-        if (s[i].isHighSurrogate() && i + 1 < n && s[i + 1].isLowSurrogate()) c = QChar::surrogateToUcs4(s[i], s[++i]);
+        if (s[i].isHighSurrogate() && i + 1 < n && s[i + 1].isLowSurrogate()) {
+            // Both halves read before the index moves on (the arguments' order is unspecified).
+            c = QChar::surrogateToUcs4(s[i], s[i + 1]);
+            ++i;
+        }
         if (c >= 0xA9 && HasPicture(c)) (void)Picture(c, size);
     }
 }

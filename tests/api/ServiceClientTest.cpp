@@ -244,11 +244,14 @@ TEST_P(ServiceClientTest, AnswerMappingOfBothFrames) {
         Settle(r);
         if (c.success) {
             EXPECT_EQ(r.successes, 1) << r.code << " " << r.message.toStdString();
-            if (c.frame == Frame::Account)
+            if (c.frame == Frame::Account) {
                 EXPECT_EQ(r.status.toStdString(), c.message);
-            else if (c.frame == Frame::Middleware && !c.fault)
+            } else if (c.frame == Frame::Middleware && !c.fault) {
                 EXPECT_FALSE(r.text.isEmpty());
-            if (c.frame == Frame::AppInfo) EXPECT_FALSE(r.text.isEmpty());
+            }
+            if (c.frame == Frame::AppInfo) {
+                EXPECT_FALSE(r.text.isEmpty());
+            }
         } else {
             EXPECT_EQ(r.errors, 1);
             EXPECT_EQ(r.code, c.code);

@@ -25,9 +25,10 @@ TEST(CastDiscoveryTest, ListsTheConfiguredReceiversBeforeAnnouncedOnesAndFollows
     QSignalSpy changed(&discovery, &CastDiscovery::receiversChanged);
     discovery.Start();
     EXPECT_EQ(changed.count(), 1);
-    if (!discovery.IsBrowsing())  // this machine has no Avahi daemon: said once, nothing else changes
+    if (!discovery.IsBrowsing()) {  // this machine has no Avahi daemon: said once, nothing else changes
         EXPECT_EQ(log.Count(QStringLiteral("only cast_receivers are listed")), 1)
             << log.Lines().join(QLatin1Char('\n')).toStdString();
+    }
 
     CastReceiverInfo announced;
     announced.id = QStringLiteral("b2c3");

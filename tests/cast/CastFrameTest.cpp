@@ -121,7 +121,9 @@ TEST(CastFrameTest, ReadsValidAndBrokenFramesFromAStream) {
             std::vector<std::string> payloads;
             const std::vector<Result> results = ReadAll(c.bytes, chunk, &payloads);
             EXPECT_EQ(results, c.expected) << c.name << " (chunks of " << chunk << ")";
-            if (!c.payloads.empty()) EXPECT_EQ(payloads, c.payloads) << c.name << " (chunks of " << chunk << ")";
+            if (!c.payloads.empty()) {
+                EXPECT_EQ(payloads, c.payloads) << c.name << " (chunks of " << chunk << ")";
+            }
         }
     }
 }

@@ -54,7 +54,9 @@ TEST(ColorScheme, FirstRequestCreatesTheManagerLaterOnesReuseItSeveralGiveNone) 
     }
     // The one that is left is found again, not created anew.
     EXPECT_EQ(ColorSchemeManager::Instance(), first);
-    if (Log::kVerbose) EXPECT_TRUE(log.Contains("[Singleton] Using _instance already created: ColorSchemeManager"));
+    if (Log::kVerbose) {
+        EXPECT_TRUE(log.Contains("[Singleton] Using _instance already created: ColorSchemeManager"));
+    }
 }
 
 TEST(ColorScheme, RecordReadsItsMainColourAndRejectsDamagedOnes) {

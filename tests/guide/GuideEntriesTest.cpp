@@ -75,7 +75,9 @@ TEST_F(GuideEntries, MenuStaysWhenTheDownloadFailsOrBringsNoGuide) {
         ASSERT_TRUE(WaitUntil([&] { return _menu->IsInteractable(); }, 10000));
         EXPECT_NE(_navigation->CurrentArrangement(), "Guide");
         EXPECT_FALSE(Toast().isEmpty());
-        if (!c.toast.isEmpty()) EXPECT_EQ(Toast(), c.toast);
+        if (!c.toast.isEmpty()) {
+            EXPECT_EQ(Toast(), c.toast);
+        }
     }
 }
 

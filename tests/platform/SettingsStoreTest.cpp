@@ -130,9 +130,10 @@ TEST(SettingsStore, KilledWhileWritingLeavesAReadableFile) {
         EXPECT_EQ(file.value(QStringLiteral("KEEP")).toString(), "kept") << "a value written earlier survives";
         const int counter = file.value(QStringLiteral("COUNTER")).toInt();
         EXPECT_GT(counter, 0) << "the writes before the kill reached the file";
-        if (file.contains(QStringLiteral("BULK")))
+        if (file.contains(QStringLiteral("BULK"))) {
             EXPECT_TRUE(file.value(QStringLiteral("BULK")).toString().startsWith(QString(4000, QLatin1Char('b'))))
                 << "no half-written value";
+        }
         lastCounter = counter;
     }
     EXPECT_GT(lastCounter, 0);

@@ -94,7 +94,9 @@ void PlayerFixture::StoreLineUp(const std::vector<int>& favouriteNumbers) {
     for (int number : favouriteNumbers)
         for (const ChannelModel& c : Channels())
             if (c.Position == number) copies.push_back(FavoriteChannelId::CreateFavoriteChannelModel(c));
-    if (!copies.empty()) ASSERT_TRUE(db.SaveFavoriteChannelList(copies));
+    if (!copies.empty()) {
+        ASSERT_TRUE(db.SaveFavoriteChannelList(copies));
+    }
     ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
 }
 

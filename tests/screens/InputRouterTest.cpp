@@ -211,9 +211,13 @@ TEST(InputRouterTest, WhoTakesTheKeyInTheMainGroup) {
         const Trigger trigger = TriggerOf(c.key);
         EXPECT_EQ(InputRouter::Instance().LastTakenBy(trigger), QString::fromLatin1(c.takenBy));
         for (const InputRouter::Route& route : InputRouter::Instance().LastRoutes()) {
-            if (route.trigger == trigger) EXPECT_EQ(route.ran, c.ran);
+            if (route.trigger == trigger) {
+                EXPECT_EQ(route.ran, c.ran);
+            }
         }
-        if (c.after) EXPECT_TRUE(c.after(group));
+        if (c.after) {
+            EXPECT_TRUE(c.after(group));
+        }
     }
 }
 

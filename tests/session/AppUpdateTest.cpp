@@ -111,7 +111,9 @@ TEST_F(AppUpdate, OffersOnlyTheFirstEntryOfThisPackageWhenItIsNewer) {
         response.packageList = c.apps;
         _manager->HandleApplicationResponse(response);
         EXPECT_EQ(_dialog->IsActiveSelf(), c.offered.has_value());
-        if (c.offered) EXPECT_EQ(_dialog->VersionNumber(), *c.offered);
+        if (c.offered) {
+            EXPECT_EQ(_dialog->VersionNumber(), *c.offered);
+        }
     }
 
     // From the stand-in's document.

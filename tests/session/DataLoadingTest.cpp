@@ -296,7 +296,9 @@ TEST_F(DataLoadingTest, FailedDownloadKeepsThePreviousData) {
         EXPECT_EQ(_loaded, 0) << "no notification";
         EXPECT_EQ(db.GetChannelsCount(), channels);
         EXPECT_EQ(db.GetEpgCount(), programmes);
-        if (QString(c.endpoint) == "channel_list") EXPECT_EQ(ChannelPrefs::GetChannelUpdate(), stale);
+        if (QString(c.endpoint) == "channel_list") {
+            EXPECT_EQ(ChannelPrefs::GetChannelUpdate(), stale);
+        }
         EXPECT_EQ(ChannelPrefs::GetEpgUpdate(), stale);
         EXPECT_EQ(Toasts(), c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
         Service().ClearFaults();

@@ -118,7 +118,9 @@ protected:
     // Loads and waits for the answer; returns whether a request was started.
     bool LoadLogoAndWait(const QString& path, PictureElement& element) {
         const auto handle = ImageLoader::LoadLogo(path, &element);
-        if (handle) EXPECT_TRUE(test::WaitUntil([&] { return handle->IsDone(); }));
+        if (handle) {
+            EXPECT_TRUE(test::WaitUntil([&] { return handle->IsDone(); }));
+        }
         WaitForDecodes();
         return handle != nullptr;
     }
