@@ -174,6 +174,8 @@ void TvPlayerPanel::Start() {
         _dataManager = manager;
         connect(manager, &QuibApiManager::OnDataLoadCallback, this, &TvPlayerPanel::OnDataLoadCallback,
                 Qt::UniqueConnection);
+        connect(manager, &QuibApiManager::OnStoredDataFallback, this, &TvPlayerPanel::OnStoredDataFallback,
+                Qt::UniqueConnection);
     } else {
         Log::Warning(kTag, QStringLiteral("No data manager in the main group"));
     }
@@ -288,6 +290,18 @@ void TvPlayerPanel::OnDataLoadCallback() {
         UpdateFooter();
     }
     TuneActiveChannel();
+}
+
+// A refresh failed with a line-up stored: what plays goes on, and a player
+// left without a channel takes the stored one.
+void TvPlayerPanel::OnStoredDataFallback() {
+    if (!IsActiveInHierarchy() || !_isStarted) return;
+    if (Navigator()->IsEmpty()) {
+        Navigator()->ReadChannelList();
+        Navigator()->SyncToActiveChannel();
+        UpdateFooter();
+    }
+    ResumePlayback();
 }
 
 // ---- Footer ----------------------------------------------------------------

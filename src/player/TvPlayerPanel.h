@@ -140,6 +140,7 @@ public:
     ChannelPlayback* Playback();
     // The data manager finished loading line-up and guide.
     void OnDataLoadCallback();
+    void OnStoredDataFallback();
 
 Q_SIGNALS:
     void footerChanged();

@@ -139,6 +139,8 @@ void HomePanel::Start() {
         return;
     }
     connect(manager, &QuibApiManager::OnDataLoadCallback, this, &HomePanel::OnDataLoadCallback, Qt::UniqueConnection);
+    connect(manager, &QuibApiManager::OnStoredDataFallback, this, &HomePanel::OnStoredDataFallback,
+            Qt::UniqueConnection);
     manager->AbortRequests();
     manager->LoadChannelList();
 }
@@ -217,6 +219,14 @@ void HomePanel::OnDataLoadCallback() {
     LoadActiveChannelUrl();
     // After each load that completes while home shows: a newer version?
     if (QuibApiManager* manager = QuibApiManager::Instance()) manager->CheckAppVersion();
+}
+
+// The refresh failed but a line-up is stored: the preview plays from it
+// rather than leaving the surface black.
+void HomePanel::OnStoredDataFallback() {
+    if (!IsActiveInHierarchy()) return;
+    Navigator()->Refresh();
+    if (const auto channel = Navigator()->ActiveChannel()) Playback()->Resume(*channel);
 }
 
 // The preview asks for the active channel afresh.

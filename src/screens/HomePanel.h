@@ -55,6 +55,7 @@ public:
     Q_INVOKABLE void CloseWithDelay(double delay);
     // The data manager finished loading line-up and guide.
     void OnDataLoadCallback();
+    void OnStoredDataFallback();
     // The data manager's loading and message dialogs, owned by the group.
     void SetDataManagerDialogs(DataLoadingDialog* dataLoadingDialog, ShowMessageDialog* showMessageDialog);
 

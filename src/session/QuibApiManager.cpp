@@ -115,6 +115,12 @@ void QuibApiManager::SetErrorTexts(const QString& text) {
 
 void QuibApiManager::RaiseDataLoaded() { Q_EMIT OnDataLoadCallback(); }
 
+void QuibApiManager::RaiseStoredDataFallback() {
+    if (DbHelper::GetInstance().GetChannelsCount() <= 0) return;
+    Log::Info(kTag, QStringLiteral("Refresh failed; going on with the stored line-up"));
+    Q_EMIT OnStoredDataFallback();
+}
+
 // ---- Line-up and guide -------------------------------------------------------
 
 void QuibApiManager::CheckIsDataActual() {
@@ -199,7 +205,7 @@ void QuibApiManager::LoadChannelList() {
               [this](const ChannelListResponse& response) { HandleLoadChannelsResponse(response.TvGroupList); }),
         Guard(_alive, [this](int code, const QString& message) {
             HideLoadingDialog();
-            HandleLoadError(code, message);
+            if (!HandleLoadError(code, message)) RaiseStoredDataFallback();
         }));
     if (_loadChannelListRequest) {
         std::weak_ptr<bool> alive = _alive;
@@ -227,6 +233,7 @@ void QuibApiManager::HandleLoadChannelsResponse(const QVector<TvGroupDTO>& group
     if (!DbHelper::GetInstance().SaveGroupsWithChannels(filtered)) {
         // The previous line-up and its time stamp stay; the next load tries again.
         Log::Warning(kTag, QStringLiteral("Storing the line-up failed; keeping the previous one"));
+        RaiseStoredDataFallback();
         return;
     }
     int firstChannelId = 0;
@@ -237,12 +244,14 @@ void QuibApiManager::HandleLoadChannelsResponse(const QVector<TvGroupDTO>& group
     LoadAllChannelEpg();
 }
 
-void QuibApiManager::HandleLoadError(int code, const QString& message) {
+bool QuibApiManager::HandleLoadError(int code, const QString& message) {
     if (code == 404) {
         Utils::ShowMessage(message);
-    } else if (code == 401 && !HandleUnauthorized(message)) {
+    } else if (code == 401) {
+        if (HandleUnauthorized(message)) return true;
         Utils::ShowMessage(message);
     }
+    return false;
 }
 
 bool QuibApiManager::HandleUnauthorized(const QString& message) {
@@ -275,8 +284,9 @@ void QuibApiManager::LoadAllChannelEpg() {
     _loadEpgRequest =
         QuibAPI::GetEpgAllBody(Guard(_alive, [this](const EpgAllBody& body) { HandleLoadEpgResponse(body); }),
                                Guard(_alive, [this](int code, const QString& message) {
-                                   HandleLoadError(code, message);
+                                   const bool signingIn = HandleLoadError(code, message);
                                    HideLoadingDialog();
+                                   if (!signingIn) RaiseStoredDataFallback();
                                }));
     if (_loadEpgRequest) {
         _loadEpgRequest->SetConnectTimeout(EPG_CONNECT_TIMEOUT_MS);
@@ -305,6 +315,7 @@ void QuibApiManager::HandleEpgStored(bool ok, qint64 count) {
         // Nothing was replaced: the previous guide and its time stamp stay.
         HideLoadingDialog();
         Log::Warning(kTag, QStringLiteral("Storing the guide failed; keeping the previous one"));
+        RaiseStoredDataFallback();
         return;
     }
     Log::Info(kTag, QStringLiteral("Guide stored: %1 programmes").arg(count));

@@ -139,6 +139,10 @@ public:
 Q_SIGNALS:
     // Line-up and guide are ready (stored and fresh). Screens connect to it at set-up.
     void OnDataLoadCallback();
+    // A refresh ended without OnDataLoadCallback (no answer, an error, a failed
+    // store; not while signing in again) and a line-up is stored: the screens
+    // go on with the stored line-up. The stamps stay as they were.
+    void OnStoredDataFallback();
     void errorTextChanged();
     void loadingChanged();
 
@@ -150,7 +154,8 @@ protected:
 private:
     void HandleLoadChannelsResponse(const QVector<TvGroupDTO>& groups);
     void HandleLoadEpgResponse(const EpgAllBody& body);
-    void HandleLoadError(int code, const QString& message);
+    // True when a 401 started signing in again (its load follows); false otherwise.
+    bool HandleLoadError(int code, const QString& message);
     // A 401: signs in again, unless that already happened too often in a row (then false).
     bool HandleUnauthorized(const QString& message);
     void HandleEpgStored(bool ok, qint64 count);
@@ -160,6 +165,7 @@ private:
     void SetErrorTexts(const QString& text);
     void ShowErrorAndSignOut(const QString& message);
     void RaiseDataLoaded();
+    void RaiseStoredDataFallback();
     void SetLoading(bool loading);
 
     QPointer<DataLoadingDialog> _dataLoadingDialog;

@@ -1,5 +1,6 @@
 // The home screen's preview on the shared player when its stream fails.
 #include "PlayerFixture.h"
+#include "player/ChannelPlayback.h"
 #include "player/TvPlayerPanel.h"
 #include "screens/HomePanel.h"
 #include "session/QuibApiManager.h"
@@ -72,6 +73,47 @@ TEST_F(HomePreviewTest, DroppedPreviewShowsLoadingAndOpensOnceMore) {
     opens = int(_player->opened.size());
     _player->Drop();
     EXPECT_TRUE(WaitForOpened(opens + 1));
+}
+
+// A refresh that fails (no answer, a server error, a cut-short guide) with a
+// line-up stored still gives home its preview from the stored line-up; the
+// stale stamps stay, so the next visit tries the refresh again.
+TEST_F(HomePreviewTest, FailedRefreshPlaysThePreviewFromTheStoredLineUp) {
+    struct Case {
+        const char* name;
+        const char* endpoint;
+        quib_standin::Fault fault;
+    };
+    const Case cases[] = {
+        {"line-up: no connection", "channel_list", quib_standin::Fault::Drop(-1)},
+        {"line-up: 500", "channel_list", quib_standin::Fault::Status(500)},
+        {"guide: cut short", "epgall", quib_standin::Fault::WithBody(quib_standin::Fault::Body::Truncated)},
+    };
+    StoreLineUp();
+    ChannelPrefs::SetActiveChannelId(IdOf(2));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 stale = DateUtils::GetCurrentLocalTicks() - 7 * DateUtils::TICKS_PER_HOUR;
+        ChannelPrefs::SetChannelUpdate(stale);
+        ChannelPrefs::SetEpgUpdate(stale);
+        Service().ClearRequests();
+        Service().InjectFault(c.endpoint, c.fault);
+        const int opens = int(_player->opened.size());
+        _navigation->OpenHomePanel();
+        Frames(2);
+        ASSERT_TRUE(WaitUntil([&] { return Service().RequestCount(c.endpoint) > 0 && !_manager->IsLoading(); }, 15000));
+        ASSERT_TRUE(WaitForOpened(opens + 1, 5000)) << "home stayed black";
+        _player->FirstFrame();
+        Frames(1);
+        EXPECT_TRUE(_home->IsPlayerStarted());
+        EXPECT_FALSE(_home->IsLoadingIconVisible());
+        EXPECT_EQ(_panel->Playback()->Channel().Id, IdOf(2));
+        if (QString(c.endpoint) == "channel_list") EXPECT_EQ(ChannelPrefs::GetChannelUpdate(), stale);
+        EXPECT_EQ(ChannelPrefs::GetEpgUpdate(), stale);
+        Service().ClearFaults();
+        _navigation->OpenTvPlayerPanel();
+        Frames(2);
+    }
 }
 
 }  // namespace

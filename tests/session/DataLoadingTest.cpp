@@ -77,6 +77,7 @@ protected:
                     .arg(ChannelPrefs::GetEpgUpdate() == DateUtils::GetCurrentLocalTicks() ? "now" : "old")
                     .arg(Toasts().join("|"));
         });
+        QObject::connect(_manager, &QuibApiManager::OnStoredDataFallback, [this] { ++_fallbacks; });
         QObject::connect(_loadingDialog, &DataLoadingDialog::messageChanged,
                          [this] { _dialogMessages << _loadingDialog->Message(); });
         _time.Frame();
@@ -106,6 +107,7 @@ protected:
     DataLoadingDialog* _loadingDialog = nullptr;
     ShowMessageDialog* _messageDialog = nullptr;
     int _loaded = 0;
+    int _fallbacks = 0;  // failed refreshes announced with a stored line-up
     QStringList _dialogMessages;
     QString _atNotification;
 };
@@ -288,12 +290,14 @@ TEST_F(DataLoadingTest, FailedDownloadKeepsThePreviousData) {
         Service().ClearRequests();
         Service().InjectFault(c.endpoint, c.fault);
         _loaded = 0;
+        _fallbacks = 0;
         _manager->AbortRequests();
         _manager->LoadChannelList();
         WaitUntil([&] { return !_manager->IsLoading() && Service().RequestCount(c.endpoint) > 0; }, 15000);
         WaitUntil([&] { return !_manager->IsLoading(); }, 15000);
         EXPECT_FALSE(_loadingDialog->IsActiveSelf());
         EXPECT_EQ(_loaded, 0) << "no notification";
+        EXPECT_EQ(_fallbacks, 1) << "the screens go on with the stored line-up";
         EXPECT_EQ(db.GetChannelsCount(), channels);
         EXPECT_EQ(db.GetEpgCount(), programmes);
         if (QString(c.endpoint) == "channel_list") {
@@ -345,8 +349,10 @@ TEST_F(DataLoadingTest, ExpiredTokenSignsInSilentlyAndReloads) {
         Service().ExpireTokens();
         Service().ClearRequests();
         _loaded = 0;
+        _fallbacks = 0;
         Load();
         EXPECT_EQ(_loaded, 1);
+        EXPECT_EQ(_fallbacks, 0) << "signing in again is not a failed refresh";
         EXPECT_EQ(Service().RequestCount("check_if_exists"), 1);
         EXPECT_EQ(Service().RequestCount("login"), 1);
         EXPECT_EQ(Service().RequestCount("channel_list"), c.lineUpRequests);
