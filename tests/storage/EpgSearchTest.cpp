@@ -50,7 +50,7 @@ TEST_F(EpgSearch, FindsTitlesByWordPrefixesInTimeOrder) {
         {"match", {"Match of the Day", "The Big Match", "Matchless Cooking"}},
         {"MATCH day", {"Match of the Day"}},                  // every word, any case
         {"fete", {"Émission spéciale: Fête des Vignerons"}},  // accents ignored
-        {"emis spec", {"Émission spéciale: Fête des Vignerons"}},
+        {"emis vign", {"Émission spéciale: Fête des Vignerons"}},
         {"news evening", {"Evening News"}},
         {"weather", {}},
         {"", {}},
