@@ -1,7 +1,8 @@
 include(${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake)
 
-# Warnings in src/ fail the build (-DQUIB_WERROR=ON).
-option(QUIB_WERROR "Treat warnings in the src/ libraries as errors" OFF)
+# Warnings in src/ fail the build (on by default; -DQUIB_WARNINGS_AS_ERRORS=OFF to try
+# another compiler whose warnings differ).
+option(QUIB_WARNINGS_AS_ERRORS "Treat warnings in the src/ libraries as errors" ON)
 
 # One static library per source folder: a folder that does not compile only
 # breaks the targets that depend on it. CMake would accept a cycle between
@@ -16,7 +17,7 @@ function(quib_module name)
   target_include_directories(quib_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(quib_${name} PUBLIC Qt6::Core ${M_DEPS})
   set_target_properties(quib_${name} PROPERTIES AUTOMOC ON)
-  if(QUIB_WERROR)
+  if(QUIB_WARNINGS_AS_ERRORS)
     target_compile_options(quib_${name} PRIVATE -Werror)
   endif()
   quib_record_layer(${name} ${M_DEPS})
