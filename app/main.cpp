@@ -1,6 +1,5 @@
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QThreadPool>
 #include <QTimer>
@@ -21,8 +20,8 @@
 #include "session/AppInstaller.h"
 #include "session/SceneNavigation.h"
 #include "shell/AppShell.h"
+#include "shell/ShellWindow.h"
 #include "shell/SplashScene.h"
-#include "shell/ViewRegistry.h"
 #include "storage/AppPrefs.h"
 #include "storage/DbHelper.h"
 #include "ui/Localization.h"
@@ -89,18 +88,13 @@ int main(int argc, char* argv[]) {
     DbHelper::SetMessageHandler([](const QString& message) { Utils::ShowMessage(message); });
     Localization::Instance().Init();
 
-    AppShell shell;
-    QQmlApplicationEngine engine;
-    RegisterViewTypes(engine);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quib/Main.qml")));
-    if (engine.rootObjects().isEmpty()) return 1;
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-    if (args.contains(QLatin1String("--fullscreen")) && window) window->showFullScreen();
-    shell.Attach(&engine, window);
+    ShellWindow shellWindow;
+    if (!shellWindow.Load()) return 1;
+    if (args.contains(QLatin1String("--fullscreen"))) shellWindow.Window()->showFullScreen();
 
     const QString next = OpenOption(args);
     if (!next.isEmpty()) SplashScene::SetNextScene(next);
-    shell.OpenScene(QString::fromLatin1(SplashScene::SCENE_NAME));
+    shellWindow.Shell().OpenScene(QString::fromLatin1(SplashScene::SCENE_NAME));
 
     // Running for a while counts as a good start: an update's previous version may go.
     QTimer::singleShot(10000, [] { AppInstaller::ConfirmStarted(); });

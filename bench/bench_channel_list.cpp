@@ -20,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -38,6 +37,7 @@
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
 #include "engine/FrameLoop.h"
+#include "harness/ShellHarness.h"
 #include "input/AppInputWrapper.h"
 #include "input/EventSystem.h"
 #include "player/ChannelListModel.h"
@@ -46,7 +46,6 @@
 #include "session/SceneNavigation.h"
 #include "shell/AppShell.h"
 #include "shell/MainNavigation.h"
-#include "shell/ViewRegistry.h"
 #include "storage/AppPrefs.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
@@ -182,35 +181,25 @@ int main(int argc, char** argv) {
         (void)rows;
     }
 
-    auto clock = std::make_shared<ManualClock>();
-    FrameLoop::Instance().SetClock(clock);
-    AppInputWrapper input;
-    input.SetQuitHandler([] {});
-    AppInputWrapper::SetTouchSupported(false);
-    PersistentSingleton<AppManager>::ResetQuittingForTests();
-    AppShell shell;
-    QQmlApplicationEngine engine;
-    RegisterViewTypes(engine);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quib/Main.qml")));
-    if (engine.rootObjects().isEmpty()) return 1;
+    // The app's window on manual frame time, as the scene tests drive it.
+    test::ShellHarness harness;
+    if (!harness.StartShell(QSize(1920, 1080))) return 1;
+    ManualClock& clock = harness.time.Clock();
     Window w;
-    w.window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-    w.window->resize(1920, 1080);
+    w.window = harness.window;
     QObject::connect(w.window, &QQuickWindow::frameSwapped, [&w] { ++w.swaps; });
-    EventSystem::Instance().SetWindow(w.window);
-    shell.Attach(&engine, w.window);
-    for (int i = 0; i < 3; ++i) Frame(*clock, w);
-    shell.OpenScene(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN));
-    for (int i = 0; i < 5; ++i) Frame(*clock, w);
+    for (int i = 0; i < 3; ++i) Frame(clock, w);
+    harness.shell->OpenScene(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN));
+    for (int i = 0; i < 5; ++i) Frame(clock, w);
     MainNavigation* navigation = MainNavigation::Instance();
     navigation->OpenTvPlayerPanel();
-    for (int i = 0; i < 10; ++i) Frame(*clock, w);
+    for (int i = 0; i < 10; ++i) Frame(clock, w);
     TvPlayerPanel* panel = navigation->GetScreens().tvPlayerPanel;
     TvPlayerChannelList* list = panel->ChannelListOverlay();
 
     // Baseline: frames of the player while nothing changes.
     std::vector<double> idleMs;
-    for (int i = 0; i < 60; ++i) idleMs.push_back(Frame(*clock, w));
+    for (int i = 0; i < 60; ++i) idleMs.push_back(Frame(clock, w));
 
     // ---- Open: Left on the player to the first frame that shows the list.
     QElapsedTimer open;
@@ -219,7 +208,7 @@ int main(int argc, char** argv) {
     int openFrames = 0;
     while (openFrames < 10) {
         const int before = w.swaps;
-        Frame(*clock, w);
+        Frame(clock, w);
         ++openFrames;
         if (panel->IsChannelListOpen() && w.swaps > before) break;
     }
@@ -228,13 +217,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the channel list did not open\n");
         return 1;
     }
-    for (int i = 0; i < 20; ++i) Frame(*clock, w);  // the slide-in settles
+    for (int i = 0; i < 20; ++i) Frame(clock, w);  // the slide-in settles
     std::printf("open: %.1f ms (%d frames), %d rows in the model, %d row objects\n", openMs, openFrames,
                 list->Model()->Count(), list->LiveItemCount());
 
     // Baseline: frames of the open list while nothing moves.
     std::vector<double> openIdleMs;
-    for (int i = 0; i < 60; ++i) openIdleMs.push_back(Frame(*clock, w));
+    for (int i = 0; i < 60; ++i) openIdleMs.push_back(Frame(clock, w));
 
     // ---- Steps: Up, each step to the end of the list's scroll (150 ms); the worst frame of each step.
     std::vector<double> stepMs, keyFrameMs;
@@ -242,13 +231,13 @@ int main(int argc, char** argv) {
     const int startRow = list->ActiveChannelPosition();
     for (int i = 0; i < steps; ++i) {
         Key(w.window, Qt::Key_Up);
-        const double first = Frame(*clock, w);
+        const double first = Frame(clock, w);
         if (first > 8 && qEnvironmentVariableIsSet("BENCH_TRACE"))
             std::fprintf(stderr, "  key frame: events %.2f, step %.2f, render %.2f\n", g_parts[0], g_parts[1],
                          g_parts[2]);
         keyFrameMs.push_back(first);
         double worst = first;
-        for (int f = 0; f < 12; ++f) worst = std::max(worst, Frame(*clock, w));
+        for (int f = 0; f < 12; ++f) worst = std::max(worst, Frame(clock, w));
         stepMs.push_back(worst);
         if (worst > 8 && qEnvironmentVariableIsSet("BENCH_TRACE"))
             std::printf("  step %d: %.2f ms (key frame %.2f), row %d\n", i, worst, first,

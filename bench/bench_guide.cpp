@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -46,12 +45,12 @@
 #include "guide/ChannelEpgItem.h"
 #include "guide/GuideRowList.h"
 #include "guide/TvGuidePanel.h"
+#include "harness/ShellHarness.h"
 #include "input/AppInputWrapper.h"
 #include "input/EventSystem.h"
 #include "session/SceneNavigation.h"
 #include "shell/AppShell.h"
 #include "shell/MainNavigation.h"
-#include "shell/ViewRegistry.h"
 #include "storage/AppPrefs.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
@@ -198,26 +197,16 @@ int main(int argc, char** argv) {
     ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
     ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
 
-    auto clock = std::make_shared<ManualClock>();
-    FrameLoop::Instance().SetClock(clock);
-    AppInputWrapper input;
-    input.SetQuitHandler([] {});
-    AppInputWrapper::SetTouchSupported(false);
-    PersistentSingleton<AppManager>::ResetQuittingForTests();
-    AppShell shell;
-    QQmlApplicationEngine engine;
-    RegisterViewTypes(engine);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quib/Main.qml")));
-    if (engine.rootObjects().isEmpty()) return 1;
+    // The app's window on manual frame time, as the scene tests drive it.
+    test::ShellHarness harness;
+    if (!harness.StartShell(QSize(1920, 1080))) return 1;
+    ManualClock& clock = harness.time.Clock();
     Window w;
-    w.window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-    w.window->resize(1920, 1080);
+    w.window = harness.window;
     QObject::connect(w.window, &QQuickWindow::frameSwapped, [&w] { ++w.swaps; });
-    EventSystem::Instance().SetWindow(w.window);
-    shell.Attach(&engine, w.window);
-    for (int i = 0; i < 3; ++i) Frame(*clock, w);
-    shell.OpenScene(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN));
-    for (int i = 0; i < 5; ++i) Frame(*clock, w);
+    for (int i = 0; i < 3; ++i) Frame(clock, w);
+    harness.shell->OpenScene(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN));
+    for (int i = 0; i < 5; ++i) Frame(clock, w);
     MainNavigation* navigation = MainNavigation::Instance();
     TvGuidePanel* guide = navigation->GetScreens().tvGuidePanel;
 
@@ -228,12 +217,12 @@ int main(int argc, char** argv) {
     int openFrames = 0;
     while (openFrames < 10) {
         const int before = w.swaps;
-        Frame(*clock, w);
+        Frame(clock, w);
         ++openFrames;
         if (guide->IsPanelStarted() && guide->SelectedRow() && w.swaps > before) break;
     }
     const double openMs = open.nsecsElapsed() / 1e6;
-    for (int i = 0; i < 10; ++i) Frame(*clock, w);
+    for (int i = 0; i < 10; ++i) Frame(clock, w);
     std::printf("open: %.1f ms (%d frames), %d row objects\n", openMs, openFrames, guide->Rows()->Count());
 
     // ---- Baseline: one page's window queries alone.
@@ -258,7 +247,7 @@ int main(int argc, char** argv) {
         QElapsedTimer s;
         s.start();
         Key(w.window, forward ? Qt::Key_Right : Qt::Key_Left);
-        Frame(*clock, w);
+        Frame(clock, w);
         pageMs.push_back(s.nsecsElapsed() / 1e6);
         if (guide->WindowBeginUnixSeconds() == before) std::fprintf(stderr, "page step %d did not page\n", i);
     }
@@ -270,10 +259,10 @@ int main(int argc, char** argv) {
         QElapsedTimer s;
         s.start();
         Key(w.window, Qt::Key_Down);
-        worst = Frame(*clock, w);
+        worst = Frame(clock, w);
         rowFirstMs.push_back(s.nsecsElapsed() / 1e6);
         worst = std::max(worst, rowFirstMs.back());
-        for (int f = 0; f < 30 && guide->Rows()->IsScrolling(); ++f) worst = std::max(worst, Frame(*clock, w));
+        for (int f = 0; f < 30 && guide->Rows()->IsScrolling(); ++f) worst = std::max(worst, Frame(clock, w));
         rowMs.push_back(worst);
     }
 
@@ -282,14 +271,14 @@ int main(int argc, char** argv) {
     std::vector<double> heldMs;
     int moves = 0;
     navigation->OpenHomePanel();
-    for (int i = 0; i < 5; ++i) Frame(*clock, w);
+    for (int i = 0; i < 5; ++i) Frame(clock, w);
     ChannelPrefs::SetActiveChannelId(all.front().Id);  // from the first channel
     navigation->OpenTvGuidePanel(false);
-    for (int i = 0; i < 5; ++i) Frame(*clock, w);
+    for (int i = 0; i < 5; ++i) Frame(clock, w);
     while (guide->SelectedChannelPosition() + 1 < static_cast<int>(guide->ChannelList().size())) {
         guide->SelectNextChannel();
         ++moves;
-        for (int f = 0; f < 3; ++f) heldMs.push_back(Frame(*clock, w));
+        for (int f = 0; f < 3; ++f) heldMs.push_back(Frame(clock, w));
     }
     const double heldOver =
         static_cast<double>(std::count_if(heldMs.begin(), heldMs.end(), [](double v) { return v > 1000.0 / 60.0; }));

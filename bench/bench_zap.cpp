@@ -40,7 +40,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSslConfiguration>
@@ -75,7 +74,7 @@
 #include "session/SceneNavigation.h"
 #include "shell/AppShell.h"
 #include "shell/MainNavigation.h"
-#include "shell/ViewRegistry.h"
+#include "shell/ShellWindow.h"
 #include "standin/StandIn.h"
 #include "storage/AppPrefs.h"
 #include "storage/ChannelPrefs.h"
@@ -418,19 +417,14 @@ public:
         ChannelPrefs::SetChannelUpdate(0);
         ChannelPrefs::SetEpgUpdate(0);
         SceneNavigation::Reset();
-        _shell = std::make_unique<AppShell>();
-        _engine = std::make_unique<QQmlApplicationEngine>();
-        RegisterViewTypes(*_engine);
-        _engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quib/Main.qml")));
-        if (_engine->rootObjects().isEmpty()) return false;
-        _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().constFirst());
-        if (!_window) return false;
+        // The app's own start-up.
+        _app = std::make_unique<ShellWindow>();
+        if (!_app->Load()) return false;
+        _window = _app->Window();
         _window->resize(1280, 720);
         _window->show();
-        EventSystem::Instance().SetWindow(_window);
-        _shell->Attach(_engine.get(), _window);
         FrameLoop::Instance().Run(60);
-        _shell->OpenScene(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN));
+        _app->Shell().OpenScene(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN));
         // Home loads line-up and guide and previews the active channel.
         const bool loaded = Spin(
             [&] {
@@ -522,9 +516,8 @@ public:
     void Stop() {
         FrameLoop::Instance().StopRunning();
         if (VideoPlayer* player = VideoPlayers::Shared()) player->Close();
-        _engine.reset();
-        _shell.reset();
-        EventSystem::Instance().SetWindow(nullptr);
+        _window = nullptr;
+        _app.reset();
         VideoPlayers::Shutdown();
     }
 
@@ -539,8 +532,7 @@ private:
     }
 
     bool _opengl;
-    std::unique_ptr<AppShell> _shell;
-    std::unique_ptr<QQmlApplicationEngine> _engine;
+    std::unique_ptr<ShellWindow> _app;
     QQuickWindow* _window = nullptr;
 };
 

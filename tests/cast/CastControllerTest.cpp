@@ -7,12 +7,10 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <memory>
 
-#include "../input/InputTestSupport.h"
 #include "TestEnv.h"
 #include "cast/CastButtonStateHandler.h"
 #include "cast/CastController.h"
@@ -22,6 +20,7 @@
 #include "device/FooterColor.h"
 #include "device/PersistentSingleton.h"
 #include "engine/BuildSettings.h"
+#include "harness/ShellHarness.h"
 #include "input/AppInputWrapper.h"
 #include "input/EventSystem.h"
 #include "input/TouchDetector.h"
@@ -33,7 +32,6 @@
 #include "shell/AppShell.h"
 #include "shell/MainNavigation.h"
 #include "shell/MainScene.h"
-#include "shell/ViewRegistry.h"
 #include "standin/CastReceiver.h"
 #include "standin/StandIn.h"
 #include "storage/AppPrefs.h"
@@ -52,7 +50,7 @@ using quib_standin::CastReceiver;
 
 namespace {
 
-class CastScene : public ::testing::Test {
+class CastScene : public ::testing::Test, public test::ShellHarness {
 protected:
     static void SetUpTestSuite() {
         quib_standin::Options options;
@@ -88,51 +86,13 @@ protected:
         DbHelper::GetInstance().ClearDatabase();
 
         Localization::Instance().Init();  // the dialog's titles as the viewer reads them
-        PersistentSingleton<AppManager>::ResetQuittingForTests();
-        input = std::make_unique<AppInputWrapper>();
-        input->SetControllerSource(&pad);
-        input->SetQuitHandler([] {});
-        AppInputWrapper::SetAllowExitToHome(false);
-        AppInputWrapper::SetTouchSupported(false);
-        SceneNavigation::Reset();
-        shell = std::make_unique<AppShell>();
-        engine = std::make_unique<QQmlApplicationEngine>();
-        RegisterViewTypes(*engine);
-        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quib/Main.qml")));
-        ASSERT_FALSE(engine->rootObjects().isEmpty());
-        window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
-        ASSERT_TRUE(window);
-        window->resize(1280, 720);
-        EventSystem::Instance().SetWindow(window);
-        shell->Attach(engine.get(), window);
-        Frames(2);
+        ASSERT_TRUE(StartShell(QSize(1280, 720)));
     }
 
     void TearDown() override {
         if (VideoPlayer* player = VideoPlayers::Shared()) player->Close();
-        engine.reset();
-        shell.reset();
-        input.reset();
+        StopShell();
         receiver.reset();
-        EventSystem::Instance().SetWindow(nullptr);
-        SceneNavigation::Reset();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) time.Frame();
-    }
-    // Frames on manual time while network, decoder and receiver work on real time.
-    bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-        QElapsedTimer wall;
-        wall.start();
-        while (!done()) {
-            if (wall.elapsed() > timeoutMs) return false;
-            time.Frame();
-            test::WaitUntil([] { return false; }, 4);
-        }
-        return true;
     }
 
     // Signed in, data loaded, on the player with its stream playing; touch mode as asked.
@@ -146,35 +106,13 @@ protected:
             [&] { return Panel()->IsActiveInHierarchy() && Player()->IsPlaying() && Player()->IsFirstFrameReady(); }));
     }
 
-    // A key pressed and released between frames, then two frames.
-    void Key(int qtKey) {
-        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &press);
-        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &release);
-        Frames(2);
-    }
-
     MainScene* Scene() const { return qobject_cast<MainScene*>(shell->CurrentScene()); }
     CastController* Cast() const { return Scene() ? Scene()->GetCastController() : nullptr; }
     TvPlayerPanel* Panel() const { return MainNavigation::Instance()->GetScreens().tvPlayerPanel; }
     VideoPlayer* Player() const { return VideoPlayers::Shared(); }
-    QQuickItem* Item(const char* name) const { return window->findChild<QQuickItem*>(name); }
-    bool Visible(const char* name) const {
-        QQuickItem* item = Item(name);
-        return item && item->isVisible();
-    }
-    QString Text(const char* name) const {
-        QQuickItem* item = Item(name);
-        return item ? item->property("text").toString() : QString();
-    }
     TouchDetector* VideoTouch() const {
         QQuickItem* area = Item("channelTouchDetector");
         return area ? area->findChild<TouchDetector*>() : nullptr;
-    }
-    QString Toast() const {
-        SystemCanvas* canvas = shell->GetSystemCanvas();
-        return canvas && canvas->ToastMessage()->IsActiveSelf() ? canvas->ToastMessage()->Text() : QString();
     }
     // What the window shows, written to $QUIB_SCREENSHOT_DIR when set.
     void Screenshot(const char* name) {
@@ -195,12 +133,6 @@ protected:
 
     static inline std::unique_ptr<quib_standin::StandIn> _standin;
     std::unique_ptr<CastReceiver> receiver;
-    test::ManualTime time;
-    test::FakeControllerSource pad;
-    std::unique_ptr<AppInputWrapper> input;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow* window = nullptr;
 };
 
 TEST_F(CastScene, OnATvCastingIsNeverStarted) {

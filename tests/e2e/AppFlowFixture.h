@@ -10,17 +10,16 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QThread>
 #include <memory>
 
-#include "../input/InputTestSupport.h"
 #include "TestEnv.h"
 #include "device/AppManager.h"
 #include "device/PersistentSingleton.h"
 #include "engine/BuildSettings.h"
+#include "harness/ShellHarness.h"
 #include "input/AppInputWrapper.h"
 #include "input/EventSystem.h"
 #include "platform/VideoPlayers.h"
@@ -32,7 +31,6 @@
 #include "shell/AuthScene.h"
 #include "shell/MainNavigation.h"
 #include "shell/SplashScene.h"
-#include "shell/ViewRegistry.h"
 #include "standin/StandIn.h"
 #include "storage/AppPrefs.h"
 #include "storage/ChannelPrefs.h"
@@ -42,7 +40,7 @@
 
 namespace com::fendo::quib::tv::test {
 
-class AppFlow : public ::testing::Test {
+class AppFlow : public ::testing::Test, public test::ShellHarness {
 protected:
     static void SetUpTestSuite() {
         quib_standin::Options options;
@@ -76,109 +74,15 @@ protected:
         ChannelPrefs::SetEpgUpdate(0);
         DbHelper::GetInstance().ClearDatabase();
 
-        PersistentSingleton<AppManager>::ResetQuittingForTests();
-        input = std::make_unique<AppInputWrapper>();
-        input->SetControllerSource(&pad);
-        input->SetQuitHandler([this] { ++quits; });
-        AppInputWrapper::SetAllowExitToHome(false);
-        AppInputWrapper::SetTouchSupported(false);
-        SceneNavigation::Reset();
-        shell = std::make_unique<AppShell>();
-        engine = std::make_unique<QQmlApplicationEngine>();
-        RegisterViewTypes(*engine);
-        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quib/Main.qml")));
-        ASSERT_FALSE(engine->rootObjects().isEmpty());
-        window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
-        ASSERT_TRUE(window);
-        window->resize(1280, 720);
-        window->requestActivate();
-        EventSystem::Instance().SetWindow(window);
-        shell->Attach(engine.get(), window);
-        Frames(2);
+        ASSERT_TRUE(StartShell(QSize(1280, 720)));
     }
 
     void TearDown() override {
-        AppInputWrapper::SetAllowExitToHome(false);
         if (VideoPlayer* player = VideoPlayers::Shared()) player->Close();
-        engine.reset();
-        shell.reset();
-        input.reset();
-        EventSystem::Instance().SetWindow(nullptr);
-        SceneNavigation::Reset();
-        // Late answers of aborted requests drain; destroyed groups go.
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        StopShell();
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) time.Frame();
-    }
-    // Runs frames (manual time) while real network and decoder work goes on,
-    // until `done` or `timeoutMs` of real time.
-    bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
-        QElapsedTimer wall;
-        wall.start();
-        while (!done()) {
-            if (wall.elapsed() > timeoutMs) return false;
-            time.Frame();
-            test::WaitUntil([] { return false; }, 4);
-        }
-        return true;
-    }
-    void OpenScene(const char* name) {
-        shell->OpenScene(QString::fromLatin1(name));
-        Frames(3);
-    }
-    QString SceneName() const { return shell->SceneName(); }
-
-    // A key pressed and released between frames, then two frames.
-    void Key(int qtKey, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(window, &press);
-        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(window, &release);
-        Frames(2);
-    }
-    void Type(const QString& text) {
-        for (const QChar c : text) {
-            int key = Qt::Key_unknown;
-            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                key = Qt::Key_A + (c.unicode() - 'a');
-            else if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                key = Qt::Key_A + (c.unicode() - 'A');
-            else if (c.isDigit())
-                key = Qt::Key_0 + (c.unicode() - '0');
-            else if (c == QLatin1Char(' '))
-                key = Qt::Key_Space;
-            else if (c == QLatin1Char('@'))
-                key = Qt::Key_At;
-            else if (c == QLatin1Char('.'))
-                key = Qt::Key_Period;
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(window, &press);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(window, &release);
-        }
-        Frames(1);
-    }
-    // Clears the focused text field (select all, delete).
-    void ClearField() {
-        QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
-        QCoreApplication::sendEvent(window, &all);
-        QKeyEvent allUp(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier);
-        QCoreApplication::sendEvent(window, &allUp);
-        Key(Qt::Key_Delete);
-    }
-
-    QQuickItem* Item(const char* name) const { return window->findChild<QQuickItem*>(name); }
-    bool Visible(const char* name) const {
-        QQuickItem* item = Item(name);
-        return item && item->isVisible();
-    }
-    bool Focused(const char* name) const {
-        QQuickItem* item = Item(name);
-        return item && item->hasActiveFocus();
-    }
+    void OpenScene(const char* name) { OpenGroup(name); }
     // The error line the view shows under a field.
     QString ErrorLine(const char* fieldName) const {
         QQuickItem* field = Item(fieldName);
@@ -206,13 +110,6 @@ protected:
     }
 
     static inline std::unique_ptr<quib_standin::StandIn> _standin;
-    test::ManualTime time;
-    test::FakeControllerSource pad;
-    std::unique_ptr<AppInputWrapper> input;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow* window = nullptr;
-    int quits = 0;
 };
 
 }  // namespace com::fendo::quib::tv::test

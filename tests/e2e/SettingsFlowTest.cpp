@@ -28,10 +28,6 @@ protected:
         AppFlow::TearDown();
     }
 
-    QString Toast() const {
-        UniToastMessage* toast = shell->GetSystemCanvas()->ToastMessage();
-        return toast->IsActiveSelf() ? toast->Text() : QString();
-    }
     MainNavigation* Main() const { return MainNavigation::Instance(); }
     QString Arrangement() const { return Main() ? Main()->CurrentArrangement() : QString(); }
     SettingListPanel* Menu() const { return Main()->GetScreens().settingListPanel; }
@@ -65,24 +61,11 @@ protected:
     // A restart: the groups go, settings and credentials are read back from
     // disk, and the app opens on its start-up screen again.
     void Restart() {
-        engine.reset();
-        shell.reset();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        AppPrefs::ReloadForTests();
-        AuthUtils::SetLoginDto(LoginDTO());
-        Localization::Instance().Init();
-        SceneNavigation::Reset();
-        shell = std::make_unique<AppShell>();
-        engine = std::make_unique<QQmlApplicationEngine>();
-        RegisterViewTypes(*engine);
-        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quib/Main.qml")));
-        ASSERT_FALSE(engine->rootObjects().isEmpty());
-        window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
-        window->resize(1280, 720);
-        EventSystem::Instance().SetWindow(window);
-        shell->Attach(engine.get(), window);
-        Frames(2);
+        ASSERT_TRUE(RestartShell([] {
+            AppPrefs::ReloadForTests();
+            AuthUtils::SetLoginDto(LoginDTO());
+            Localization::Instance().Init();
+        }));
         _standin->ClearRequests();
         OpenScene(SplashScene::SCENE_NAME);
     }

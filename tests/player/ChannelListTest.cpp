@@ -7,7 +7,6 @@
 #include <QAbstractItemModelTester>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "device/FooterColor.h"
 #include "device/PersistentSingleton.h"
 #include "engine/BuildSettings.h"
+#include "harness/ShellHarness.h"
 #include "input/AppInputWrapper.h"
 #include "input/EventSystem.h"
 #include "player/ChannelItem.h"
@@ -32,7 +32,6 @@
 #include "session/SceneNavigation.h"
 #include "shell/AppShell.h"
 #include "shell/MainNavigation.h"
-#include "shell/ViewRegistry.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
@@ -81,17 +80,16 @@ LineUp MakeLineUp(const std::vector<int>& serviceIds) {
     return l;
 }
 
-class ChannelListWindow : public PlayerFixture {
+class ChannelListWindow : public PlayerFixture, public ShellHarness {
 protected:
+    // The window's keys and frames, not the player fixture's.
+    using ShellHarness::Frames;
+    using ShellHarness::Key;
+    using ShellHarness::Toast;
+
     void SetUp() override {
-        PersistentSingleton<AppManager>::ResetQuittingForTests();
         PointAtService();
         Service().ClearFaults();
-        input = std::make_unique<AppInputWrapper>();
-        input->SetControllerSource(&pad);
-        input->SetQuitHandler([] {});
-        AppInputWrapper::SetAllowExitToHome(false);
-        AppInputWrapper::SetTouchSupported(false);
         DbHelper& db = DbHelper::GetInstance();
         db.ClearDatabase();
         lineUp = MakeLineUp(Service().ChannelIds());
@@ -105,17 +103,7 @@ protected:
         ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
         ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
         ChannelPrefs::SetActiveChannelId(Id(12));
-        shell = std::make_unique<AppShell>();
-        engine = std::make_unique<QQmlApplicationEngine>();
-        RegisterViewTypes(*engine);
-        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quib/Main.qml")));
-        ASSERT_FALSE(engine->rootObjects().isEmpty());
-        window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
-        ASSERT_TRUE(window);
-        window->requestActivate();
-        EventSystem::Instance().SetWindow(window);
-        shell->Attach(engine.get(), window);
-        Frames(2);
+        ASSERT_TRUE(StartShell());
         shell->OpenScene(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN));
         panel = MainNavigation::Instance()->GetScreens().tvPlayerPanel;
         ASSERT_TRUE(panel);
@@ -134,28 +122,13 @@ protected:
         Frames(2);
     }
     void TearDown() override {
-        engine.reset();
-        shell.reset();
-        input.reset();
-        EventSystem::Instance().SetWindow(nullptr);
+        StopShell();
         AppInputWrapper::SetTouchSupported(false);
         BuildSettings::Reset();
         QCoreApplication::processEvents();
     }
 
     int Id(int number) const { return IdFor(number, Service().ChannelIds()); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) time.Frame();
-    }
-    void Press(int qtKey, bool down) {
-        QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &e);
-    }
-    void Key(int qtKey) {
-        Press(qtKey, true);
-        Press(qtKey, false);
-        Frames(2);
-    }
     // OK held for `seconds`, then released.
     void HoldOk(double seconds) {
         Press(Qt::Key_Return, true);
@@ -173,30 +146,6 @@ protected:
         QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window, &release);
         Frames(2);
-    }
-    QString Toast() const {
-        UniToastMessage* toast = shell->GetSystemCanvas()->ToastMessage();
-        return toast->IsActiveSelf() ? toast->Text() : QString();
-    }
-    // Walks the visual tree: delegates of a Repeater are not QObject children of the window.
-    QQuickItem* Item(const char* name) const {
-        if (QQuickItem* item = window->findChild<QQuickItem*>(name)) return item;
-        std::vector<QQuickItem*> todo{window->contentItem()};
-        while (!todo.empty()) {
-            QQuickItem* item = todo.back();
-            todo.pop_back();
-            if (item->objectName() == QLatin1String(name)) return item;
-            for (QQuickItem* child : item->childItems()) todo.push_back(child);
-        }
-        return nullptr;
-    }
-    QString Text(const char* name) const {
-        QQuickItem* item = Item(name);
-        return item ? item->property("text").toString() : QStringLiteral("<missing>");
-    }
-    bool Shown(const char* name) const {
-        QQuickItem* item = Item(name);
-        return item && item->isVisible() && item->opacity() > 0;
     }
     const ChannelListModel& Rows() const { return *list->Model(); }
     // The highlighted row's channel number (0 for none).
@@ -225,12 +174,6 @@ protected:
         ASSERT_EQ(Highlighted(), number);
     }
 
-    ManualTime time;
-    FakeControllerSource pad;
-    std::unique_ptr<AppInputWrapper> input;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow* window = nullptr;
     RecordingPlayer shared, stills;
     TvPlayerPanel* panel = nullptr;
     TvPlayerChannelList* list = nullptr;

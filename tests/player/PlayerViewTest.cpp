@@ -4,22 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTcpServer>
 #include <memory>
 
-#include "../input/InputTestSupport.h"
 #include "TestEnv.h"
 #include "device/AppManager.h"
 #include "engine/BuildSettings.h"
+#include "harness/ShellHarness.h"
 #include "input/AppInputWrapper.h"
 #include "input/EventSystem.h"
 #include "session/SceneNavigation.h"
 #include "shell/AppShell.h"
 #include "shell/MainNavigation.h"
-#include "shell/ViewRegistry.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
@@ -30,10 +28,9 @@ namespace {
 
 constexpr double kSafeX = 96, kSafeY = 54, kWidth = 1920, kHeight = 1080;
 
-class PlayerView : public ::testing::Test {
+class PlayerView : public ::testing::Test, public test::ShellHarness {
 protected:
     void SetUp() override {
-        PersistentSingleton<AppManager>::ResetQuittingForTests();
         // No service: every stream-address request fails at once.
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
@@ -41,11 +38,6 @@ protected:
         probe.close();
         BuildSettings::Set(QStringLiteral("middleware_base_url"), base + QStringLiteral("/api/v1/"));
         BuildSettings::Set(QStringLiteral("account_base_url"), base + QStringLiteral("/account"));
-        input = std::make_unique<AppInputWrapper>();
-        input->SetControllerSource(&pad);
-        input->SetQuitHandler([] {});
-        AppInputWrapper::SetAllowExitToHome(false);
-        AppInputWrapper::SetTouchSupported(false);
         DbHelper& db = DbHelper::GetInstance();
         db.ClearDatabase();
         ASSERT_TRUE(db.SaveLineUp({GroupModel{7, 1, "G", ""}},
@@ -59,44 +51,14 @@ protected:
         ChannelPrefs::SetActiveChannelId(11);
         ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
         ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
-        shell = std::make_unique<AppShell>();
-        engine = std::make_unique<QQmlApplicationEngine>();
-        RegisterViewTypes(*engine);
-        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quib/Main.qml")));
-        ASSERT_FALSE(engine->rootObjects().isEmpty());
-        window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
-        ASSERT_TRUE(window);
-        window->requestActivate();
-        EventSystem::Instance().SetWindow(window);
-        shell->Attach(engine.get(), window);
-        Frames(2);
-        shell->OpenScene(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN));
-        Frames(3);
+        ASSERT_TRUE(StartShell());
+        OpenGroup(SceneNavigation::SCENE_NAME_MAIN);
         MainNavigation::Instance()->OpenTvPlayerPanel();
         Frames(3);
     }
     void TearDown() override {
-        engine.reset();
-        shell.reset();
-        input.reset();
-        EventSystem::Instance().SetWindow(nullptr);
+        StopShell();
         BuildSettings::Reset();
-        QCoreApplication::processEvents();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) time.Frame();
-    }
-    void Key(int qtKey, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(window, &press);
-        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(window, &release);
-        Frames(2);
-    }
-    QQuickItem* Item(const char* name) const { return window->findChild<QQuickItem*>(name); }
-    QString Text(const char* name) const {
-        QQuickItem* item = Item(name);
-        return item ? item->property("text").toString() : QStringLiteral("<missing>");
     }
     // The texts of a programme line (time, title).
     QStringList Line(const char* name) const {
@@ -105,20 +67,10 @@ protected:
             for (QQuickItem* child : line->childItems()) texts << child->property("text").toString();
         return texts;
     }
-    bool Shown(const char* name) const {
-        QQuickItem* item = Item(name);
-        return item && item->isVisible() && item->opacity() > 0;
-    }
     void ExpectReadableAndInsideTheSafeArea() const {
         test::WaitUntil([] { return false; }, 250);  // fades (200 ms) run on the animation clock
-        QQuickItem* canvas = Item("canvas");
-        ASSERT_TRUE(canvas);
         int seen = 0;
-        for (QQuickItem* item : canvas->findChildren<QQuickItem*>()) {
-            if (!item->inherits("QQuickText") || !item->isVisible() || item->property("text").toString().isEmpty())
-                continue;
-            if (item->opacity() == 0 || item->width() <= 0) continue;
-            const QRectF rect = item->mapRectToItem(canvas, QRectF(0, 0, item->width(), item->height()));
+        for (const auto& [item, rect] : VisibleTexts()) {
             const std::string text = item->property("text").toString().left(40).toStdString();
             ++seen;
             EXPECT_GE(item->property("font").value<QFont>().pixelSize(), 24) << text;
@@ -129,13 +81,6 @@ protected:
         }
         EXPECT_GT(seen, 0);
     }
-
-    test::ManualTime time;
-    test::FakeControllerSource pad;
-    std::unique_ptr<AppInputWrapper> input;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow* window = nullptr;
 };
 
 TEST_F(PlayerView, FooterNumberAndErrorTextShowWhatTheScreenHolds) {

@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <memory>
 
-#include "../input/InputTestSupport.h"
 #include "TestEnv.h"
 #include "device/AppManager.h"
 #include "guide/TvGuidePanel.h"
+#include "harness/ShellHarness.h"
 #include "input/AppInputWrapper.h"
 #include "input/EventSystem.h"
 #include "screens/ConsolePanel.h"
@@ -27,7 +26,6 @@
 #include "shell/AuthScene.h"
 #include "shell/MainNavigation.h"
 #include "shell/MainScene.h"
-#include "shell/ViewRegistry.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
@@ -40,36 +38,13 @@ using namespace com::fendo::quib::tv;
 
 namespace {
 
-class Scene : public ::testing::Test {
+class Scene : public ::testing::Test, public test::ShellHarness {
 protected:
     void SetUp() override {
-        PersistentSingleton<AppManager>::ResetQuittingForTests();
-        input = std::make_unique<AppInputWrapper>();
-        input->SetControllerSource(&pad);
-        input->SetQuitHandler([this] { ++quits; });
-        AppInputWrapper::SetAllowExitToHome(false);
-        AppInputWrapper::SetTouchSupported(false);
         StoreFreshData();
-        shell = std::make_unique<AppShell>();
-        engine = std::make_unique<QQmlApplicationEngine>();
-        RegisterViewTypes(*engine);
-        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quib/Main.qml")));
-        ASSERT_FALSE(engine->rootObjects().isEmpty());
-        window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
-        ASSERT_TRUE(window);
-        window->requestActivate();
-        EventSystem::Instance().SetWindow(window);
-        shell->Attach(engine.get(), window);
-        Frames(2);
+        ASSERT_TRUE(StartShell());
     }
-    void TearDown() override {
-        AppInputWrapper::SetAllowExitToHome(false);
-        engine.reset();
-        shell.reset();
-        input.reset();
-        EventSystem::Instance().SetWindow(nullptr);
-        QCoreApplication::processEvents();
-    }
+    void TearDown() override { StopShell(); }
 
     // A fresh line-up and guide: home opens without a loading dialog that
     // would take the keys.
@@ -85,41 +60,10 @@ protected:
         ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
         ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) time.Frame();
-    }
-    void Open(const char* name) {
-        shell->OpenScene(QString::fromLatin1(name));
-        Frames(3);
-    }
-    // A key pressed and released between frames, then two frames.
-    void Key(int qtKey, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(window, &press);
-        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(window, &release);
-        Frames(2);
-    }
-    QQuickItem* Item(const char* name) const { return window->findChild<QQuickItem*>(name); }
-    bool Visible(const char* name) const {
-        QQuickItem* item = Item(name);
-        return item && item->isVisible();
-    }
-    bool Focused(const char* name) const {
-        QQuickItem* item = Item(name);
-        return item && item->hasActiveFocus();
-    }
+    void Open(const char* name) { OpenGroup(name); }
     MainNavigation* Main() const { return MainNavigation::Instance(); }
     QString Arrangement() const { return Main() ? Main()->CurrentArrangement() : QString(); }
     SettingListPanel* Menu() const { return Main()->GetScreens().settingListPanel; }
-
-    test::ManualTime time;
-    test::FakeControllerSource pad;
-    std::unique_ptr<AppInputWrapper> input;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow* window = nullptr;
-    int quits = 0;
 };
 
 TEST_F(Scene, HomeMenuParametersAndBackWithKeys) {

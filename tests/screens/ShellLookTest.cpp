@@ -4,21 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <memory>
 
-#include "../input/InputTestSupport.h"
 #include "TestEnv.h"
 #include "device/AppManager.h"
 #include "device/ColorSchemeManager.h"
+#include "harness/ShellHarness.h"
 #include "input/AppInputWrapper.h"
 #include "input/EventSystem.h"
 #include "session/SceneNavigation.h"
 #include "shell/AppShell.h"
 #include "shell/MainNavigation.h"
-#include "shell/ViewRegistry.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
@@ -29,15 +27,9 @@ namespace {
 
 constexpr double kSafeX = 96, kSafeY = 54, kWidth = 1920, kHeight = 1080;
 
-class ShellLook : public ::testing::Test {
+class ShellLook : public ::testing::Test, public test::ShellHarness {
 protected:
     void SetUp() override {
-        PersistentSingleton<AppManager>::ResetQuittingForTests();
-        input = std::make_unique<AppInputWrapper>();
-        input->SetControllerSource(&pad);
-        input->SetQuitHandler([] {});
-        AppInputWrapper::SetAllowExitToHome(false);
-        AppInputWrapper::SetTouchSupported(false);
         // Fresh data: home opens without a loading dialog.
         DbHelper& db = DbHelper::GetInstance();
         db.ClearDatabase();
@@ -49,52 +41,10 @@ protected:
         ChannelPrefs::SetActiveChannelId(11);
         ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
         ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
-        shell = std::make_unique<AppShell>();
-        engine = std::make_unique<QQmlApplicationEngine>();
-        RegisterViewTypes(*engine);
-        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quib/Main.qml")));
-        ASSERT_FALSE(engine->rootObjects().isEmpty());
-        window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
-        ASSERT_TRUE(window);
-        window->requestActivate();
-        EventSystem::Instance().SetWindow(window);
-        shell->Attach(engine.get(), window);
-        Frames(2);
-        shell->OpenScene(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN));
-        Frames(3);
+        ASSERT_TRUE(StartShell());
+        OpenGroup(SceneNavigation::SCENE_NAME_MAIN);
     }
-    void TearDown() override {
-        engine.reset();
-        shell.reset();
-        input.reset();
-        EventSystem::Instance().SetWindow(nullptr);
-        QCoreApplication::processEvents();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) time.Frame();
-    }
-    void Key(int qtKey) {
-        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &press);
-        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &release);
-        Frames(2);
-    }
-    QQuickItem* Item(const char* name) const { return window->findChild<QQuickItem*>(name); }
-    QQuickItem* Canvas() const { return Item("canvas"); }
-
-    // Every visible text of the layout, with its rectangle in layout units.
-    std::vector<std::pair<QQuickItem*, QRectF>> VisibleTexts() const {
-        std::vector<std::pair<QQuickItem*, QRectF>> texts;
-        QQuickItem* canvas = Canvas();
-        for (QQuickItem* item : canvas->findChildren<QQuickItem*>()) {
-            if (!item->inherits("QQuickText") || !item->isVisible() || item->property("text").toString().isEmpty())
-                continue;
-            if (item->opacity() == 0 || item->width() <= 0) continue;
-            texts.emplace_back(item, item->mapRectToItem(canvas, QRectF(0, 0, item->width(), item->height())));
-        }
-        return texts;
-    }
+    void TearDown() override { StopShell(); }
 
     // Checks the screen now shown: no text below the caption size, every text inside the safe area.
     void ExpectReadableAndInsideTheSafeArea(const char* screen) const {
@@ -115,13 +65,6 @@ protected:
             EXPECT_LE(rect.bottom(), kHeight - kSafeY + 12) << screen << ": " << text.toStdString();
         }
     }
-
-    test::ManualTime time;
-    test::FakeControllerSource pad;
-    std::unique_ptr<AppInputWrapper> input;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow* window = nullptr;
 };
 
 TEST_F(ShellLook, MenuAndParametersTextSizesSafeAreaAndFocusRing) {

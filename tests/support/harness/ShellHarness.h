@@ -1,0 +1,102 @@
+#pragma once
+// The app's window under test: Main.qml loaded, the view types registered and
+// the shell attached exactly as the app starts (ShellWindow), a fresh input
+// layer on a fake controller (quits counted, never the process), manual frame
+// time, and keys and text sent to the window. Scene tests derive their
+// fixture from it (with ::testing::Test) and call StartShell in SetUp;
+// benchmarks keep one as a local. Test data (database rows, build settings,
+// stand-in) is the fixture's own and is set before StartShell.
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "../../input/InputTestSupport.h"
+#include "TestEnv.h"
+#include "shell/ShellWindow.h"
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace com::fendo::quib::tv {
+class AppInputWrapper;
+class AppShell;
+class MainNavigation;
+class SceneGroup;
+}  // namespace com::fendo::quib::tv
+
+namespace com::fendo::quib::tv::test {
+
+class ShellHarness {
+public:
+    ShellHarness();
+    virtual ~ShellHarness();
+
+    // The input layer, then the window (at `size`, or Main.qml's own), the
+    // shell attached, two frames. False when Main.qml did not load.
+    bool StartShell(QSize size = {});
+    // The window, the shell and its group go, then the input layer; late
+    // answers and deferred deletes drain. Safe to call twice.
+    void StopShell();
+    // A restart of the app: window, shell and groups go, `whileDown` runs,
+    // and they come again (the input layer stays); no group is opened.
+    bool RestartShell(const std::function<void()>& whileDown = {});
+    // Replaces the group ("SplashScene", "AuthScene", "MainScene"), then `frames` frames.
+    void OpenGroup(const QString& name, int frames = 3);
+    void OpenGroup(const char* name, int frames = 3) { OpenGroup(QString::fromLatin1(name), frames); }
+
+    void Frames(int n);
+    // Frames on manual time while network and decoder work goes on in real
+    // time, until `done` or `timeoutMs` of real time.
+    bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+
+    // One key event to the window.
+    void Press(int qtKey, bool down, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    // A key pressed and released between frames, then two frames.
+    void Key(int qtKey, const QString& text = {});
+    // Types the characters (letters, digits, space, "@", "."), then one frame.
+    void Type(const QString& text);
+    // Clears the focused text field (select all, delete).
+    void ClearField();
+
+    // The item of that objectName, searched through the visual tree (the
+    // items a Repeater or Loader makes are not QObject children of the window).
+    QQuickItem* Item(const char* name) const;
+    // Every item under `root` (the window's content when null), visual tree order.
+    std::vector<QQuickItem*> Items(QQuickItem* root = nullptr) const;
+    bool Visible(const char* name) const;
+    // Visible and not faded out.
+    bool Shown(const char* name) const;
+    bool Focused(const char* name) const;
+    // The item's "text" ("<missing>" when there is none of that name).
+    QString Text(const char* name) const;
+    // Every shown text of the layout (visible, not faded out, not empty) with
+    // its rectangle in layout units (1920 x 1080).
+    std::vector<std::pair<QQuickItem*, QRectF>> VisibleTexts() const;
+    // The toast's text while it shows.
+    QString Toast() const;
+
+    QString SceneName() const;
+    SceneGroup* Scene() const;
+    template <typename T>
+    T* SceneAs() const {
+        return qobject_cast<T*>(Scene());
+    }
+
+    ManualTime time;
+    FakeControllerSource pad;
+    std::unique_ptr<AppInputWrapper> input;
+    std::unique_ptr<ShellWindow> app;
+    AppShell* shell = nullptr;
+    QQuickWindow* window = nullptr;
+    int quits = 0;
+
+private:
+    bool LoadWindow();
+    QSize _size;
+};
+
+}  // namespace com::fendo::quib::tv::test
