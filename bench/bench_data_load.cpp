@@ -9,21 +9,32 @@
 //
 //     BUILD_DIR=build/bench JOBS=4 scripts/build --target bench_data_load && build/bench/bench/bench_data_load
 //
-// Options: --channels N (1000), --days N (14), --runs N (3).
+// Options: --channels N (1000), --days N (14), --runs N (3), --follow N (2).
+//
+// Each run is a first load on a quiet database, then N following loads, each
+// started as the one before it notified (a refresh within seconds of
+// another, which the previous load's background work, the journal copy,
+// overlaps).
 //
 // In the same run it measures the two halves alone on the same bytes: the
 // guide's download through the HTTP client (nothing parsed or stored), and
 // parse + store of the downloaded body (nothing on the wire); and the peak
 // resident memory growth of a load. Ends with:
 //
-//     result: load total=<ms> download=<ms> store=<ms> stall_max=<ms> peak_rss_growth=<MB> body=<MB>
+//     result: load total=<ms> download=<ms> store=<ms> stall_max=<ms> stall_max_second=<ms> peak_rss_growth=<MB>
+//     body=<MB>
 //
-// (medians over the runs; stall_max is the median of each run's longest gap).
+// (medians over the runs; total, stall_max and peak_rss_growth are the first
+// loads', stall_max the median of their longest gaps; stall_max_second is
+// the median of each run's longest gap over its following loads).
 // Environment: BENCH_TRACE=1 prints the loading dialog's steps and where the
-// longest gap fell; BENCH_PAUSE_MS=N waits N ms between runs;
+// longest gap fell; BENCH_STACKS=1 samples the main thread's stack whenever
+// it is late by more than 4 ms and prints each stack at the end (diagnostic:
+// the sampling cuts sleeps short, so figures taken with it do not count);
+// BENCH_PAUSE_MS=N waits N ms before each following load;
 // BENCH_CHECKPOINT=1 checkpoints the database's journal from a connection of
-// its own before each later run (shows what a pending checkpoint costs the
-// main thread).
+// its own before each following load (shows what a pending checkpoint costs
+// the main thread).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,11 +43,13 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <sqlite3.h>
 #include <standin/StandIn.h>
 #include <string>
 #include <vector>
 
+#include "StallWatch.h"
 #include "api/EpgAllBody.h"
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
@@ -101,7 +114,7 @@ double Percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int channels = 1000, days = 14, runs = 3;
+    int channels = 1000, days = 14, runs = 3, follow = 2;
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--channels")
@@ -110,6 +123,8 @@ int main(int argc, char** argv) {
             days = std::atoi(argv[++i]);
         else if (a == "--runs")
             runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--follow")
+            follow = std::max(0, std::atoi(argv[++i]));
     }
     QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/bench_data_XXXXXX"));
     AppPaths::SetRoot(tmp.path());
@@ -143,6 +158,9 @@ int main(int argc, char** argv) {
     manager->SetDataLoadingDialog(dialog);
     int loaded = 0;
     QObject::connect(manager, &QuibApiManager::OnDataLoadCallback, [&] { ++loaded; });
+    // A load that fails ends here instead (and says so in its line).
+    int failed = 0;
+    QObject::connect(manager, &QuibApiManager::OnStoredDataFallback, [&] { ++loaded, ++failed; });
 
     std::vector<double> walls, worst, peaks, downloads, stores;
     // The halves alone, on the same bytes.
@@ -177,9 +195,24 @@ int main(int argc, char** argv) {
         DbHelper::WaitForBackgroundWork();
     }
     const int pauseMs = qEnvironmentVariableIntValue("BENCH_PAUSE_MS");
-    for (int run = 0; run < runs; ++run) {
-        if (run > 0 && pauseMs > 0) Spin([] { return false; }, pauseMs);
-        if (run > 0 && qEnvironmentVariableIsSet("BENCH_CHECKPOINT")) {
+    std::unique_ptr<bench::StallWatch> watch;
+    if (qEnvironmentVariableIsSet("BENCH_STACKS")) watch = std::make_unique<bench::StallWatch>(4.0);
+    // Each run: a first load on a quiet database (the previous load's journal
+    // copy done), then `follow` loads each started as the one before it
+    // notified (a refresh within seconds of another: the previous load's
+    // background work overlaps it).
+    std::vector<double> worstFollowing;
+    double worstFollowingMax = 0;
+    const int loadsPerRun = 1 + follow;
+    for (int load = 0; load < runs * loadsPerRun; ++load) {
+        const int run = load / loadsPerRun;
+        const bool first = load % loadsPerRun == 0;
+        if (first && load > 0) {
+            Spin([] { return false; }, DbHelper::CHECKPOINT_DELAY_MS + 200);
+            DbHelper::WaitForBackgroundWork();
+        }
+        if (!first && pauseMs > 0) Spin([] { return false; }, pauseMs);
+        if (!first && qEnvironmentVariableIsSet("BENCH_CHECKPOINT")) {
             sqlite3* db = nullptr;
             sqlite3_open(QFile::encodeName(DbHelper::DatabasePath()).constData(), &db);
             sqlite3_stmt* st = nullptr;
@@ -207,6 +240,7 @@ int main(int argc, char** argv) {
             gaps.push_back((now - last) / 1e6);
             if (gaps.back() > worstGap) worstGap = gaps.back(), worstAt = last / 1e6;
             last = now;
+            if (watch) watch->Beat();
         });
         if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
             QObject::connect(dialog, &DataLoadingDialog::messageChanged, [&] {
@@ -218,37 +252,58 @@ int main(int argc, char** argv) {
             });
         }
         tick.start(1);
-        const int before = loaded;
+        const int before = loaded, failedBefore = failed;
         const double residentBefore = StatusMb("VmRSS:");
         ResetPeak();
         QElapsedTimer wall;
         wall.start();
+        static std::string label;
+        label = "run " + std::to_string(run) + (first ? " first load" : " following load");
+        if (watch) watch->Arm(true, label.c_str());
         manager->AbortRequests();
         manager->LoadChannelList();
         // The load itself is one call on the main thread: count it as a gap too.
         gaps.push_back((clock.nsecsElapsed() - last) / 1e6);
         last = clock.nsecsElapsed();
         if (!Spin([&] { return loaded > before; }, 300000)) {
-            std::fprintf(stderr, "run %d: no notification\n", run);
+            std::fprintf(stderr, "run %d: no notification (%s)\n", run, label.c_str());
             return 1;
         }
         tick.stop();
-        peaks.push_back(StatusMb("VmHWM:") - residentBefore);
+        if (watch) watch->Arm(false);
+        const double peak = StatusMb("VmHWM:") - residentBefore;
         if (qEnvironmentVariableIsSet("BENCH_TRACE"))
             std::printf("  longest gap %.1f ms from %.1f ms\n", worstGap, worstAt);
         QObject::disconnect(dialog, nullptr, nullptr, nullptr);
-        walls.push_back(wall.elapsed() / 1e3);
-        worst.push_back(*std::max_element(gaps.begin(), gaps.end()));
+        const double seconds = wall.elapsed() / 1e3;
+        const double longest = *std::max_element(gaps.begin(), gaps.end());
+        if (first) {
+            walls.push_back(seconds);
+            peaks.push_back(peak);
+            worst.push_back(longest);
+        } else {
+            if (load % loadsPerRun == 1) worstFollowing.push_back(0);
+            worstFollowing.back() = std::max(worstFollowing.back(), longest);
+            worstFollowingMax = std::max(worstFollowingMax, longest);
+        }
         std::printf(
-            "run %d: %.2f s to the notification, %d programmes; main-thread gaps: longest %.1f ms, p99 %.1f ms, "
+            "run %d, %s: %.2f s to the notification%s, %d programmes; main-thread gaps: longest %.1f ms, p99 %.1f ms, "
             "p50 %.2f ms\n",
-            run, walls.back(), DbHelper::GetInstance().GetEpgCount(), worst.back(), Percentile(gaps, 0.99),
-            Percentile(gaps, 0.5));
+            run, first ? "first load" : "following load", seconds,
+            failed > failedBefore ? " (FAILED, stored data kept)" : "", DbHelper::GetInstance().GetEpgCount(), longest,
+            Percentile(gaps, 0.99), Percentile(gaps, 0.5));
     }
-    std::printf("median: %.2f s load, %.1f ms longest main-thread gap\n", Median(walls), Median(worst));
-    std::printf("result: load total=%.0f download=%.0f store=%.0f stall_max=%.1f peak_rss_growth=%.0f body=%.0f\n",
-                Median(walls) * 1000.0, Median(downloads), Median(stores), Median(worst), Median(peaks),
-                epg.size() / (1024.0 * 1024.0));
+    std::printf("median: %.2f s load, %.1f ms longest main-thread gap", Median(walls), Median(worst));
+    if (follow > 0)
+        std::printf("; following loads: %.1f ms (median of each run's worst), %.1f ms at worst", Median(worstFollowing),
+                    worstFollowingMax);
+    std::printf("\n");
+    std::printf(
+        "result: load total=%.0f download=%.0f store=%.0f stall_max=%.1f stall_max_second=%.1f peak_rss_growth=%.0f "
+        "body=%.0f\n",
+        Median(walls) * 1000.0, Median(downloads), Median(stores), Median(worst), Median(worstFollowing), Median(peaks),
+        epg.size() / (1024.0 * 1024.0));
+    if (watch) watch->Report();
     manager->Destroy();
     QCoreApplication::processEvents();
     DbHelper::ReleaseInstance();
