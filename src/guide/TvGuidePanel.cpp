@@ -74,7 +74,11 @@ QObject* TvGuidePanel::TimeHeaderObject() const { return _timeHeader; }
 QObject* TvGuidePanel::GroupDialogObject() const { return _groupDialog; }
 QObject* TvGuidePanel::SearchObject() const { return _search; }
 QObject* TvGuidePanel::InputChannelPositionObject() const { return _inputChannelPosition; }
-QObject* TvGuidePanel::MediaPlayerObject() const { return MediaPlayer(); }
+// Never makes the shared player: the view binds to it once a tune made it
+// (mediaPlayerChanged).
+QObject* TvGuidePanel::MediaPlayerObject() const {
+    return _playback ? _playback->CurrentPlayer() : static_cast<VideoPlayer*>(_pendingPlayer.data());
+}
 
 void TvGuidePanel::SetPlayback(ChannelPlayback* playback) {
     if (_playback == playback) return;

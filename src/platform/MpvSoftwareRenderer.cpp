@@ -89,6 +89,17 @@ void MpvSoftwareRenderer::Redraw() {
     _wake.notify_one();
 }
 
+void MpvSoftwareRenderer::Retag(quint64 generation) {
+    {
+        std::lock_guard lock(_mutex);
+        // A picture being drawn now is stored with the older generation
+        // before this flag is read: it is drawn again too.
+        if (_latest.generation == generation) return;
+        _redraw = true;
+    }
+    _wake.notify_one();
+}
+
 QSize MpvSoftwareRenderer::TargetSize() const {
     QSize video(_videoW, _videoH);
     const QSize bound(_boundW, _boundH);

@@ -39,6 +39,10 @@ public:
     // surface shows it at (0 = native); pictures are drawn at the smaller.
     void SetVideoSize(QSize size);
     void SetBoundSize(QSize size);
+    // The output draws `generation`'s pictures from now on. A picture drawn
+    // before that was known carries the older generation, and while held
+    // (paused) no new one replaces it: it is drawn again.
+    void Retag(quint64 generation);
 
 private:
     static void OnUpdate(void* self);

@@ -811,6 +811,10 @@ void MpvVideoPlayer::HandleEvent(void* event) {
             // Pictures drawn from now on are this media's: until its first
             // frame the output still holds the previous media's last one.
             _relay->loadedGeneration = generation;
+            // The renderer's thread may have drawn the first picture before
+            // this thread saw the file start (under load it often does): that
+            // picture is tagged with the media before and, held, never redrawn.
+            if (_software) _software->Retag(generation);
             _relay->Notify();  // a surface draws again and reports this media's picture
             if (stills) {
                 // One still, then hold: the preview decodes no further.

@@ -78,6 +78,9 @@ public:
 
     // The shared player (VideoPlayers::Shared() unless set before first use).
     VideoPlayer* Player();
+    // The player set or made so far; makes none (for property getters: a
+    // getter that makes the player emits playerChanged while it is read).
+    VideoPlayer* CurrentPlayer() const { return _player.data(); }
     void SetPlayer(VideoPlayer* player);
     VideoPlayer* StillsPlayer();
     void SetStillsPlayer(VideoPlayer* player);

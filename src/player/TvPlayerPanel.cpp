@@ -82,7 +82,11 @@ TvPlayerPanel::~TvPlayerPanel() {
 QObject* TvPlayerPanel::LogoImageObject() const { return _logoImage; }
 QObject* TvPlayerPanel::EpgManagerObject() const { return _tvPlayerEpgManager; }
 QObject* TvPlayerPanel::InputChannelPositionObject() const { return _inputChannelPosition; }
-QObject* TvPlayerPanel::MediaPlayerObject() const { return MediaPlayer(); }
+// Never makes the shared player: the view binds to it once a tune made it
+// (mediaPlayerChanged).
+QObject* TvPlayerPanel::MediaPlayerObject() const {
+    return _playback ? _playback->CurrentPlayer() : static_cast<VideoPlayer*>(_pendingPlayer.data());
+}
 QObject* TvPlayerPanel::PlaybackObject() const { return _playback.data(); }
 QObject* TvPlayerPanel::StreamInfoObject() const { return _streamInfo; }
 QObject* TvPlayerPanel::PointerObject() const { return _pointer; }

@@ -62,7 +62,11 @@ HomePanel::~HomePanel() {
 QObject* HomePanel::UpdateAppDialogObject() const { return _updateAppDialog; }
 QObject* HomePanel::LoadingIconDialogObject() const { return _loadingIconDialog; }
 QObject* HomePanel::PointerObject() const { return _pointer; }
-QObject* HomePanel::MediaPlayerObject() const { return MediaPlayer(); }
+// Never makes the shared player: the view binds to it once a tune made it
+// (mediaPlayerChanged).
+QObject* HomePanel::MediaPlayerObject() const {
+    return _playback ? _playback->CurrentPlayer() : static_cast<VideoPlayer*>(_pendingPlayer.data());
+}
 QObject* HomePanel::DataManagerObject() const { return QuibApiManager::Instance(); }
 
 void HomePanel::SetChannelNavigator(ChannelNavigator* navigator) { _navigator = navigator; }

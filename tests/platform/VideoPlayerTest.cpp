@@ -278,6 +278,13 @@ TEST_F(VideoPlayerTest, OpenWithoutAutoPlayShowsFirstPictureAndWaits) {
     player.Play();
     EXPECT_TRUE(player.IsPlaying());
     EXPECT_TRUE(test::WaitUntil([&] { return finished.count() > 0; }, 10000));
+
+    // Again on the same player (the screens share one): the output's size
+    // does not change now, so no redraw comes by itself once it is held.
+    player.Open(M().Path("clip.ts"), false);
+    ASSERT_TRUE(test::WaitUntil([&] { return first.count() > 1; }, 5000));
+    EXPECT_TRUE(test::WaitUntil([&] { return LitShare(player.CurrentPicture()) > 0.5; }, 3000))
+        << "the held first picture of the second opening is black";
 }
 
 TEST_F(VideoPlayerTest, StopKeepsMediaOpenAndCloseEndsIt) {

@@ -44,9 +44,11 @@ protected:
                                   {ChannelModel{11, 110, 1, "First", "", "", false, true, 7, 1},
                                    ChannelModel{12, 120, 42, "Second", "", "", false, true, 7, 1}}));
         const qint64 now = DateUtils::GetCurrentUnixTime();
+        runningBegin = now - 600;
+        nextBegin = now + 600;
         auto writer = db.BeginEpgStore();
-        writer->Add(110, "Running show", "", now - 600, now + 600, 1200);
-        writer->Add(110, "Next show", "", now + 600, now + 1800, 1200);
+        writer->Add(110, "Running show", "", runningBegin, nextBegin, 1200);
+        writer->Add(110, "Next show", "", nextBegin, now + 1800, 1200);
         ASSERT_TRUE(writer->Commit());
         ChannelPrefs::SetActiveChannelId(11);
         ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
@@ -81,17 +83,19 @@ protected:
         }
         EXPECT_GT(seen, 0);
     }
+
+    // The stored programmes' start times (the footer shows them as hh:mm).
+    qint64 runningBegin = 0, nextBegin = 0;
 };
 
 TEST_F(PlayerView, FooterNumberAndErrorTextShowWhatTheScreenHolds) {
     ASSERT_EQ(MainNavigation::Instance()->CurrentArrangement(), "Player");
-    test::WaitUntil([] { return false; }, 250);  // the footer fades in on the animation clock
-    EXPECT_TRUE(Shown("footer"));
+    // The footer fades in on the animation clock.
+    EXPECT_TRUE(test::WaitUntil([&] { return Shown("footer"); }, 5000));
     EXPECT_EQ(Text("positionText"), "1");
     EXPECT_EQ(Text("channelNameText"), "First");
-    const qint64 now = DateUtils::GetCurrentUnixTime();
-    EXPECT_EQ(Line("epgNow"), (QStringList{DateUtils::GetLocalUnixHourMinute(now - 600), "Running show"}));
-    EXPECT_EQ(Line("epgNext"), (QStringList{DateUtils::GetLocalUnixHourMinute(now + 600), "Next show"}));
+    EXPECT_EQ(Line("epgNow"), (QStringList{DateUtils::GetLocalUnixHourMinute(runningBegin), "Running show"}));
+    EXPECT_EQ(Line("epgNext"), (QStringList{DateUtils::GetLocalUnixHourMinute(nextBegin), "Next show"}));
     EXPECT_TRUE(Shown("nowProgress"));
     ASSERT_TRUE(test::WaitUntil([&] { return !Text("errorText").isEmpty(); }, 5000)) << "no service: an error shows";
     EXPECT_TRUE(Shown("errorText"));
@@ -110,8 +114,7 @@ TEST_F(PlayerView, FooterNumberAndErrorTextShowWhatTheScreenHolds) {
     EXPECT_FALSE(Shown("nowProgress")) << "no programme on now";
 
     time.Run(4.1);
-    test::WaitUntil([] { return false; }, 250);
-    EXPECT_FALSE(Shown("footer"));
+    EXPECT_TRUE(test::WaitUntil([&] { return !Shown("footer"); }, 5000)) << "the footer fades out";
 }
 
 }  // namespace
