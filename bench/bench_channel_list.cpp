@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     MainNavigation* navigation = MainNavigation::Instance();
     navigation->OpenTvPlayerPanel();
     for (int i = 0; i < 10; ++i) Frame(clock, w);
-    TvPlayerPanel* panel = navigation->GetScreens().tvPlayerPanel;
+    TvPlayerPanel* panel = navigation->Screen<TvPlayerPanel>();
     TvPlayerChannelList* list = panel->ChannelListOverlay();
 
     // Baseline: frames of the player while nothing changes.

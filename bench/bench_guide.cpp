@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
     harness.shell->OpenScene(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN));
     for (int i = 0; i < 5; ++i) Frame(clock, w);
     MainNavigation* navigation = MainNavigation::Instance();
-    TvGuidePanel* guide = navigation->GetScreens().tvGuidePanel;
+    TvGuidePanel* guide = navigation->Screen<TvGuidePanel>();
 
     // ---- Open: from the call to the frame that shows the filled grid.
     QElapsedTimer open;

@@ -524,11 +524,11 @@ public:
 private:
     static HomePanel* Home() {
         MainNavigation* navigation = MainNavigation::Instance();
-        return navigation ? navigation->GetScreens().homePanel : nullptr;
+        return navigation ? navigation->Screen<HomePanel>() : nullptr;
     }
     static TvPlayerPanel* Player() {
         MainNavigation* navigation = MainNavigation::Instance();
-        return navigation ? navigation->GetScreens().tvPlayerPanel : nullptr;
+        return navigation ? navigation->Screen<TvPlayerPanel>() : nullptr;
     }
 
     bool _opengl;

@@ -21,7 +21,7 @@ QString AccountInfoPanel::RegionText(const QString& region) {
     return region;
 }
 
-void AccountInfoPanel::ShowPanel(const LoginDTO& loginDto) {
+void AccountInfoPanel::SetLogin(const LoginDTO& loginDto) {
     Texts texts;
     texts.appVersion = BuildSettings::VersionText();
     texts.macAddress = AuthUtils::GetMacAddress();
@@ -29,12 +29,21 @@ void AccountInfoPanel::ShowPanel(const LoginDTO& loginDto) {
     texts.packageName = loginDto.PackageName;
     texts.expirationDate = loginDto.PackageExpires;  // as the middleware sends it
     texts.region = RegionText(loginDto.Region);
-    ShowPanel(texts);
+    SetTexts(texts);
+}
+
+void AccountInfoPanel::SetTexts(const Texts& texts) {
+    _texts = texts;
+    Q_EMIT textsChanged();
+}
+
+void AccountInfoPanel::ShowPanel(const LoginDTO& loginDto) {
+    SetLogin(loginDto);
+    SetActive(true);
 }
 
 void AccountInfoPanel::ShowPanel(const Texts& texts) {
-    _texts = texts;
-    Q_EMIT textsChanged();
+    SetTexts(texts);
     SetActive(true);
 }
 

@@ -31,7 +31,9 @@ public:
     explicit AccountInfoPanel(QObject* parent = nullptr);
 
     // Fills the labels from the session's login record (app version and the
-    // device address from this device) and shows the panel.
+    // device address from this device); ShowPanel shows the panel too.
+    void SetLogin(const LoginDTO& loginDto);
+    void SetTexts(const Texts& texts);
     void ShowPanel(const LoginDTO& loginDto);
     void ShowPanel(const Texts& texts);
     // The region as shown: a region number by its name, any other text as sent.

@@ -39,13 +39,13 @@ SettingListPanel::SettingListPanel(QObject* parent) : SlidePanel(QString::fromLa
 
 SettingListPanel::~SettingListPanel() { Utils::AbortRequest(_setMacmobileTwoRequest); }
 
-void SettingListPanel::ShowPanel() {
+void SettingListPanel::SlideIn() {
     SetBackButtonVisible(AppInputWrapper::IsTouchSupported());
     SetExpanded(true);
     SetInteractable(true);
 }
 
-void SettingListPanel::ClosePanel() {
+void SettingListPanel::SlideOut() {
     SetExpanded(false);
     SetInteractable(false);
 }

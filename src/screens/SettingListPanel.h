@@ -26,8 +26,8 @@ public:
     explicit SettingListPanel(QObject* parent = nullptr);
     ~SettingListPanel() override;
 
-    Q_INVOKABLE void ShowPanel();
-    Q_INVOKABLE void ClosePanel();
+    void SlideIn() override;
+    void SlideOut() override;
     void SetInteractable(bool isInteractable) override;
 
     Q_INVOKABLE void OnTvGuideClick();

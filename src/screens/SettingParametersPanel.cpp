@@ -39,13 +39,13 @@ WindowDisplay* SettingParametersPanel::Display() const {
     return WindowDisplay::Current();
 }
 
-void SettingParametersPanel::ShowPanel() {
+void SettingParametersPanel::SlideIn() {
     UiLayer::SetInteractable(true);
     SetExpanded(true);
     AtEndOfFrame([this] { RequestFocus(FirstSelected()); });
 }
 
-void SettingParametersPanel::ClosePanel() {
+void SettingParametersPanel::SlideOut() {
     SetExpanded(false);
     ClearFocus();
     UiLayer::SetInteractable(false);

@@ -23,8 +23,8 @@ public:
 
     explicit SettingParametersPanel(QObject* parent = nullptr);
 
-    Q_INVOKABLE void ShowPanel();
-    Q_INVOKABLE void ClosePanel();
+    void SlideIn() override;
+    void SlideOut() override;
     void SetInteractable(bool isInteractable) override;
 
     Q_INVOKABLE void SwitchInterval();

@@ -1,39 +1,41 @@
 #include "shell/AuthNavigation.h"
 
-#include "screens/CreateAccountPanel.h"
-#include "screens/SignInPanel.h"
-#include "screens/WelcomePanel.h"
-
 namespace com::fendo::quib::tv {
 
-AuthNavigation::AuthNavigation(QObject* parent) : Component(parent) { setObjectName(QStringLiteral("AuthNavigation")); }
+namespace {
+using S = LayerStep;
+}  // namespace
 
-void AuthNavigation::ClearAll() {
-    if (_screens.signInPanel) _screens.signInPanel->SetActive(false);
-    if (_screens.createAccountPanel) _screens.createAccountPanel->SetActive(false);
-    if (_screens.welcomePanel) _screens.welcomePanel->SetActive(false);
+// The sign-in group's arrangements. Layer names are those of AuthScene's list.
+const std::vector<Arrangement>& AuthNavigation::Arrangements() {
+    static const std::vector<Arrangement> table = {
+        {"Clear", {{"signIn", S::Hide}, {"createAccount", S::Hide}, {"welcome", S::Hide}}},
+        {"SignIn", {{nullptr, S::Run, "Clear"}, {"signIn", S::Show}}},
+        {"CreateAccount", {{nullptr, S::Run, "Clear"}, {"createAccount", S::Show}}},
+        {"Welcome", {{nullptr, S::Run, "Clear"}, {"welcome", S::Show}}},
+    };
+    return table;
 }
 
-void AuthNavigation::OpenSignInPanel() {
-    ClearAll();
-    if (_screens.signInPanel) _screens.signInPanel->SetActive(true);
+AuthNavigation::AuthNavigation(QObject* parent) : Component(parent), _arrangements(Arrangements()) {
+    setObjectName(QStringLiteral("AuthNavigation"));
 }
 
-void AuthNavigation::OpenCreateAccountPanel() {
-    ClearAll();
-    if (_screens.createAccountPanel) _screens.createAccountPanel->ShowPanel();
-}
+void AuthNavigation::ClearAll() { _arrangements.Apply(QStringLiteral("Clear")); }
 
-void AuthNavigation::OpenWelcomePanel() {
-    ClearAll();
-    if (_screens.welcomePanel) _screens.welcomePanel->ShowPanel();
-}
+void AuthNavigation::OpenSignInPanel() { _arrangements.Apply(QStringLiteral("SignIn")); }
+
+void AuthNavigation::OpenCreateAccountPanel() { _arrangements.Apply(QStringLiteral("CreateAccount")); }
+
+void AuthNavigation::OpenWelcomePanel() { _arrangements.Apply(QStringLiteral("Welcome")); }
 
 QString AuthNavigation::CurrentScreen() const {
-    if (_screens.signInPanel && _screens.signInPanel->IsActiveInHierarchy()) return QStringLiteral("SignIn");
-    if (_screens.createAccountPanel && _screens.createAccountPanel->IsActiveInHierarchy())
-        return QStringLiteral("CreateAccount");
-    if (_screens.welcomePanel && _screens.welcomePanel->IsActiveInHierarchy()) return QStringLiteral("Welcome");
+    static const std::pair<const char*, const char*> screens[] = {
+        {"signIn", "SignIn"}, {"createAccount", "CreateAccount"}, {"welcome", "Welcome"}};
+    for (const auto& [layer, name] : screens) {
+        Component* c = _arrangements.Find(QString::fromLatin1(layer));
+        if (c && c->IsActiveInHierarchy()) return QString::fromLatin1(name);
+    }
     return QString();
 }
 

@@ -1,30 +1,31 @@
 #pragma once
+#include <vector>
+
 #include "device/Singleton.h"
 #include "engine/Component.h"
+#include "shell/LayerArrangements.h"
 #include "ui/MainNavigator.h"
 
 namespace com::fendo::quib::tv {
 
-class SignInPanel;
-class CreateAccountPanel;
-class WelcomePanel;
-
 // The navigator of the sign-in group: one of the sign-in, create-account and
-// welcome screens at a time. Every Back inside the group leads to sign-in.
-// The group's layout (AuthScene) creates the screens and hands them over.
+// welcome screens at a time (the rows of Arrangements()). Every Back inside
+// the group leads to sign-in. The group's layout (AuthScene) creates the
+// screens and hands them over by name.
 class AuthNavigation : public Component, public Singleton<AuthNavigation>, public AuthNavigator {
     Q_OBJECT
 
 public:
-    struct Screens {
-        SignInPanel* signInPanel = nullptr;
-        CreateAccountPanel* createAccountPanel = nullptr;
-        WelcomePanel* welcomePanel = nullptr;
-    };
-
     explicit AuthNavigation(QObject* parent = nullptr);
 
-    void SetScreens(const Screens& screens) { _screens = screens; }
+    static const std::vector<Arrangement>& Arrangements();
+
+    void SetLayers(std::vector<SceneLayer> layers) { _arrangements.SetLayers(std::move(layers)); }
+    const std::vector<SceneLayer>& Layers() const { return _arrangements.Layers(); }
+    template <typename T>
+    T* Screen() const {
+        return _arrangements.Find<T>();
+    }
 
     Q_INVOKABLE void ClearAll();
     Q_INVOKABLE void OpenSignInPanel() override;
@@ -38,7 +39,7 @@ protected:
     void OnDestroy() override { Retire(); }
 
 private:
-    Screens _screens;
+    LayerArrangements _arrangements;
 };
 
 }  // namespace com::fendo::quib::tv

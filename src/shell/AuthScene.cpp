@@ -14,7 +14,9 @@ AuthScene::AuthScene(QObject* parent)
       _signInPanel(new SignInPanel(this)),
       _createAccountPanel(new CreateAccountPanel(this)),
       _welcomePanel(new WelcomePanel(this)) {
-    _navigation->SetScreens({_signInPanel, _createAccountPanel, _welcomePanel});
+    _navigation->SetLayers({{QStringLiteral("signIn"), _signInPanel},
+                            {QStringLiteral("createAccount"), _createAccountPanel},
+                            {QStringLiteral("welcome"), _welcomePanel}});
     _navigation->OpenSignInPanel();
 }
 

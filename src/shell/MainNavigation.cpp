@@ -20,106 +20,109 @@
 
 namespace com::fendo::quib::tv {
 
-MainNavigation::MainNavigation(QObject* parent) : Component(parent) { setObjectName(QStringLiteral("MainNavigation")); }
+namespace {
+using S = LayerStep;
+}  // namespace
+
+// The main group's arrangements. Layer names are those of MainScene's list.
+const std::vector<Arrangement>& MainNavigation::Arrangements() {
+    static const std::vector<Arrangement> table = {
+        // Every switchable screen hidden (the debug settings stay as they are).
+        {"Clear",
+         {{"home", S::Hide},
+          {"menu", S::Hide},
+          {"parameters", S::Hide},
+          {"accountInfo", S::Hide},
+          {"player", S::Hide},
+          {"feed", S::Hide},
+          {"ticker", S::Hide},
+          {"guide", S::Hide}}},
+        // Home takes the keys; the menu waits collapsed and inert at its side.
+        {"Home",
+         {{nullptr, S::Run, "Clear"},
+          {"home", S::Live},
+          {"home", S::Show},
+          {"feed", S::Show},
+          {"ticker", S::Show},
+          {"menu", S::Show},
+          {"menu", S::Inert}}},
+        {"Player", {{nullptr, S::Run, "Clear"}, {"player", S::Show}}},
+        {"Guide", {{nullptr, S::Run, "Clear"}, {"guide", S::Show}}},
+        // The menu slides over home, which stays on screen (its live preview
+        // keeps playing) but takes no input while the menu is open.
+        {"Menu",
+         {{"home", S::Inert},
+          {"parameters", S::Show},
+          {"parameters", S::Inert},
+          {"menu", S::Live},
+          {"menu", S::SlideIn}}},
+        {"MenuClosed",
+         {{"menu", S::SlideOut},
+          {"parameters", S::Hide},
+          {"menu", S::MarkEntry, ""},
+          {"home", S::Show},
+          {"home", S::Live}}},
+        {"Parameters",
+         {{"menu", S::Inert}, {"menu", S::MarkEntry, SettingListPanel::PARAMETERS_ENTRY}, {"parameters", S::SlideIn}}},
+        {"ParametersClosed", {{"parameters", S::SlideOut}, {"menu", S::MarkEntry, ""}, {"menu", S::Live}}},
+        {"AccountInfo", {{"parameters", S::Inert}, {"accountInfo", S::Show}}},
+        {"AccountInfoClosed", {{"accountInfo", S::Hide}, {"parameters", S::Live}}},
+        // A failed sign-in: the parameters over the menu, without home.
+        {"LoginError",
+         {{nullptr, S::Run, "Clear"},
+          {"feed", S::Show},
+          {"ticker", S::Show},
+          {"menu", S::Show},
+          {nullptr, S::Run, "Menu"},
+          {nullptr, S::Run, "Parameters"}}},
+        {"DebugSettings", {{"debugSettings", S::Show}, {"menu", S::Inert}}},
+        {"DebugSettingsClosed", {{"debugSettings", S::Hide}, {"menu", S::Live}}},
+    };
+    return table;
+}
+
+MainNavigation::MainNavigation(QObject* parent) : Component(parent), _arrangements(Arrangements()) {
+    setObjectName(QStringLiteral("MainNavigation"));
+}
 
 MainNavigation::~MainNavigation() = default;
 
-void MainNavigation::SetScreens(const Screens& screens) { _screens = screens; }
-
-void MainNavigation::Show(Component* screen, bool visible) {
-    if (screen) screen->SetActive(visible);
+void MainNavigation::SetLayers(std::vector<SceneLayer> layers, UiLayer* root) {
+    _arrangements.SetLayers(std::move(layers));
+    _root = root;
 }
 
-void MainNavigation::ClearAll() {
-    Show(_screens.homePanel, false);
-    Show(_screens.settingListPanel, false);
-    Show(_screens.settingParametersPanel, false);
-    Show(_screens.accountInfoPanel, false);
-    Show(_screens.tvPlayerPanel, false);
-    Show(_screens.mediaRssFeedPanel, false);
-    Show(_screens.feedMessagePanel, false);
-    Show(_screens.tvGuidePanel, false);
-}
+bool MainNavigation::Arrange(const QString& name) { return _arrangements.Apply(name); }
 
-void MainNavigation::OpenHomePanel() {
-    ClearAll();
-    if (_screens.homePanel) _screens.homePanel->SetInteractable(true);
-    Show(_screens.homePanel, true);
-    Show(_screens.mediaRssFeedPanel, true);
-    Show(_screens.feedMessagePanel, true);
-    Show(_screens.settingListPanel, true);
-    if (_screens.settingListPanel) _screens.settingListPanel->SetInteractable(false);
-}
+void MainNavigation::ClearAll() { Arrange(QStringLiteral("Clear")); }
 
-void MainNavigation::OpenTvPlayerPanel() {
-    ClearAll();
-    Show(_screens.tvPlayerPanel, true);
-}
+void MainNavigation::OpenHomePanel() { Arrange(QStringLiteral("Home")); }
+
+void MainNavigation::OpenTvPlayerPanel() { Arrange(QStringLiteral("Player")); }
 
 void MainNavigation::OpenTvGuidePanel(bool isShowGroups) {
-    ClearAll();
-    Show(_screens.tvGuidePanel, true);
-    if (isShowGroups && _screens.tvGuidePanel) _screens.tvGuidePanel->ShowGroupDialog();
+    Arrange(QStringLiteral("Guide"));
+    if (auto* guide = Screen<TvGuidePanel>(); guide && isShowGroups) guide->ShowGroupDialog();
 }
 
-// The menu slides over the home screen, which stays on screen (its live
-// preview keeps playing) but takes no input while the menu is open.
-void MainNavigation::OpenSettingListPanel() {
-    if (_screens.homePanel) _screens.homePanel->SetInteractable(false);
-    Show(_screens.settingParametersPanel, true);
-    if (_screens.settingParametersPanel) _screens.settingParametersPanel->SetInteractable(false);
-    if (_screens.settingListPanel) {
-        _screens.settingListPanel->SetInteractable(true);
-        _screens.settingListPanel->ShowPanel();
-    }
-}
+void MainNavigation::OpenSettingListPanel() { Arrange(QStringLiteral("Menu")); }
 
-void MainNavigation::CloseSettingListPanel() {
-    if (_screens.settingListPanel) _screens.settingListPanel->ClosePanel();
-    Show(_screens.settingParametersPanel, false);
-    if (_screens.settingListPanel) _screens.settingListPanel->SetOpenEntry(QString());
-    if (_screens.homePanel) {
-        _screens.homePanel->ShowPanel();
-        _screens.homePanel->SetInteractable(true);
-    }
-}
+void MainNavigation::CloseSettingListPanel() { Arrange(QStringLiteral("MenuClosed")); }
 
-void MainNavigation::OpenSettingParametersPanel() {
-    if (_screens.settingListPanel) {
-        _screens.settingListPanel->SetInteractable(false);
-        _screens.settingListPanel->SetOpenEntry(QString::fromLatin1(SettingListPanel::PARAMETERS_ENTRY));
-    }
-    if (_screens.settingParametersPanel) _screens.settingParametersPanel->ShowPanel();
-}
+void MainNavigation::OpenSettingParametersPanel() { Arrange(QStringLiteral("Parameters")); }
 
-void MainNavigation::CloseSettingParametersPanel() {
-    if (_screens.settingParametersPanel) _screens.settingParametersPanel->ClosePanel();
-    if (_screens.settingListPanel) {
-        _screens.settingListPanel->SetOpenEntry(QString());
-        _screens.settingListPanel->SetInteractable(true);
-    }
-}
+void MainNavigation::CloseSettingParametersPanel() { Arrange(QStringLiteral("ParametersClosed")); }
 
 void MainNavigation::OpenAccountInfoPanel(const LoginDTO& loginDto) {
-    if (_screens.settingParametersPanel) _screens.settingParametersPanel->SetInteractable(false);
-    if (_screens.accountInfoPanel) _screens.accountInfoPanel->ShowPanel(loginDto);
+    if (auto* info = Screen<AccountInfoPanel>()) info->SetLogin(loginDto);
+    Arrange(QStringLiteral("AccountInfo"));
 }
 
 void MainNavigation::OpenAccountInfoPanel() { OpenAccountInfoPanel(AuthUtils::GetLoginDto()); }
 
-void MainNavigation::CloseAccountInfoPanel() {
-    Show(_screens.accountInfoPanel, false);
-    if (_screens.settingParametersPanel) _screens.settingParametersPanel->SetInteractable(true);
-}
+void MainNavigation::CloseAccountInfoPanel() { Arrange(QStringLiteral("AccountInfoClosed")); }
 
-void MainNavigation::OpenParamsOnLoginError() {
-    ClearAll();
-    Show(_screens.mediaRssFeedPanel, true);
-    Show(_screens.feedMessagePanel, true);
-    Show(_screens.settingListPanel, true);
-    OpenSettingListPanel();
-    OpenSettingParametersPanel();
-}
+void MainNavigation::OpenParamsOnLoginError() { Arrange(QStringLiteral("LoginError")); }
 
 QString MainNavigation::GetMyAccountUrl() const {
     const auto encode = [](const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
@@ -143,25 +146,27 @@ void MainNavigation::OpenMyAccountUrl() {
 void MainNavigation::OpenHelpUrl() { OpenInWebView(BuildSettings::HelpUrl(), StringConstants::TITLE_HELP(), true); }
 
 QuibWebView* MainNavigation::OpenInWebView(const QString& url, const QString& title, bool closeOnPause) {
-    QObject* parent = _screens.applicationGroup ? static_cast<QObject*>(_screens.applicationGroup) : this;
+    QObject* parent = _root ? static_cast<QObject*>(_root) : this;
     return QuibWebView::OpenInWebView(url, title, parent, closeOnPause);
 }
 
 void MainNavigation::ShowDebugSettings(bool isShow) {
-    Show(_screens.debugSettings, isShow);
-    if (_screens.settingListPanel) _screens.settingListPanel->SetInteractable(!isShow);
+    Arrange(isShow ? QStringLiteral("DebugSettings") : QStringLiteral("DebugSettingsClosed"));
 }
 
 QString MainNavigation::CurrentArrangement() const {
-    const auto visible = [](Component* c) { return c && c->IsActiveInHierarchy(); };
-    if (visible(_screens.tvPlayerPanel)) return QStringLiteral("Player");
-    if (visible(_screens.tvGuidePanel)) return QStringLiteral("Guide");
-    if (visible(_screens.accountInfoPanel)) return QStringLiteral("AccountInfo");
-    auto* menu = _screens.settingListPanel;
-    auto* params = _screens.settingParametersPanel;
-    if (params && visible(params) && params->IsExpanded()) return QStringLiteral("Parameters");
-    if (menu && visible(menu) && menu->IsExpanded()) return QStringLiteral("Menu");
-    if (visible(_screens.homePanel)) return QStringLiteral("Home");
+    const auto visible = [this](const char* name) {
+        Component* c = _arrangements.Find(QString::fromLatin1(name));
+        return c && c->IsActiveInHierarchy();
+    };
+    if (visible("player")) return QStringLiteral("Player");
+    if (visible("guide")) return QStringLiteral("Guide");
+    if (visible("accountInfo")) return QStringLiteral("AccountInfo");
+    auto* menu = Screen<SettingListPanel>();
+    auto* params = Screen<SettingParametersPanel>();
+    if (params && visible("parameters") && params->IsExpanded()) return QStringLiteral("Parameters");
+    if (menu && visible("menu") && menu->IsExpanded()) return QStringLiteral("Menu");
+    if (visible("home")) return QStringLiteral("Home");
     return QString();
 }
 

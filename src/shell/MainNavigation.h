@@ -1,55 +1,47 @@
 #pragma once
-#include <QPointer>
 #include <QString>
+#include <vector>
 
 #include "device/Singleton.h"
 #include "engine/Component.h"
+#include "shell/LayerArrangements.h"
 #include "ui/MainNavigator.h"
 
 namespace com::fendo::quib::tv {
 
-class UiLayer;
-class HomePanel;
-class SettingListPanel;
-class SettingParametersPanel;
-class AccountInfoPanel;
-class TvPlayerPanel;
-class TvGuidePanel;
-class DebugSettings;
 class QuibWebView;
 class LoginDTO;
 
-// The navigator of the main group. It switches a fixed set of screens on and
-// off; it keeps no history (every Back target is fixed by the screens).
-// Arrangements: Home (home, news feed, ticker, menu collapsed and inert),
-// Menu, Parameters, Account information (each one step over the previous),
-// Player only, Guide only. Switches to Home, Player and Guide pass through
-// ClearAll, so these never overlap.
+// The navigator of the main group. Its arrangements are rows of a table
+// (Arrangements(): which of the group's layers are shown and which take
+// input, step by step); it keeps no history (every Back target is fixed by
+// the screens). Arrangements: Home (home, news feed, ticker, menu collapsed
+// and inert), Menu, Parameters, AccountInfo (each one step over the
+// previous), Player only, Guide only. Home, Player and Guide start with the
+// Clear row, so these never overlap.
 //
-// The group's layout (MainScene) creates the screens and hands them over
-// with SetScreens; the navigator never creates screens itself.
+// The group's layout (MainScene) creates the screens and hands them over by
+// name with SetLayers; the navigator never creates screens itself.
 class MainNavigation : public Component, public Singleton<MainNavigation>, public MainNavigator {
     Q_OBJECT
 
 public:
-    struct Screens {
-        UiLayer* applicationGroup = nullptr;  // root layer; web pages open inside it
-        HomePanel* homePanel = nullptr;
-        SettingListPanel* settingListPanel = nullptr;
-        SettingParametersPanel* settingParametersPanel = nullptr;
-        Component* feedMessagePanel = nullptr;
-        AccountInfoPanel* accountInfoPanel = nullptr;
-        TvPlayerPanel* tvPlayerPanel = nullptr;
-        Component* mediaRssFeedPanel = nullptr;
-        TvGuidePanel* tvGuidePanel = nullptr;
-        DebugSettings* debugSettings = nullptr;
-    };
-
     explicit MainNavigation(QObject* parent = nullptr);
     ~MainNavigation() override;
 
-    void SetScreens(const Screens& screens);
-    const Screens& GetScreens() const { return _screens; }
+    // The rows the navigator runs; each names layers of the group's list.
+    static const std::vector<Arrangement>& Arrangements();
+
+    // The group's layers; `root` is the group, inside which web pages open.
+    void SetLayers(std::vector<SceneLayer> layers, UiLayer* root = nullptr);
+    const std::vector<SceneLayer>& Layers() const { return _arrangements.Layers(); }
+    // The screen of that type (null when the group has none).
+    template <typename T>
+    T* Screen() const {
+        return _arrangements.Find<T>();
+    }
+    // Runs the named row of the table; false for a name it does not hold.
+    Q_INVOKABLE bool Arrange(const QString& name);
 
     Q_INVOKABLE void ClearAll();
     Q_INVOKABLE void OpenHomePanel() override;
@@ -80,9 +72,8 @@ protected:
     void OnDestroy() override { Retire(); }
 
 private:
-    static void Show(Component* screen, bool visible);
-
-    Screens _screens;
+    LayerArrangements _arrangements;
+    UiLayer* _root = nullptr;
 };
 
 }  // namespace com::fendo::quib::tv

@@ -40,32 +40,37 @@ MainScene::MainScene(QObject* parent)
     // One zapping order and one use of the shared player for the group's screens.
     _channelNavigator = new ChannelNavigator(this);
     _channelPlayback = new ChannelPlayback(this);
-    MainNavigation::Screens screens;
-    screens.applicationGroup = this;
     auto* home = new HomePanel(this);
     home->SetChannelNavigator(_channelNavigator);
     home->SetPlayback(_channelPlayback);
     // Home takes no keys while one of them is shown.
     home->SetDataManagerDialogs(_dataLoadingDialog, _showMessageDialog);
     manager->SetUpdateAppDialog(home->GetUpdateAppDialog());
-    screens.homePanel = home;
-    screens.mediaRssFeedPanel = new MediaRssFeedPanel(this);
-    screens.feedMessagePanel = new FeedMessagePanel(this);
+    auto* feed = new MediaRssFeedPanel(this);
+    auto* ticker = new FeedMessagePanel(this);
     auto* player = new TvPlayerPanel(this);
     player->SetChannelNavigator(_channelNavigator);
     player->SetPlayback(_channelPlayback);
-    screens.tvPlayerPanel = player;
     auto* guide = new TvGuidePanel(this);
     guide->SetPlayback(_channelPlayback);
-    screens.tvGuidePanel = guide;
-    screens.settingListPanel = new SettingListPanel(this);
-    screens.settingParametersPanel = new SettingParametersPanel(this);
-    screens.accountInfoPanel = new AccountInfoPanel(this);
+    auto* menu = new SettingListPanel(this);
+    auto* parameters = new SettingParametersPanel(this);
+    auto* accountInfo = new AccountInfoPanel(this);
     auto* keyLog = new KeyLog(this);
     _keyLog = keyLog;
-    screens.debugSettings = new DebugSettings(keyLog, this);
+    auto* debugSettings = new DebugSettings(keyLog, this);
     _goSettingsDialog = new GoSettingsDialog(this);
-    _navigation->SetScreens(screens);
+    // The screens by the names the navigator's arrangements use.
+    _navigation->SetLayers({{QStringLiteral("home"), home},
+                            {QStringLiteral("feed"), feed},
+                            {QStringLiteral("ticker"), ticker},
+                            {QStringLiteral("player"), player},
+                            {QStringLiteral("guide"), guide},
+                            {QStringLiteral("menu"), menu},
+                            {QStringLiteral("parameters"), parameters},
+                            {QStringLiteral("accountInfo"), accountInfo},
+                            {QStringLiteral("debugSettings"), debugSettings}},
+                           this);
     _navigation->OpenHomePanel();
 }
 
@@ -73,16 +78,16 @@ QUrl MainScene::ViewUrl() const { return QUrl(QStringLiteral("qrc:/qt/qml/Quib/M
 
 QObject* MainScene::MainNavigationObject() const { return _navigation; }
 QObject* MainScene::CastControllerObject() const { return _castController; }
-QObject* MainScene::HomePanelObject() const { return _navigation->GetScreens().homePanel; }
-QObject* MainScene::MediaRssFeedPanelObject() const { return _navigation->GetScreens().mediaRssFeedPanel; }
-QObject* MainScene::FeedMessagePanelObject() const { return _navigation->GetScreens().feedMessagePanel; }
-QObject* MainScene::TvPlayerPanelObject() const { return _navigation->GetScreens().tvPlayerPanel; }
-QObject* MainScene::TvGuidePanelObject() const { return _navigation->GetScreens().tvGuidePanel; }
-QObject* MainScene::SettingListPanelObject() const { return _navigation->GetScreens().settingListPanel; }
-QObject* MainScene::SettingParametersPanelObject() const { return _navigation->GetScreens().settingParametersPanel; }
-QObject* MainScene::AccountInfoPanelObject() const { return _navigation->GetScreens().accountInfoPanel; }
+QObject* MainScene::HomePanelObject() const { return _navigation->Screen<HomePanel>(); }
+QObject* MainScene::MediaRssFeedPanelObject() const { return _navigation->Screen<MediaRssFeedPanel>(); }
+QObject* MainScene::FeedMessagePanelObject() const { return _navigation->Screen<FeedMessagePanel>(); }
+QObject* MainScene::TvPlayerPanelObject() const { return _navigation->Screen<TvPlayerPanel>(); }
+QObject* MainScene::TvGuidePanelObject() const { return _navigation->Screen<TvGuidePanel>(); }
+QObject* MainScene::SettingListPanelObject() const { return _navigation->Screen<SettingListPanel>(); }
+QObject* MainScene::SettingParametersPanelObject() const { return _navigation->Screen<SettingParametersPanel>(); }
+QObject* MainScene::AccountInfoPanelObject() const { return _navigation->Screen<AccountInfoPanel>(); }
 QObject* MainScene::KeyLogObject() const { return _keyLog; }
-QObject* MainScene::DebugSettingsObject() const { return _navigation->GetScreens().debugSettings; }
+QObject* MainScene::DebugSettingsObject() const { return _navigation->Screen<DebugSettings>(); }
 QObject* MainScene::GoSettingsDialogObject() const { return _goSettingsDialog; }
 QObject* MainScene::DataLoadingDialogObject() const { return _dataLoadingDialog; }
 QObject* MainScene::ShowMessageDialogObject() const { return _showMessageDialog; }

@@ -6,6 +6,15 @@
 
 namespace com::fendo::quib::tv {
 
+class Component;
+
+// One layer of a group as the group lists it: the name its navigator's
+// arrangements use and the component.
+struct SceneLayer {
+    QString name;
+    Component* component = nullptr;
+};
+
 // How a screen group ("scene") is put together:
 //  - a SceneGroup subclass is the group's layout and root layer: its
 //    constructor creates the group's components as its children (screens,

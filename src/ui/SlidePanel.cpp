@@ -21,6 +21,16 @@ void SlidePanel::FocusLastSelected() {
     RequestFocus(_lastSelectedObject.isEmpty() ? _firstSelected : _lastSelectedObject);
 }
 
+void SlidePanel::SlideIn() {
+    SetExpanded(true);
+    SetInteractable(true);
+}
+
+void SlidePanel::SlideOut() {
+    SetExpanded(false);
+    SetInteractable(false);
+}
+
 void SlidePanel::OnDisable() { SetExpanded(false); }
 
 }  // namespace com::fendo::quib::tv

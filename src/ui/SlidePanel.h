@@ -23,6 +23,10 @@ public:
     Q_INVOKABLE void SetLastSelectedObject(const QString& entry);
     QString FirstSelected() const { return _firstSelected; }
 
+    // The navigator's slides: open and taking input; shut, still shown, inert.
+    virtual void SlideIn();
+    virtual void SlideOut();
+
 Q_SIGNALS:
     void expandedChanged();
     void lastSelectedObjectChanged();

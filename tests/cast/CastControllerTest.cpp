@@ -108,7 +108,7 @@ protected:
 
     MainScene* Scene() const { return qobject_cast<MainScene*>(shell->CurrentScene()); }
     CastController* Cast() const { return Scene() ? Scene()->GetCastController() : nullptr; }
-    TvPlayerPanel* Panel() const { return MainNavigation::Instance()->GetScreens().tvPlayerPanel; }
+    TvPlayerPanel* Panel() const { return MainNavigation::Instance()->Screen<TvPlayerPanel>(); }
     VideoPlayer* Player() const { return VideoPlayers::Shared(); }
     TouchDetector* VideoTouch() const {
         QQuickItem* area = Item("channelTouchDetector");

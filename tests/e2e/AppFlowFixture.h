@@ -94,7 +94,7 @@ protected:
     }
     HomePanel* Home() const {
         MainNavigation* navigation = MainNavigation::Instance();
-        return navigation ? navigation->GetScreens().homePanel : nullptr;
+        return navigation ? navigation->Screen<HomePanel>() : nullptr;
     }
     // Signs in on the sign-in screen with the keyboard.
     void SignInWithKeys(const QString& user, const QString& password) {

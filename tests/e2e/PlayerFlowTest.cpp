@@ -29,7 +29,7 @@ double LitShare(const QImage& picture) {
 
 class PlayerFlow : public test::AppFlow {
 protected:
-    TvPlayerPanel* Player() const { return MainNavigation::Instance()->GetScreens().tvPlayerPanel; }
+    TvPlayerPanel* Player() const { return MainNavigation::Instance()->Screen<TvPlayerPanel>(); }
     ChannelNavigator* Order() const { return Player()->Navigator(); }
     ChannelPlayback* Playback() const { return Player()->Playback(); }
     int ActiveId() const { return Order()->ActiveChannelId(); }

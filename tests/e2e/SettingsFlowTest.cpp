@@ -30,7 +30,7 @@ protected:
 
     MainNavigation* Main() const { return MainNavigation::Instance(); }
     QString Arrangement() const { return Main() ? Main()->CurrentArrangement() : QString(); }
-    SettingListPanel* Menu() const { return Main()->GetScreens().settingListPanel; }
+    SettingListPanel* Menu() const { return Main()->Screen<SettingListPanel>(); }
     QString ItemText(const char* name) const {
         QQuickItem* item = Item(name);
         return item ? item->property("text").toString() : QString();
@@ -226,8 +226,8 @@ TEST_F(SettingsFlow, IntervalAndLanguageCyclesSurviveARestart) {
     EXPECT_EQ(EntryValue("intervalEntry"), "8 STUNDEN");
     EXPECT_EQ(EntryValue("languageEntry"), "Deutsch");
     // Two more steps wrap round to the first language.
-    Main()->GetScreens().settingParametersPanel->ApplyNextLanguage();
-    Main()->GetScreens().settingParametersPanel->ApplyNextLanguage();
+    Main()->Screen<SettingParametersPanel>()->ApplyNextLanguage();
+    Main()->Screen<SettingParametersPanel>()->ApplyNextLanguage();
     Frames(2);
     EXPECT_EQ(EntryValue("languageEntry"), "English");
 }
@@ -242,7 +242,7 @@ TEST_F(SettingsFlow, AccountInformationShowsEveryFieldTheServiceSent) {
     Key(Qt::Key_Return);
     ASSERT_EQ(Arrangement(), "AccountInfo");
     EXPECT_TRUE(Focused("closeButton"));
-    AccountInfoPanel* info = Main()->GetScreens().accountInfoPanel;
+    AccountInfoPanel* info = Main()->Screen<AccountInfoPanel>();
     EXPECT_EQ(info->AppVersionText(),
               QStringLiteral("%1 (build %2)").arg(BuildSettings::VersionName()).arg(BuildSettings::VersionCode()));
     EXPECT_EQ(info->MacAddressText(), AuthUtils::GetMacAddress());

@@ -15,9 +15,9 @@ protected:
     void SetUp() override {
         GuideFixture::SetUp();
         _menu = std::make_unique<SettingListPanel>();
-        MainNavigation::Screens screens = _navigation->GetScreens();
-        screens.settingListPanel = _menu.get();
-        _navigation->SetScreens(screens);
+        std::vector<SceneLayer> layers = _navigation->Layers();
+        layers.push_back({QStringLiteral("menu"), _menu.get()});
+        _navigation->SetLayers(layers);
         StoreLineUp(ServiceChannels());
         _navigation->OpenHomePanel();
         Frames(2);

@@ -153,11 +153,9 @@ void GuideFixture::SetUp() {
     _guide->SetPlayback(_playback.get());
     // Seven rows fit; with the spare below, eight row objects.
     _guide->SetGridGeometry(100, 700, 1200);
-    MainNavigation::Screens screens;
-    screens.mediaRssFeedPanel = _home.get();
-    screens.tvPlayerPanel = _playerPanel.get();
-    screens.tvGuidePanel = _guide.get();
-    _navigation->SetScreens(screens);
+    _navigation->SetLayers({{QStringLiteral("feed"), _home.get()},
+                            {QStringLiteral("player"), _playerPanel.get()},
+                            {QStringLiteral("guide"), _guide.get()}});
     Frames(1);
 }
 

@@ -105,7 +105,7 @@ protected:
         ChannelPrefs::SetActiveChannelId(Id(12));
         ASSERT_TRUE(StartShell());
         shell->OpenScene(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN));
-        panel = MainNavigation::Instance()->GetScreens().tvPlayerPanel;
+        panel = MainNavigation::Instance()->Screen<TvPlayerPanel>();
         ASSERT_TRUE(panel);
         panel->Playback()->SetPlayer(&shared);
         panel->Playback()->SetStillsPlayer(&stills);

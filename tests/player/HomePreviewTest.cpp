@@ -19,10 +19,7 @@ protected:
         // One navigator and one playback for both screens, as in the main group.
         _home->SetChannelNavigator(_panel->Navigator());
         _home->SetPlayback(_panel->Playback());
-        MainNavigation::Screens screens;
-        screens.tvPlayerPanel = _panel.get();
-        screens.homePanel = _home.get();
-        _navigation->SetScreens(screens);
+        _navigation->SetLayers({{QStringLiteral("player"), _panel.get()}, {QStringLiteral("home"), _home.get()}});
     }
     void TearDown() override {
         _home.reset();

@@ -132,9 +132,7 @@ void PlayerFixture::SetUp() {
     _player = std::make_unique<RecordingPlayer>();
     _panel = std::make_unique<TvPlayerPanel>();
     _panel->SetMediaPlayer(_player.get());
-    MainNavigation::Screens screens;
-    screens.tvPlayerPanel = _panel.get();
-    _navigation->SetScreens(screens);
+    _navigation->SetLayers({{QStringLiteral("player"), _panel.get()}});
     Frames(1);
 }
 

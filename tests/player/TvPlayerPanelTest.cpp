@@ -247,9 +247,7 @@ TEST_F(TvPlayerPanelTest, OkThatOpensTheScreenDoesNotToggleTheFooter) {
     watchNow->navigation = _navigation.get();
     _panel = std::make_unique<TvPlayerPanel>();
     _panel->SetMediaPlayer(_player.get());
-    MainNavigation::Screens screens;
-    screens.tvPlayerPanel = _panel.get();
-    _navigation->SetScreens(screens);
+    _navigation->SetLayers({{QStringLiteral("player"), _panel.get()}});
     ShowPanel(IdOf(1));
     _navigation->OpenHomePanel();
     Frames(2);

@@ -68,9 +68,9 @@ struct MainGroup {
     }
     MainScene* Scene() const { return qobject_cast<MainScene*>(shell->CurrentScene()); }
     MainNavigation* Nav() const { return MainNavigation::Instance(); }
-    TvGuidePanel* Guide() const { return Nav()->GetScreens().tvGuidePanel; }
+    TvGuidePanel* Guide() const { return Nav()->Screen<TvGuidePanel>(); }
     // The number of the channel the player shows.
-    QString Playing() const { return Nav()->GetScreens().tvPlayerPanel->PositionText(); }
+    QString Playing() const { return Nav()->Screen<TvPlayerPanel>()->PositionText(); }
 
     test::InputFixture keys;
     std::unique_ptr<AppShell> shell;

@@ -63,7 +63,7 @@ protected:
     void Open(const char* name) { OpenGroup(name); }
     MainNavigation* Main() const { return MainNavigation::Instance(); }
     QString Arrangement() const { return Main() ? Main()->CurrentArrangement() : QString(); }
-    SettingListPanel* Menu() const { return Main()->GetScreens().settingListPanel; }
+    SettingListPanel* Menu() const { return Main()->Screen<SettingListPanel>(); }
 };
 
 TEST_F(Scene, HomeMenuParametersAndBackWithKeys) {
@@ -79,7 +79,7 @@ TEST_F(Scene, HomeMenuParametersAndBackWithKeys) {
     Key(Qt::Key_Left);
     EXPECT_EQ(Arrangement(), "Menu");
     EXPECT_TRUE(Visible("preview")) << "the menu slides over the home screen's preview";
-    EXPECT_FALSE(Main()->GetScreens().homePanel->IsInteractable());
+    EXPECT_FALSE(Main()->Screen<HomePanel>()->IsInteractable());
     EXPECT_TRUE(Focused("tvGuideEntry")) << "the first entry takes the focus";
 
     Key(Qt::Key_Right);
@@ -127,7 +127,7 @@ TEST_F(Scene, PlayerAndGuideWithKeys) {
 
     Key(Qt::Key_Menu);
     EXPECT_EQ(Arrangement(), "Guide");
-    EXPECT_FALSE(Main()->GetScreens().tvGuidePanel->IsGroupDialogVisible()) << "from the player: no group dialog";
+    EXPECT_FALSE(Main()->Screen<TvGuidePanel>()->IsGroupDialogVisible()) << "from the player: no group dialog";
     Key(Qt::Key_Return);
     EXPECT_EQ(Arrangement(), "Player");
 
@@ -143,11 +143,11 @@ TEST_F(Scene, PlayerAndGuideWithKeys) {
     Key(Qt::Key_Left);
     Key(Qt::Key_Return);
     EXPECT_EQ(Arrangement(), "Guide");
-    EXPECT_TRUE(Main()->GetScreens().tvGuidePanel->IsGroupDialogVisible());
+    EXPECT_TRUE(Main()->Screen<TvGuidePanel>()->IsGroupDialogVisible());
     EXPECT_TRUE(Focused("groupList"));
     Key(Qt::Key_Escape);
     EXPECT_EQ(Arrangement(), "Guide");
-    EXPECT_FALSE(Main()->GetScreens().tvGuidePanel->IsGroupDialogVisible());
+    EXPECT_FALSE(Main()->Screen<TvGuidePanel>()->IsGroupDialogVisible());
     Key(Qt::Key_Escape);
     EXPECT_EQ(Arrangement(), "Home");
 }
@@ -173,7 +173,7 @@ TEST_F(Scene, DebugSettingsAndGoToSettingsDialog) {
     EXPECT_FALSE(Menu()->IsInteractable());
     EXPECT_TRUE(Focused("keyLogSwitch"));
     Key(Qt::Key_Return);
-    EXPECT_TRUE(Main()->GetScreens().debugSettings->IsKeyLogEnabled());
+    EXPECT_TRUE(Main()->Screen<DebugSettings>()->IsKeyLogEnabled());
     Key(Qt::Key_Escape);
     EXPECT_TRUE(Menu()->IsInteractable());
     EXPECT_EQ(Arrangement(), "Menu") << "closing the diagnostics does not also close the menu";
@@ -283,6 +283,41 @@ TEST_F(Scene, DataManagerDialogsShowOverThePlayerAndOkSignsOut) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(shell->SceneName(), SceneNavigation::SCENE_NAME_AUTH);
     EXPECT_EQ(MainNavigation::Instance(), nullptr);
+}
+
+// The arrangement tables name the layers of their group by name: a misspelt
+// or forgotten name would make a step do nothing without a word.
+void ExpectTableMatchesLayers(const std::vector<Arrangement>& table, const std::vector<SceneLayer>& layers,
+                              const char* group) {
+    QStringList names;
+    for (const SceneLayer& layer : layers) {
+        EXPECT_TRUE(layer.component) << group << ": " << layer.name.toStdString();
+        EXPECT_FALSE(names.contains(layer.name)) << group << ": twice " << layer.name.toStdString();
+        names << layer.name;
+    }
+    QStringList rows;
+    for (const Arrangement& row : table) rows << QString::fromLatin1(row.name);
+    for (const Arrangement& row : table) {
+        for (const ArrangementStep& step : row.steps) {
+            if (step.step == LayerStep::Run) {
+                EXPECT_TRUE(rows.contains(QString::fromLatin1(step.arg)))
+                    << group << " " << row.name << ": " << step.arg;
+                EXPECT_FALSE(step.layer) << group << " " << row.name;
+            } else {
+                EXPECT_TRUE(step.layer && names.contains(QString::fromLatin1(step.layer)))
+                    << group << " " << row.name << ": " << (step.layer ? step.layer : "(none)");
+            }
+        }
+    }
+}
+
+TEST_F(Scene, EveryArrangementNamesLayersOfItsGroup) {
+    Open(SceneNavigation::SCENE_NAME_MAIN);
+    ASSERT_TRUE(Main());
+    ExpectTableMatchesLayers(MainNavigation::Arrangements(), Main()->Layers(), "main");
+    Open(SceneNavigation::SCENE_NAME_AUTH);
+    ASSERT_TRUE(AuthNavigation::Instance());
+    ExpectTableMatchesLayers(AuthNavigation::Arrangements(), AuthNavigation::Instance()->Layers(), "auth");
 }
 
 }  // namespace

@@ -283,7 +283,7 @@ struct HomeTest : KeysFixture {
         ChannelPrefs::SetChannelUpdate(stamp);
         ChannelPrefs::SetEpgUpdate(stamp);
     }
-    HomePanel* Home() const { return MainNavigation::Instance()->GetScreens().homePanel; }
+    HomePanel* Home() const { return MainNavigation::Instance()->Screen<HomePanel>(); }
     QString Arrangement() const { return MainNavigation::Instance()->CurrentArrangement(); }
 
     std::unique_ptr<MainScene> scene;
