@@ -128,5 +128,58 @@ LayerView {
             onClicked: if (view.logic) view.logic.OnWatchNowClick()
         }
     }
+    // What the preview shows: channel number and name, the programme on now.
+    Item {
+        objectName: "nowPlaying"
+        anchors.left: preview.left
+        anchors.right: preview.right
+        anchors.top: preview.bottom
+        anchors.topMargin: Theme.space3
+        height: nowName.implicitHeight
+        visible: nowName.text !== ""
+        Text {
+            id: nowNumber
+            objectName: "nowChannelNumber"
+            text: view.logic ? view.logic.nowChannelNumber : ""
+            color: Theme.textPrimary
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.body
+            font.weight: Font.DemiBold
+        }
+        Text {
+            id: nowName
+            objectName: "nowChannelName"
+            anchors.left: nowNumber.right
+            anchors.leftMargin: Theme.space2
+            width: Math.min(implicitWidth, parent.width * 0.4)
+            elide: Text.ElideRight
+            text: view.logic ? view.logic.nowChannelName : ""
+            color: Theme.textSecondary
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.body
+        }
+        Text {
+            id: nowTime
+            objectName: "nowProgrammeTime"
+            anchors.left: nowName.right
+            anchors.leftMargin: Theme.space4
+            visible: text !== ""
+            text: view.logic ? view.logic.nowProgrammeTime : ""
+            color: Theme.textSecondary
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.body
+        }
+        Text {
+            objectName: "nowProgrammeTitle"
+            anchors.left: nowTime.right
+            anchors.leftMargin: Theme.space2
+            anchors.right: parent.right
+            elide: Text.ElideRight
+            text: view.logic ? view.logic.nowProgrammeTitle : ""
+            color: Theme.textSecondary
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.body
+        }
+    }
     LoadingLayerView { logic: view.logic ? view.logic.loadingIconDialog : null }
 }

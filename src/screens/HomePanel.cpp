@@ -14,6 +14,8 @@
 #include "screens/UpdateAppDialog.h"
 #include "session/QuibApiManager.h"
 #include "session/UtilsSession.h"
+#include "storage/DateUtils.h"
+#include "storage/DbHelper.h"
 #include "ui/DataLoadingDialog.h"
 #include "ui/MainNavigator.h"
 #include "ui/ScreenInput.h"
@@ -162,6 +164,7 @@ void HomePanel::OnEnable() {
         CloseMedia();
         ReloadData();
     }
+    UpdateNowPlaying();
     if (IsInteractable()) AllowExitNextFrame();
 }
 
@@ -195,6 +198,7 @@ void HomePanel::SetInteractable(bool isInteractable) {
 void HomePanel::Update() {
     VideoPlayer* player = MediaPlayer();
     _screenAwake->SetHeld(player && player->IsPlaying());
+    if (_nowPlayingUntil > 0 && DateUtils::GetCurrentUnixTime() >= _nowPlayingUntil) UpdateNowPlaying();
 }
 
 void HomePanel::OnDisable() {
@@ -221,6 +225,7 @@ void HomePanel::ReloadData() {
 void HomePanel::OnDataLoadCallback() {
     if (!IsActiveInHierarchy()) return;
     LoadActiveChannelUrl();
+    UpdateNowPlaying();
     // After each load that completes while home shows: a newer version?
     if (QuibApiManager* manager = QuibApiManager::Instance()) manager->CheckAppVersion();
 }
@@ -231,6 +236,39 @@ void HomePanel::OnStoredDataFallback() {
     if (!IsActiveInHierarchy()) return;
     Navigator()->Refresh();
     if (const auto channel = Navigator()->ActiveChannel()) Playback()->Resume(*channel);
+    UpdateNowPlaying();
+}
+
+void HomePanel::UpdateNowPlaying() {
+    QString number, name, time, title;
+    _nowPlayingUntil = 0;
+    if (const auto channel = Navigator()->ActiveChannel()) {
+        number = QString::number(channel->Position);
+        name = channel->Name;
+        const qint64 now = DateUtils::GetCurrentUnixTime();
+        // Read again a minute on when nothing runs (a gap, or guide data to come).
+        _nowPlayingUntil = now + 60;
+        if (channel->IsHasEpg)
+            for (const EpgModel& epg :
+                 DbHelper::GetInstance().GetEpgsPeriodByChannelId(channel->ChannelId, now, now + 1))
+                if (epg.Begin < now && now < epg.End) {
+                    time = QStringLiteral("%1 \u2013 %2")
+                               .arg(DateUtils::GetLocalUnixHourMinute(epg.Begin),
+                                    DateUtils::GetLocalUnixHourMinute(epg.End));
+                    title = epg.Title;
+                    // A second on, the next programme has begun (both times are strict).
+                    _nowPlayingUntil = epg.End + 1;
+                    break;
+                }
+    }
+    if (number == _nowChannelNumber && name == _nowChannelName && time == _nowProgrammeTime &&
+        title == _nowProgrammeTitle)
+        return;
+    _nowChannelNumber = number;
+    _nowChannelName = name;
+    _nowProgrammeTime = time;
+    _nowProgrammeTitle = title;
+    Q_EMIT nowPlayingChanged();
 }
 
 // The preview asks for the active channel afresh.

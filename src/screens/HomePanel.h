@@ -35,6 +35,11 @@ class HomePanel : public UiLayer {
     Q_PROPERTY(QObject* pointer READ PointerObject CONSTANT)
     Q_PROPERTY(bool logoVisible READ IsLogoVisible NOTIFY logoVisibleChanged)
     Q_PROPERTY(QSizeF screenSize READ ScreenSize WRITE SetScreenSize NOTIFY logoVisibleChanged)
+    // What the preview shows: the active channel and its programme on now.
+    Q_PROPERTY(QString nowChannelNumber READ NowChannelNumber NOTIFY nowPlayingChanged)
+    Q_PROPERTY(QString nowChannelName READ NowChannelName NOTIFY nowPlayingChanged)
+    Q_PROPERTY(QString nowProgrammeTime READ NowProgrammeTime NOTIFY nowPlayingChanged)
+    Q_PROPERTY(QString nowProgrammeTitle READ NowProgrammeTitle NOTIFY nowPlayingChanged)
 
 public:
     static constexpr const char* WATCH_NOW_BUTTON = "watchNowButton";
@@ -65,6 +70,14 @@ public:
     static bool IsLogoVisibleFor(double width, double height);
 
     bool IsLoadingIconVisible() const;
+    // The active channel's number and name (empty without a line-up) and the
+    // programme running now ("HH:mm – HH:mm" and title; empty when the
+    // channel has no guide data or nothing runs). Kept current while the
+    // screen shows: a programme that ends gives way to the next.
+    QString NowChannelNumber() const { return _nowChannelNumber; }
+    QString NowChannelName() const { return _nowChannelName; }
+    QString NowProgrammeTime() const { return _nowProgrammeTime; }
+    QString NowProgrammeTitle() const { return _nowProgrammeTitle; }
     bool IsLogoVisible() const { return _logoVisible; }
     bool IsPanelStarted() const { return _isPanelStarted; }
     // The preview has shown its first frame since it was last opened.
@@ -87,6 +100,7 @@ Q_SIGNALS:
     void mediaPlayerChanged();
     void loadingIconVisibleChanged();
     void logoVisibleChanged();
+    void nowPlayingChanged();
 
 protected:
     void Start() override;
@@ -106,6 +120,7 @@ private:
     void CloseMedia();
     void ReloadData();
     void UpdateLogo();
+    void UpdateNowPlaying();
 
     QPointer<ShowMessageDialog> _showMessageDialog;
     QPointer<DataLoadingDialog> _dataLoadingDialog;
@@ -120,6 +135,9 @@ private:
     bool _isPanelStarted = false;
     bool _logoVisible = false;
     QSizeF _screenSize;
+    QString _nowChannelNumber, _nowChannelName, _nowProgrammeTime, _nowProgrammeTitle;
+    // Unix time at which the programme line is read again (0: not before a change).
+    qint64 _nowPlayingUntil = 0;
 };
 
 }  // namespace com::fendo::quib::tv

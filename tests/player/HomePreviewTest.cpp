@@ -1,5 +1,6 @@
 // The home screen's preview on the shared player when its stream fails.
 #include "PlayerFixture.h"
+#include "player/ChannelNavigator.h"
 #include "player/ChannelPlayback.h"
 #include "player/TvPlayerPanel.h"
 #include "screens/HomePanel.h"
@@ -7,6 +8,7 @@
 #include "shell/MainNavigation.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
+#include "storage/DbHelper.h"
 
 namespace com::fendo::quib::tv::test {
 namespace {
@@ -111,6 +113,62 @@ TEST_F(HomePreviewTest, FailedRefreshPlaysThePreviewFromTheStoredLineUp) {
         _navigation->OpenTvPlayerPanel();
         Frames(2);
     }
+}
+
+// The line under the preview names the active channel and its programme on
+// now, follows the clock from one programme to the next (no blank line at
+// the boundary) and the active channel when home shows again.
+TEST_F(HomePreviewTest, NowPlayingLineFollowsTheClockAndTheActiveChannel) {
+    const qint64 t0 = QDateTime(QDate(2026, 3, 14), QTime(20, 15), Qt::LocalTime).toSecsSinceEpoch();
+    SetNow(t0);
+    StoreLineUp();
+    const int guideKey = DbHelper::GetInstance().GetChannelById(IdOf(1))->ChannelId;
+    auto programme = [&](const char* title, qint64 begin, qint64 end) {
+        EpgModel e;
+        e.ChannelId = guideKey;
+        e.Title = QString::fromUtf8(title);
+        e.Begin = begin;
+        e.End = end;
+        return e;
+    };
+    StoreGuide({programme("News", t0 - 900, t0 + 2700), programme("Film", t0 + 2700, t0 + 9000)});
+    ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
+    ChannelPrefs::SetActiveChannelId(IdOf(1));
+    _navigation->OpenHomePanel();
+    Frames(2);
+    auto line = [&] {
+        return QStringList{_home->NowChannelNumber(), _home->NowChannelName(), _home->NowProgrammeTime(),
+                           _home->NowProgrammeTitle()};
+    };
+    EXPECT_EQ(line(), (QStringList{"1", "Channel 1", QStringLiteral("20:00 \u2013 21:00"), "News"}));
+
+    struct Step {
+        const char* what;
+        qint64 now;
+        QStringList line;
+    };
+    const Step steps[] = {
+        {"News ends as Film begins: the line keeps News",
+         t0 + 2700,
+         {"1", "Channel 1", QStringLiteral("20:00 \u2013 21:00"), "News"}},
+        {"a second on: Film", t0 + 2701, {"1", "Channel 1", QStringLiteral("21:00 \u2013 22:45"), "Film"}},
+        {"after the last programme: the channel only", t0 + 9001, {"1", "Channel 1", "", ""}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        SetNow(step.now);
+        Frames(1);
+        EXPECT_EQ(line(), step.line);
+    }
+
+    // Zapped to a channel without guide data in the player, then back home.
+    SetNow(t0);
+    _navigation->OpenTvPlayerPanel();
+    Frames(2);
+    _panel->Navigator()->SelectChannelById(IdOf(12));
+    _navigation->OpenHomePanel();
+    Frames(2);
+    EXPECT_EQ(line(), (QStringList{"12", "Channel 12", "", ""}));
 }
 
 }  // namespace
