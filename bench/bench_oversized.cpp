@@ -1,13 +1,16 @@
 // Oversized answers: an endless guide and an endless line-up from the
 // stand-in, over loopback HTTPS as the app runs, through the app's clients
-// with their caps (guide 512 MiB, line-up 8 MiB). Reports the peak resident
-// growth while the answer fails and the resident growth after it.
+// with their caps (guide 512 MiB, line-up 8 MiB), and endless error answers:
+// a line-up under 401 (the answer that signs in again) and a stream address
+// under 500 (cap 1 MiB). Reports the peak resident growth while each answer
+// fails and the resident growth after it.
 //
 //     BUILD_DIR=build/main JOBS=4 scripts/build --target bench_oversized && build/main/bench/bench_oversized
 //
 // Ends with:
 //     result: oversized guide_peak=<MB> guide_after=<MB> guide_cap=<MB> lineup_peak=<MB> lineup_after=<MB>
-//     lineup_cap=<MB> seconds=<s>
+//     lineup_cap=<MB> lineup401_peak=<MB> lineup401_after=<MB> url500_peak=<MB> url500_after=<MB> url_cap=<MB>
+//     seconds=<s>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,8 +54,8 @@ struct Figures {
     double peak = 0, after = 0;
 };
 template <class Send>
-Figures Measure(quib_standin::StandIn& standin, const char* endpoint, Send send) {
-    standin.InjectFault(endpoint, quib_standin::Fault::WithBody(quib_standin::Fault::Body::Endless));
+Figures Measure(quib_standin::StandIn& standin, const char* endpoint, Send send, int status = 0) {
+    standin.InjectFault(endpoint, quib_standin::Fault::EndlessWithStatus(status));
     Spin([] { return false; }, 200);
     const double before = StatusMb("VmRSS:");
     ResetPeak();
@@ -61,7 +64,8 @@ Figures Measure(quib_standin::StandIn& standin, const char* endpoint, Send send)
     QElapsedTimer t;
     t.start();
     Spin([&] { return done; }, 600000);
-    std::printf("%s: %lld ms, peak %.0f MB\n", endpoint, t.elapsed(), StatusMb("VmHWM:"));
+    std::printf("%s%s: %lld ms, peak %.0f MB\n", endpoint,
+                status ? qPrintable(QStringLiteral(" (%1)").arg(status)) : "", t.elapsed(), StatusMb("VmHWM:"));
     Figures f;
     f.peak = StatusMb("VmHWM:") - before;
     Spin([] { return false; }, 300);
@@ -108,10 +112,27 @@ int main(int argc, char** argv) {
         QuibAPI::GetChannelList([&done](const ChannelListResponse&) { done = true; },
                                 [&done](int, const QString&) { done = true; });
     });
+    const Figures lineUp401 = Measure(
+        standin, "channel_list",
+        [](bool& done) {
+            QuibAPI::GetChannelList([&done](const ChannelListResponse&) { done = true; },
+                                    [&done](int, const QString&) { done = true; });
+        },
+        401);
+    const Figures url500 = Measure(
+        standin, "channel_url",
+        [](bool& done) {
+            QuibAPI::GetChannelUrl(
+                1001, false, [&done](const ChannelUrlResponse&) { done = true; },
+                [&done](int, const QString&) { done = true; });
+        },
+        500);
     std::printf(
         "result: oversized guide_peak=%.0f guide_after=%.0f guide_cap=%.0f lineup_peak=%.0f lineup_after=%.0f "
-        "lineup_cap=%.0f seconds=%.1f\n",
+        "lineup_cap=%.0f lineup401_peak=%.0f lineup401_after=%.0f url500_peak=%.0f url500_after=%.0f url_cap=%.0f "
+        "seconds=%.1f\n",
         guide.peak, guide.after, RequestHandle::MAX_GUIDE_BYTES / 1048576.0, lineUp.peak, lineUp.after,
-        RequestHandle::MAX_LINEUP_BYTES / 1048576.0, clock.elapsed() / 1000.0);
+        RequestHandle::MAX_LINEUP_BYTES / 1048576.0, lineUp401.peak, lineUp401.after, url500.peak, url500.after,
+        RequestHandle::MAX_STREAM_ADDRESS_BYTES / 1048576.0, clock.elapsed() / 1000.0);
     return 0;
 }

@@ -6,17 +6,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QThread>
 #include <QThreadPool>
-#include <QTimer>
+#include <curl/curl.h>
 #include <deque>
 #include <malloc.h>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/BuildSettings.h"
 #include "engine/Log.h"
@@ -27,10 +28,8 @@ namespace {
 // Decoders may not allocate more than this for one picture (MB); the
 // per-request pixel cap is checked before decoding as well.
 constexpr int kImageAllocationLimitMb = 256;
-// Spare capacity kept after a body (see readyRead).
+// Spare capacity kept after a body (see BodyBytes).
 constexpr qsizetype kSpareBytes = 64;
-// What Qt may buffer of an answer before we read it.
-constexpr qint64 kReadAheadBytes = 4LL * 1024 * 1024;
 
 QPointer<HttpClient>& InstancePointer() {
     static QPointer<HttpClient> instance;
@@ -72,16 +71,9 @@ QList<QSslCertificate> ReadCertificates(const QString& path, QString* error) {
 // After a large body is freed: hand the pages back to the system (the
 // allocator otherwise keeps them for the process).
 void ReturnFreedMemory(qint64 freedBytes) {
-    if (freedBytes >= 16LL * 1024 * 1024) malloc_trim(0);
+    if (freedBytes >= 4LL * 1024 * 1024) malloc_trim(0);
 }
 
-// With an HTTP status, every error but a network-layer one (connection
-// closed or reset mid-body, time-out, ...) still comes with the whole answer
-// (4xx and 5xx statuses are reported as content, protocol or server errors).
-bool IsCompleteAnswer(QNetworkReply::NetworkError error) {
-    const int e = int(error);
-    return !(e >= 1 && e <= 99);
-}
 }  // namespace
 
 // ---- RequestHandle -----------------------------------------------------------
@@ -113,11 +105,14 @@ bool RequestHandle::Finish() {
 
 // ---- HttpClient ---------------------------------------------------------------
 //
-// Transfers run on a network thread of the client's own: the replies live
-// there, bodies are assembled there, and only finished answers (and
+// Transfers run on a network thread of the client's own (libcurl's multi
+// interface): bodies are assembled there, and only finished answers (and
 // progress, coalesced) cross to the main thread. So a long body never costs
 // the main thread a copy or a reallocation, and a slow main thread does not
-// make Qt buffer the answer without bound.
+// make the transfer buffer the answer without bound. Every byte of every
+// answer, whatever its status, goes through BodyBytes(), where the cap holds
+// (QtNetwork, used before, kept the bodies of 401 and 407 answers to itself
+// until they ended, beyond any cap: an endless one grew without limit).
 
 struct HttpClient::Pending {
     // Main thread.
@@ -129,42 +124,350 @@ struct HttpClient::Pending {
     int connectTimeoutMs = 0, timeoutMs = 0, stallTimeoutMs = 0;
     qint64 maxBodyBytes = 0, maxImagePixels = 0;
     int minimumRate = 0, minimumRateWindowMs = 0;
-    QList<QSslCertificate> cas;
+    std::shared_ptr<const QByteArray> caPem;  // HTTPS with extra CAs: the system's plus those, as PEM
     bool casChanged = false;
     // Network thread.
-    QPointer<QNetworkReply> reply;
+    std::weak_ptr<Pending> self;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
     HttpResponse response;
-    QString failure;                                    // set when we end the request ourselves (time-out, size cap)
+    QString failure;  // set when we end the request ourselves (time-out, size cap)
+    QElapsedTimer sinceStart;
+    bool headersDone = false;  // the final answer's status line and headers are in
+    qint64 headerBytes = 0;
+    qint64 contentLength = -1;
+    qint64 lastBodyMs = 0;                              // since start
     std::deque<std::pair<qint64, qint64>> rateSamples;  // (ms since headers, body bytes)
-    QElapsedTimer sinceHeaders;
+    qint64 headersAtMs = 0, nextRateSampleMs = 0;
     // Progress hand-over: the latest figures, at most one post under way.
     std::atomic<qint64> progressReceived{0}, progressTotal{-1};
     std::atomic<bool> progressPosted{false};
 };
 
+namespace {
+// Headers of one answer beyond this end the request (an endless header block).
+constexpr qint64 kMaxHeaderBytes = 1024 * 1024;
+// The network loop looks at time-outs at least this often while transfers run.
+constexpr int kTickMs = 20;
+
+QByteArray ToPem(const QList<QSslCertificate>& certificates) {
+    QByteArray pem;
+    for (const QSslCertificate& c : certificates) pem += c.toPem();
+    return pem;
+}
+}  // namespace
+
+class HttpClient::Network {
+public:
+    Network() {
+        _multi = curl_multi_init();
+        _thread = std::thread([this] { Run(); });
+    }
+    ~Network() {
+        {
+            std::lock_guard lock(_mutex);
+            _stop = true;
+        }
+        curl_multi_wakeup(_multi);
+        _thread.join();
+        for (auto& [easy, p] : _active) Release(*p);
+        _active.clear();
+        curl_multi_cleanup(_multi);
+    }
+    // Any thread.
+    void Add(std::shared_ptr<Pending> p) {
+        {
+            std::lock_guard lock(_mutex);
+            _toAdd.push_back(std::move(p));
+        }
+        curl_multi_wakeup(_multi);
+    }
+    void Cancel(std::weak_ptr<Pending> p) {
+        {
+            std::lock_guard lock(_mutex);
+            _toCancel.push_back(std::move(p));
+        }
+        curl_multi_wakeup(_multi);
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            std::vector<std::shared_ptr<Pending>> add;
+            std::vector<std::weak_ptr<Pending>> cancel;
+            {
+                std::lock_guard lock(_mutex);
+                if (_stop) return;
+                add.swap(_toAdd);
+                cancel.swap(_toCancel);
+            }
+            for (auto& p : add) Begin(p);
+            for (auto& weak : cancel)
+                if (auto p = weak.lock()) Drop(*p);
+            int running = 0;
+            curl_multi_perform(_multi, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(_multi, &left))
+                if (msg->msg == CURLMSG_DONE) Done(msg->easy_handle, msg->data.result);
+            CheckTimes();
+            curl_multi_poll(_multi, nullptr, 0, _active.empty() ? 1000 : kTickMs, nullptr);
+        }
+    }
+
+    void Begin(const std::shared_ptr<Pending>& p) {
+        if (p->handle->IsAborted()) return;
+        CURL* easy = curl_easy_init();
+        if (!easy) {
+            PostToMainThread([p] { Instance().Fail(p, QStringLiteral("Out of memory")); });
+            return;
+        }
+        p->easy = easy;
+        p->self = p;
+        const QByteArray url = p->request.url.toEncoded();
+        const bool https = p->request.url.scheme() == QLatin1String("https");
+        curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, p.get());
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, p->errorText);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        // Redirects are followed, never from HTTPS to plain HTTP.
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");  // no proxy from the environment
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0");
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (p->caPem) {
+            curl_blob blob{const_cast<char*>(p->caPem->constData()), size_t(p->caPem->size()), CURL_BLOB_NOCOPY};
+            curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+        }
+        if (p->casChanged) curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        // A body announced larger than the cap is refused before it comes.
+        if (p->maxBodyBytes > 0) curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(p->maxBodyBytes));
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Network::HeaderBytes);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, p.get());
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Network::BodyBytes);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, p.get());
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 64L * 1024);
+        for (const auto& h : p->request.headers)
+            p->headerList = curl_slist_append(p->headerList, (h.first + ": " + h.second).constData());
+        p->headerList = curl_slist_append(p->headerList, "Expect:");  // no 100-continue round trip
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, p->headerList);
+        const QByteArray& method = p->request.method;
+        if (method == "GET") {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        } else {
+            if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(p->request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, p->request.body.constData());
+        }
+        p->sinceStart.start();
+        _active.emplace(easy, p);
+        curl_multi_add_handle(_multi, easy);
+    }
+
+    // The transfer is gone from the multi handle; its memory is handed back.
+    void Release(Pending& p) {
+        if (p.easy) {
+            curl_multi_remove_handle(_multi, p.easy);
+            curl_easy_cleanup(p.easy);
+            p.easy = nullptr;
+        }
+        curl_slist_free_all(p.headerList);
+        p.headerList = nullptr;
+    }
+    void Drop(Pending& p) {
+        if (!p.easy) return;
+        CURL* easy = p.easy;
+        Release(p);
+        _active.erase(easy);
+        const qint64 freed = p.response.body.capacity();
+        p.response = HttpResponse();
+        ReturnFreedMemory(freed);
+    }
+    void FailTransfer(const std::shared_ptr<Pending>& p, const QString& why) {
+        Drop(*p);
+        PostToMainThread([p, why] { Instance().Fail(p, why); });
+    }
+
+    void Done(CURL* easy, CURLcode result) {
+        const auto it = _active.find(easy);
+        if (it == _active.end()) return;
+        std::shared_ptr<Pending> p = it->second;
+        if (!p->failure.isEmpty()) return FailTransfer(p, p->failure);
+        if (result != CURLE_OK || !p->headersDone) {
+            QString why = QString::fromUtf8(p->errorText);
+            if (why.isEmpty())
+                why = result == CURLE_OK ? QStringLiteral("No answer") : QString::fromUtf8(curl_easy_strerror(result));
+            if (result == CURLE_FILESIZE_EXCEEDED)
+                why = QStringLiteral("Body exceeds the limit of %1 bytes").arg(p->maxBodyBytes);
+            if (result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_ISSUER_ERROR)
+                // Never ignored: the request ends without a response.
+                Log::Warning(p->request.logTag, QStringLiteral("TLS verification failed for %1: %2")
+                                                    .arg(Log::MaskSecrets(p->request.url.toString()), why));
+            return FailTransfer(p, why);
+        }
+        auto response = std::make_shared<HttpResponse>(std::move(p->response));
+        p->response = HttpResponse();
+        Release(*p);
+        _active.erase(easy);
+        response->received = true;
+        // The last progress before the completion: all of it (also when
+        // the size was not announced).
+        p->progressReceived = response->body.size();
+        p->progressTotal = p->contentLength > 0 ? p->contentLength : response->body.size();
+        PostProgress(p);
+        PostToMainThread([p, response] { Instance().Complete(p, std::move(*response)); });
+    }
+
+    // Time-outs, the stall rule and the rate floor, for every running transfer.
+    void CheckTimes() {
+        std::vector<std::pair<std::shared_ptr<Pending>, QString>> ended;
+        for (auto& [easy, p] : _active) {
+            if (p->handle->IsAborted()) {
+                ended.emplace_back(p, QString());
+                continue;
+            }
+            const qint64 now = p->sinceStart.elapsed();
+            if (p->timeoutMs > 0 && now >= p->timeoutMs) {
+                ended.emplace_back(p, QStringLiteral("Request time-out"));
+            } else if (!p->headersDone) {
+                if (p->connectTimeoutMs > 0 && now >= p->connectTimeoutMs)
+                    ended.emplace_back(p, QStringLiteral("Connect time-out"));
+            } else if (p->stallTimeoutMs > 0 && now - p->lastBodyMs >= p->stallTimeoutMs) {
+                ended.emplace_back(p, QStringLiteral("Transfer stalled (time-out)"));
+            } else if (p->minimumRate > 0 && p->minimumRateWindowMs > 0 && now >= p->nextRateSampleMs) {
+                // A transfer slower than the minimum rate over the window fails.
+                p->nextRateSampleMs = now + qMax(10, p->minimumRateWindowMs / 30);
+                const qint64 at = now - p->headersAtMs;
+                const qint64 bytes = p->response.body.size();
+                p->rateSamples.emplace_back(at, bytes);
+                // The oldest sample at least a window ago is the reference.
+                while (p->rateSamples.size() > 1 && at - p->rateSamples[1].first >= p->minimumRateWindowMs)
+                    p->rateSamples.pop_front();
+                const auto [then, before] = p->rateSamples.front();
+                if (at - then >= p->minimumRateWindowMs &&
+                    (bytes - before) * 1000 < qint64(p->minimumRate) * (at - then))
+                    ended.emplace_back(p, QStringLiteral("Transfer too slow: %1 bytes in %2 ms (time-out)")
+                                              .arg(bytes - before)
+                                              .arg(at - then));
+            }
+        }
+        for (auto& [p, why] : ended) {
+            if (why.isEmpty())
+                Drop(*p);  // aborted: no callback
+            else
+                FailTransfer(p, why);
+        }
+    }
+
+    // One header line of an answer (also of interim and redirect answers).
+    static size_t HeaderBytes(char* data, size_t size, size_t count, void* user) {
+        auto* p = static_cast<Pending*>(user);
+        const size_t n = size * count;
+        p->headerBytes += qint64(n);
+        if (p->headerBytes > kMaxHeaderBytes) {
+            p->failure = QStringLiteral("Headers exceed the limit of %1 bytes").arg(kMaxHeaderBytes);
+            return 0;
+        }
+        const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+        HttpResponse& r = p->response;
+        if (line.startsWith("HTTP/")) {  // a new answer begins
+            const QList<QByteArray> parts = line.split(' ');
+            r.status = parts.size() > 1 ? parts[1].toInt() : 0;
+            const qsizetype reason = parts.size() > 2 ? line.indexOf(' ', line.indexOf(' ') + 1) : -1;
+            r.reasonPhrase = reason > 0 ? QString::fromLatin1(line.mid(reason + 1)) : QString();
+            r.headers.clear();
+            p->headersDone = false;
+            return n;
+        }
+        if (!line.isEmpty()) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0) r.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+            return n;
+        }
+        // The end of a header block: interim answers and redirects that are followed come before the final one.
+        if (r.status >= 100 && r.status < 200) return n;
+        if ((r.status == 301 || r.status == 302 || r.status == 303 || r.status == 307 || r.status == 308) &&
+            !r.Header("Location").isEmpty())
+            return n;
+        p->headersDone = true;
+        p->headersAtMs = p->lastBodyMs = p->sinceStart.elapsed();
+        p->nextRateSampleMs = p->headersAtMs;
+        p->rateSamples.clear();
+        p->rateSamples.emplace_back(0, 0);
+        bool ok = false;
+        const qint64 length = r.Header("Content-Length").toLongLong(&ok);
+        p->contentLength = ok ? length : -1;
+        if (ok && length > p->maxBodyBytes) {
+            p->failure = QStringLiteral("Body of %1 bytes exceeds the limit of %2").arg(length).arg(p->maxBodyBytes);
+            return 0;
+        }
+        if (ok && length > 0 && r.body.isEmpty())
+            r.body.reserve(qsizetype(length) + kSpareBytes);  // one allocation for the whole body
+        return n;
+    }
+
+    // Body bytes of the answer as they arrive, whatever its status.
+    static size_t BodyBytes(char* data, size_t size, size_t count, void* user) {
+        auto* p = static_cast<Pending*>(user);
+        const size_t n = size * count;
+        if (!p->failure.isEmpty()) return 0;
+        QByteArray& body = p->response.body;
+        if (body.size() + qint64(n) > p->maxBodyBytes) {
+            p->failure = QStringLiteral("Body exceeds the limit of %1 bytes").arg(p->maxBodyBytes);
+            return 0;  // ends the transfer
+        }
+        // Grow geometrically (never past the cap) and keep a little spare
+        // room at the end, so that JSON readers that need padding after the
+        // text can use the bytes in place.
+        const qsizetype needed = body.size() + qsizetype(n) + kSpareBytes;
+        if (body.capacity() < needed)
+            body.reserve(qMax(needed, qMin(body.capacity() * 2, qsizetype(p->maxBodyBytes) + kSpareBytes)));
+        body.append(data, qsizetype(n));
+        p->lastBodyMs = p->sinceStart.elapsed();
+        p->progressReceived = body.size();
+        p->progressTotal = p->contentLength > 0 ? p->contentLength : -1;
+        if (!p->progressPosted.exchange(true))  // else the post under way takes the latest figures
+            if (std::shared_ptr<Pending> q = p->self.lock()) PostProgress(q);
+        return n;
+    }
+
+    static void PostProgress(const std::shared_ptr<Pending>& p) {
+        PostToMainThread([p] {
+            p->progressPosted = false;
+            if (p->handle->IsDone()) return;
+            // A copy: the handler may abort the request, which drops the handler.
+            const RequestHandle::ProgressHandler progress = p->handle->_progress;
+            if (progress) progress(p->progressReceived.load(), p->progressTotal.load());
+        });
+    }
+
+    CURLM* _multi = nullptr;
+    std::thread _thread;
+    std::mutex _mutex;
+    bool _stop = false;
+    std::vector<std::shared_ptr<Pending>> _toAdd;
+    std::vector<std::weak_ptr<Pending>> _toCancel;
+    std::unordered_map<CURL*, std::shared_ptr<Pending>> _active;  // network thread
+};
+
 HttpClient::HttpClient() : QObject(QCoreApplication::instance()) {
     QImageReader::setAllocationLimit(kImageAllocationLimitMb);
-    // The TLS back end loads its plugin on first use: here, once, rather than on the network
-    // thread, where a first HTTPS request still starting when the application ends raced
-    // with the unloading of the plugins.
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    // Qt's TLS back end (certificate files, the system's CAs) loads its
+    // plugin on first use: here, once, rather than while the application ends.
     (void)QSslSocket::supportsSsl();
-    _thread = new QThread();
-    _thread->setObjectName(QStringLiteral("quib-network"));
-    _manager = new QNetworkAccessManager();
-    _manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    _manager->moveToThread(_thread);
-    _thread->start();
+    _network = new Network();
 }
 
 HttpClient::~HttpClient() {
-    // The replies are the manager's children: they go with it, on its thread.
-    QNetworkAccessManager* manager = _manager;
-    _manager = nullptr;
-    QMetaObject::invokeMethod(
-        manager, [manager] { delete manager; }, Qt::BlockingQueuedConnection);
-    _thread->quit();
-    _thread->wait();
-    delete _thread;
+    Network* network = _network;
+    _network = nullptr;
+    delete network;  // ends the transfers and joins the thread
 }
 
 HttpClient& HttpClient::Instance() {
@@ -222,23 +525,9 @@ RequestHandlePtr HttpClient::Send(Request request, Completion completion) {
             --Instance()._pending;
         }
         p->completion = nullptr;
-        // Deleting the reply ends its transfer and drops what Qt has already
-        // posted to it (abort() would not: a failure on its way, a refused
-        // connection say, then arrives after the cancellation and Qt reports
-        // a second error). The network thread does it, outside the reply's
-        // own signals.
-        if (QNetworkAccessManager* manager = Instance()._manager)
-            QMetaObject::invokeMethod(manager, [weak] {
-                auto q = weak.lock();
-                if (!q || !q->reply) return;
-                QNetworkReply* reply = q->reply;
-                q->reply = nullptr;
-                reply->disconnect();
-                delete reply;
-                const qint64 freed = q->response.body.capacity();
-                q->response = HttpResponse();
-                ReturnFreedMemory(freed);
-            });
+        // The network thread drops the transfer; a failure it may already
+        // have posted finds no completion.
+        if (Network* network = Instance()._network) network->Cancel(weak);
     };
     // Started from the event loop: the caller gets the handle first and may
     // still adjust or abort it.
@@ -317,191 +606,18 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
     p->minimumRate = handle->MinimumRate();
     p->minimumRateWindowMs = handle->MinimumRateWindow();
     if (url.scheme() == QLatin1String("https")) {
-        p->cas = TrustedExtraCas();
+        const QList<QSslCertificate> cas = TrustedExtraCas();
         // Cached connections keep the trust they were opened with.
-        p->casChanged = p->cas != _lastTrusted;
-        _lastTrusted = p->cas;
-    }
-    // The manager goes with it: at shutdown the client has let go of it before the start runs.
-    QNetworkAccessManager* manager = _manager;
-    QMetaObject::invokeMethod(manager, [p, manager] { Instance().StartOnNetworkThread(p, manager); });
-}
-
-void HttpClient::StartOnNetworkThread(const std::shared_ptr<Pending>& p, QNetworkAccessManager* manager) {
-    if (p->handle->IsAborted()) return;
-    const QUrl& url = p->request.url;
-    QNetworkRequest req(url);
-    for (const auto& h : p->request.headers) req.setRawHeader(h.first, h.second);
-    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    if (url.scheme() == QLatin1String("https")) {
-        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-        conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        if (p->casChanged) manager->clearConnectionCache();
-        if (!p->cas.isEmpty()) {
+        p->casChanged = cas != _lastTrusted;
+        if (p->casChanged) {
+            _lastTrusted = cas;
             static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
-            conf.setCaCertificates(system + p->cas);
+            _lastTrustedPem = cas.isEmpty() ? nullptr : std::make_shared<const QByteArray>(ToPem(system + cas));
         }
-        req.setSslConfiguration(conf);
+        p->caPem = _lastTrustedPem;
     }
-
-    QNetworkReply* reply = nullptr;
-    if (p->request.method == "GET")
-        reply = manager->get(req);
-    else if (p->request.method == "POST")
-        reply = manager->post(req, p->request.body);
-    else
-        reply = manager->sendCustomRequest(req, p->request.method, p->request.body);
-    p->reply = reply;
-    // Qt reads ahead at most this much while we are busy: back-pressure on
-    // the server instead of an unbounded buffer.
-    reply->setReadBufferSize(kReadAheadBytes);
-
-    std::weak_ptr<Pending> weak = p;
-    auto endOurselves = [weak](const QString& why) {
-        auto q = weak.lock();
-        if (!q || !q->reply || !q->failure.isEmpty()) return;
-        q->failure = why;
-        q->reply->abort();  // finished() follows
-    };
-
-    if (p->connectTimeoutMs > 0) {
-        auto* timer = new QTimer(reply);
-        timer->setSingleShot(true);
-        timer->setObjectName(QStringLiteral("connectTimer"));
-        connect(timer, &QTimer::timeout, reply, [endOurselves] { endOurselves(QStringLiteral("Connect time-out")); });
-        timer->start(p->connectTimeoutMs);
-    }
-    if (p->timeoutMs > 0) {
-        auto* timer = new QTimer(reply);
-        timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, reply, [endOurselves] { endOurselves(QStringLiteral("Request time-out")); });
-        timer->start(p->timeoutMs);
-    }
-
-    connect(reply, &QNetworkReply::sslErrors, reply, [weak](const QList<QSslError>& errors) {
-        auto q = weak.lock();
-        if (!q) return;
-        QStringList texts;
-        for (const QSslError& e : errors) texts << e.errorString();
-        // Never ignored: the handshake fails and the request ends without a response.
-        Log::Warning(q->request.logTag,
-                     QStringLiteral("TLS verification failed for %1: %2")
-                         .arg(Log::MaskSecrets(q->request.url.toString()), texts.join(QStringLiteral("; "))));
-    });
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [weak, reply, endOurselves] {
-        auto q = weak.lock();
-        if (!q) return;
-        if (auto* t = reply->findChild<QTimer*>(QStringLiteral("connectTimer"))) t->stop();
-        if (q->stallTimeoutMs > 0 && !reply->findChild<QTimer*>(QStringLiteral("stallTimer"))) {
-            auto* stall = new QTimer(reply);
-            stall->setSingleShot(true);
-            stall->setObjectName(QStringLiteral("stallTimer"));
-            QObject::connect(stall, &QTimer::timeout, reply,
-                             [endOurselves] { endOurselves(QStringLiteral("Transfer stalled (time-out)")); });
-            stall->start(q->stallTimeoutMs);
-        }
-        if (q->minimumRate > 0 && q->minimumRateWindowMs > 0 && !q->sinceHeaders.isValid()) {
-            // A transfer slower than the minimum rate over the window fails.
-            q->sinceHeaders.start();
-            q->rateSamples.emplace_back(0, 0);
-            auto* rate = new QTimer(reply);
-            rate->setInterval(qMax(10, q->minimumRateWindowMs / 30));
-            QObject::connect(rate, &QTimer::timeout, reply, [weak, endOurselves] {
-                auto r = weak.lock();
-                if (!r) return;
-                const qint64 now = r->sinceHeaders.elapsed();
-                const qint64 bytes = r->response.body.size();
-                r->rateSamples.emplace_back(now, bytes);
-                // The oldest sample at least a window ago is the reference.
-                while (r->rateSamples.size() > 1 && now - r->rateSamples[1].first >= r->minimumRateWindowMs)
-                    r->rateSamples.pop_front();
-                const auto& [then, before] = r->rateSamples.front();
-                if (now - then < r->minimumRateWindowMs) return;
-                if ((bytes - before) * 1000 < qint64(r->minimumRate) * (now - then))
-                    endOurselves(QStringLiteral("Transfer too slow: %1 bytes in %2 ms (time-out)")
-                                     .arg(bytes - before)
-                                     .arg(now - then));
-            });
-            rate->start();
-        }
-        bool ok = false;
-        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
-        if (ok && length > q->maxBodyBytes)
-            endOurselves(QStringLiteral("Body of %1 bytes exceeds the limit of %2").arg(length).arg(q->maxBodyBytes));
-        else if (ok && length > 0 && q->response.body.isEmpty())
-            q->response.body.reserve(qsizetype(length) + kSpareBytes);  // one allocation for the whole body
-    });
-    connect(reply, &QNetworkReply::readyRead, reply, [weak, reply, endOurselves] {
-        auto q = weak.lock();
-        if (!q || !q->failure.isEmpty()) return;
-        if (auto* stall = reply->findChild<QTimer*>(QStringLiteral("stallTimer"))) stall->start();
-        const qint64 available = reply->bytesAvailable();
-        if (q->response.body.size() + available > q->maxBodyBytes) {
-            endOurselves(QStringLiteral("Body exceeds the limit of %1 bytes").arg(q->maxBodyBytes));
-            return;
-        }
-        // Grow geometrically (never past the cap) and keep a little spare
-        // room at the end, so that JSON readers that need padding after the
-        // text can use the bytes in place. Reading straight into the body
-        // saves a copy of every chunk.
-        QByteArray& body = q->response.body;
-        const qsizetype needed = body.size() + available + kSpareBytes;
-        if (body.capacity() < needed)
-            body.reserve(qMax(needed, qMin(body.capacity() * 2, qsizetype(q->maxBodyBytes) + kSpareBytes)));
-        const qsizetype at = body.size();
-        body.resize(at + qsizetype(available));
-        const qint64 got = reply->read(body.data() + at, available);
-        body.resize(at + qsizetype(qMax<qint64>(got, 0)));
-    });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [weak](qint64 received, qint64 total) {
-        auto q = weak.lock();
-        if (!q) return;
-        q->progressReceived = received;
-        q->progressTotal = total > 0 ? total : -1;
-        if (q->progressPosted.exchange(true)) return;  // the post under way takes the latest figures
-        PostToMainThread([q] {
-            q->progressPosted = false;
-            if (q->handle->IsDone()) return;
-            // A copy: the handler may abort the request, which drops the handler.
-            const RequestHandle::ProgressHandler progress = q->handle->_progress;
-            if (progress) progress(q->progressReceived.load(), q->progressTotal.load());
-        });
-    });
-    // The connection keeps the request alive while it is on the wire; an
-    // abort disconnects it.
-    connect(reply, &QNetworkReply::finished, manager, [q = p, reply] {
-        reply->deleteLater();
-        if (q->reply != reply) return;
-        q->reply = nullptr;
-        auto fail = [&q](const QString& why) {
-            const qint64 freed = q->response.body.capacity();
-            q->response = HttpResponse();
-            ReturnFreedMemory(freed);
-            PostToMainThread([q, why] { Instance().Fail(q, why); });
-        };
-        if (!q->failure.isEmpty()) {
-            fail(q->failure);
-            return;
-        }
-        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!statusAttr.isValid() || !IsCompleteAnswer(reply->error())) {
-            fail(reply->errorString());
-            return;
-        }
-        const qint64 rest = reply->bytesAvailable();
-        if (q->response.body.size() + rest > q->maxBodyBytes) {
-            fail(QStringLiteral("Body exceeds the limit of %1 bytes").arg(q->maxBodyBytes));
-            return;
-        }
-        if (rest > 0) q->response.body.append(reply->read(rest));
-        auto response = std::make_shared<HttpResponse>(std::move(q->response));
-        q->response = HttpResponse();
-        response->received = true;
-        response->status = statusAttr.toInt();
-        response->reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        for (const auto& pair : reply->rawHeaderPairs()) response->headers.append(pair);
-        PostToMainThread([q, response] { Instance().Complete(q, std::move(*response)); });
-    });
+    // At shutdown the client has let go of its thread before the start runs.
+    if (_network) _network->Add(p);
 }
 
 void HttpClient::Fail(const std::shared_ptr<Pending>& p, const QString& error) {

@@ -12,13 +12,10 @@
 #include "platform/HttpResponse.h"
 #include "platform/RequestHandle.h"
 
-class QNetworkAccessManager;
-class QNetworkReply;
-class QThread;
-
 namespace com::fendo::quib::tv {
 
-// The app's HTTP client on QtNetwork. All calls on the main thread.
+// The app's HTTP client: libcurl transfers on a thread of the client's own. All
+// calls on the main thread.
 //
 // - Send operations return the handle at once and start the request from the
 //   event loop, so the handle can still be adjusted (time-outs, caps,
@@ -29,7 +26,9 @@ namespace com::fendo::quib::tv {
 //   plus the build's CA bundle (BuildSettings::CaBundle()) and any CA added
 //   with AddCaFile(). There is no way to turn verification off.
 // - A body larger than the handle's cap ends the request without a response,
-//   and so does a stalled or too slow transfer (see RequestHandle).
+//   whatever the answer's status (error answers too), and so does a stalled
+//   or too slow transfer (see RequestHandle). Every body byte passes through
+//   the client's own code, so nothing is buffered past the cap.
 // - Transfers and bodies are handled on a network thread of the client's
 //   own; only completions and progress reach the main thread.
 // - Picture bodies are decoded on a worker thread with size limits.
@@ -83,21 +82,21 @@ public:
 
 private:
     struct Pending;
+    class Network;
     HttpClient();
     ~HttpClient() override;
     void Start(const std::shared_ptr<Pending>& pending);
-    void StartOnNetworkThread(const std::shared_ptr<Pending>& pending, QNetworkAccessManager* manager);
     void Complete(const std::shared_ptr<Pending>& pending, HttpResponse response);
     void Fail(const std::shared_ptr<Pending>& pending, const QString& error);
     void Deliver(const std::shared_ptr<Pending>& pending, HttpResponse response);
     QList<QSslCertificate> TrustedExtraCas();
 
-    QThread* _thread = nullptr;
-    QNetworkAccessManager* _manager = nullptr;  // lives on _thread
+    Network* _network = nullptr;  // the transfers' thread; null once the client shuts down
     QList<QSslCertificate> _runtimeCas;
     QString _bundlePath;
     QList<QSslCertificate> _bundleCas;
     QList<QSslCertificate> _lastTrusted;
+    std::shared_ptr<const QByteArray> _lastTrustedPem;  // the system's CAs and _lastTrusted; null without extras
     int _pending = 0;
 };
 

@@ -10,6 +10,7 @@
 
 #include "TestEnv.h"
 #include "api/QuibAPI.h"
+#include "api/QuibOrbAPI.h"
 #include "engine/BuildSettings.h"
 #include "platform/HttpClient.h"
 #include "standin/StandIn.h"
@@ -141,6 +142,80 @@ TEST_F(AnswerLimitsTest, EndlessAnswersEndAtTheirCapWithBoundedMemory) {
     QuibAPI::GetChannelList(Success<ChannelListResponse>(lineUp), Error(lineUp));
     ASSERT_TRUE(WaitUntil([&] { return lineUp.Calls() > 0; }, 10000));
     EXPECT_EQ(lineUp.successes, 1);
+}
+
+// The caps hold for error answers too: an endless body under a 401 (the
+// answer that starts the sign-in again) or a 500 ends at the request kind's
+// cap like any other, for the middleware, the account service, the app info,
+// feeds and pictures.
+TEST_F(AnswerLimitsTest, EndlessErrorAnswersEndAtTheirCap) {
+    struct Row {
+        const char* endpoint;
+        int status;
+        qint64 cap;
+        std::function<RequestHandlePtr(Outcome&)> send;
+    };
+    auto orbError = [](Outcome& o) {
+        return [&o](int code, const QString&, const QVariantList&) {
+            ++o.errors;
+            o.code = code;
+        };
+    };
+    auto orbSuccess = [](Outcome& o) { return [&o](const QuibOrbResponse&, const QVariantList&) { ++o.successes; }; };
+    auto raw = [](std::string url, qint64 cap, bool picture) {
+        return [url, cap, picture](Outcome& o) {
+            auto done = [&o](const RequestHandlePtr&, HttpResponse& r) {
+                if (r.IsSuccess())
+                    ++o.successes;
+                else
+                    ++o.errors, o.code = r.received ? r.status : 408;
+            };
+            const QUrl address(QString::fromStdString(url));
+            RequestHandlePtr h = picture ? HttpClient::GetImage(address, done) : HttpClient::Get(address, {}, done);
+            h->SetMaxBodyBytes(cap);
+            return h;
+        };
+    };
+    const Row rows[] = {
+        {"channel_url", 401, RequestHandle::MAX_STREAM_ADDRESS_BYTES,
+         [](Outcome& o) { return QuibAPI::GetChannelUrl(1001, false, Success<ChannelUrlResponse>(o), Error(o)); }},
+        {"channel_url", 500, RequestHandle::MAX_STREAM_ADDRESS_BYTES,
+         [](Outcome& o) { return QuibAPI::GetChannelUrl(1001, false, Success<ChannelUrlResponse>(o), Error(o)); }},
+        {"channel_list", 401, RequestHandle::MAX_LINEUP_BYTES,
+         [](Outcome& o) { return QuibAPI::GetChannelList(Success<ChannelListResponse>(o), Error(o)); }},
+        {"appinfo", 401, RequestHandle::MAX_APP_INFO_BYTES,
+         [](Outcome& o) { return QuibAPI::GetApplicationInfo(Success<ApplicationResponse>(o), Error(o)); }},
+        {"check_if_exists", 401, RequestHandle::MAX_SERVICE_ANSWER_BYTES,
+         [&](Outcome& o) {
+             return QuibOrbAPI::CheckIfUserExists(QStringLiteral("demo"), QStringLiteral("demo1234"), orbSuccess(o),
+                                                  orbError(o));
+         }},
+        {"news_feed", 407, RequestHandle::DEFAULT_MAX_FEED_BYTES,
+         raw(_standin->NewsFeedUrl(), RequestHandle::DEFAULT_MAX_FEED_BYTES, false)},
+        {"logo", 401, RequestHandle::DEFAULT_MAX_IMAGE_BYTES,
+         raw(_standin->MediaServer() + "/logos/ch1001.png", RequestHandle::DEFAULT_MAX_IMAGE_BYTES, true)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.endpoint) + " " + std::to_string(row.status));
+        _standin->InjectFault(row.endpoint, Fault::EndlessWithStatus(row.status));
+        WaitUntil([] { return false; }, 50);
+        const double before = ResidentMb();
+        ResetPeak();
+        Outcome outcome;
+        RequestHandlePtr handle = row.send(outcome);
+        // Without a cap on the body this ends it early, so a failing run
+        // cannot take the machine's memory.
+        handle->SetConnectTimeout(3000);
+        ASSERT_TRUE(WaitUntil([&] { return outcome.Calls() > 0; }, 20000));
+        EXPECT_EQ(outcome.errors, 1);
+        EXPECT_EQ(outcome.code, 408);
+        EXPECT_TRUE(handle->ErrorString().contains(QStringLiteral("limit"))) << handle->ErrorString().toStdString();
+        const double capMb = double(row.cap) / (1024 * 1024);
+        EXPECT_LE(PeakMb() - before, capMb + 32) << "peak " << PeakMb() << " MB, before " << before << " MB";
+        WaitUntil([] { return false; }, 100);
+        EXPECT_LE(ResidentMb() - before, 16) << "resident " << ResidentMb() << " MB, before " << before << " MB";
+        _standin->ClearFaults();
+    }
 }
 
 // A body that stops coming, and one that trickles in, end the request

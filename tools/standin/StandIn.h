@@ -175,6 +175,15 @@ struct Fault {
         f.times = times;
         return f;
     }
+    // The endless body (see Body::Endless) under another status: an error
+    // answer (401, 500, ...) that never ends.
+    static Fault EndlessWithStatus(int httpStatus, int times = 1) {
+        Fault f;
+        f.httpStatus = httpStatus;
+        f.body = Body::Endless;
+        f.times = times;
+        return f;
+    }
     static Fault TokenExpired(int times = 1) {
         Fault f;
         f.expireToken = true;
