@@ -319,7 +319,7 @@ int main(int argc, char** argv) {
         "result: logo main_max=%.2f main_p99=%.2f main_cpu_max=%.2f shown_ms=%.1f base_main_max=%.2f "
         "base_main_p99=%.2f base_cpu_max=%.2f frame_p50=%.2f base_frame_p50=%.2f logos=%d\n",
         Percentile(largeMax, 1.0), Percentile(largeSlices, 0.99), Percentile(largeCpuMax, 1.0),
-        Percentile(largeShown, 0.5), Percentile(tinyMax, 1.0), Percentile(tinySlices, 0.99), Percentile(tinyCpuMax, 1.0),
-        Percentile(largeFrames, 0.5), Percentile(tinyFrames, 0.5), logos);
+        Percentile(largeShown, 0.5), Percentile(tinyMax, 1.0), Percentile(tinySlices, 0.99),
+        Percentile(tinyCpuMax, 1.0), Percentile(largeFrames, 0.5), Percentile(tinyFrames, 0.5), logos);
     return 0;
 }
