@@ -147,9 +147,14 @@ TEST_F(SettingsFlow, SignOutFreesTheSecondSlotOrStaysSignedInWhenRefused) {
         quib_standin::Fault fault;
         QString toast;
     };
+    // The answers come a moment later, so the test sees the menu waiting for them.
+    auto later = [](quib_standin::Fault f) {
+        f.delayMs = 300;
+        return f;
+    };
     const Case cases[] = {
-        {"refused", quib_standin::Fault::Envelope(0, "Slot is locked"), QStringLiteral("Slot is locked")},
-        {"service fails", quib_standin::Fault::Status(503), QStringLiteral("Service Unavailable")},
+        {"refused", later(quib_standin::Fault::Envelope(0, "Slot is locked")), QStringLiteral("Slot is locked")},
+        {"service fails", later(quib_standin::Fault::Status(503)), QStringLiteral("Service Unavailable")},
     };
     OpenMenuEntry(6);
     for (const Case& c : cases) {

@@ -216,7 +216,9 @@ TEST_F(ChannelListWindow, OpensOnThePlayingChannelAndMovesOverChannelRowsOnly) {
     ASSERT_TRUE(WaitUntil([&] { return static_cast<int>(Service().Requests("channel_url").size()) > stills_before; }));
 
     // The still of the highlighted channel: opened on the stills player, shown at its first frame.
-    ASSERT_TRUE(WaitUntil([&] { return !stills.opened.isEmpty(); }));
+    // (Stills of channels passed on the way may have opened before: wait for this one's.)
+    const QString still = QString::fromStdString(Service().StreamUrl(Id(1)));
+    ASSERT_TRUE(WaitUntil([&] { return !stills.opened.isEmpty() && stills.opened.last() == still; }));
     EXPECT_TRUE(list->IsLoadingIconVisible());
     stills.FirstFrame();
     Frames(1);
