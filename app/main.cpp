@@ -4,6 +4,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+#include <atomic>
 #include <clocale>
 #include <unistd.h>
 #ifdef QUIB_HAVE_WEBVIEW
@@ -15,6 +16,7 @@
 #include "engine/BuildSettings.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
+#include "engine/StartTrace.h"
 #include "platform/HttpClient.h"
 #include "platform/RenderPath.h"
 #include "session/AppInstaller.h"
@@ -46,6 +48,7 @@ QString OpenOption(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    StartTrace::Mark("main");
     QGuiApplication::setOrganizationName(QStringLiteral("fendo"));
     QGuiApplication::setApplicationName(QStringLiteral("quib-tv"));
     {
@@ -69,6 +72,7 @@ int main(int argc, char* argv[]) {
     QtWebView::initialize();
 #endif
     QGuiApplication app(argc, argv);
+    StartTrace::Mark("application");
     std::setlocale(LC_NUMERIC, "C");
     const QStringList args = app.arguments();
     // OpenGL on a graphics processor; the software scene graph and video
@@ -84,13 +88,34 @@ int main(int argc, char* argv[]) {
     HttpClient::LoadCaBundle();
     // Credentials are read once here, before any frame runs.
     AppPrefs::Load();
+    StartTrace::Mark("prefs");
     // Database failures the viewer must see (e.g. "EPG is not available") become toasts.
     DbHelper::SetMessageHandler([](const QString& message) { Utils::ShowMessage(message); });
     Localization::Instance().Init();
 
     ShellWindow shellWindow;
     if (!shellWindow.Load()) return 1;
-    if (args.contains(QLatin1String("--fullscreen"))) shellWindow.Window()->showFullScreen();
+    StartTrace::Mark("qml");
+    QQuickWindow* window = shellWindow.Window();
+    AppShell& shell = shellWindow.Shell();
+    // Start-up time stamps: the first frame drawn, and the first one drawn
+    // with the main group up (frames are swapped on the render thread).
+    static std::atomic<bool> mainUp{false};
+    if (window && StartTrace::IsEnabled()) {
+        QObject::connect(&shell, &AppShell::sceneChanged, &shell, [&shell] {
+            const QString name = shell.SceneName();
+            StartTrace::Mark(("scene-" + name.toLatin1()).constData());
+            mainUp = name == QLatin1String(SceneNavigation::SCENE_NAME_MAIN);
+        });
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [] {
+                StartTrace::MarkOnce("first-frame");
+                if (mainUp) StartTrace::MarkOnce("home");
+            },
+            Qt::DirectConnection);
+    }
+    if (args.contains(QLatin1String("--fullscreen"))) window->showFullScreen();
 
     const QString next = OpenOption(args);
     if (!next.isEmpty()) SplashScene::SetNextScene(next);

@@ -18,6 +18,7 @@
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
 #include "engine/Log.h"
+#include "engine/StartTrace.h"
 #include "platform/MpvCore.h"
 #include "platform/MpvFrameRelay.h"
 #include "platform/MpvGlContext.h"
@@ -197,6 +198,7 @@ MpvVideoPlayer::MpvVideoPlayer(const Options& options, QObject* parent)
     : VideoPlayer(parent), _options(options), _events(std::make_unique<EventState>()) {
     // libmpv parses numbers with the C library; a decimal comma breaks it.
     std::setlocale(LC_NUMERIC, "C");
+    if (_options.output == Output::Video) StartTrace::MarkOnce("player-create");
     _core = MpvCore::Create();
     if (!_core) {
         Log::Error(kTag, QStringLiteral("Cannot create the video player"));
@@ -246,6 +248,7 @@ MpvVideoPlayer::MpvVideoPlayer(const Options& options, QObject* parent)
     _watchdog.setInterval(250);
     connect(&_watchdog, &QTimer::timeout, this, &MpvVideoPlayer::CheckStall);
     _eventThread = std::thread([this] { RunEvents(); });
+    if (_options.output == Output::Video) StartTrace::MarkOnce("player-created");
 }
 
 MpvVideoPlayer::~MpvVideoPlayer() {
@@ -676,6 +679,7 @@ void MpvVideoPlayer::ReportFramePresented(quint64 generation) {
         return;
     }
     _presented = true;
+    if (_options.output == Output::Video) StartTrace::MarkOnce("picture");
     Q_EMIT firstFramePresented();
 }
 
@@ -685,6 +689,7 @@ void MpvVideoPlayer::OnFirstFrame(quint64 generation, QImage still) {
     if (!still.isNull()) _still = std::move(still);
     if (_firstFrame) return;  // a reload of media already shown
     _firstFrame = true;
+    if (_options.output == Output::Video) StartTrace::MarkOnce("decoded");
     if (_options.output == Output::Stills && _playing) {
         // The stills player holds at its first picture by itself.
         _heldSince.start();

@@ -6,6 +6,7 @@
 #include "api/QuibAPI.h"
 #include "cast/CastSession.h"
 #include "engine/Log.h"
+#include "engine/StartTrace.h"
 #include "platform/Utils.h"
 #include "platform/VideoPlayers.h"
 #include "session/QuibApiManager.h"
@@ -82,6 +83,12 @@ bool ChannelPlayback::IsLoading() const {
     return _state == State::Resolving || _state == State::Opening || _state == State::Reconnecting;
 }
 
+bool ChannelPlayback::IsOnChannel(int channelId) const {
+    if (channelId == 0 || _channel.Id != channelId) return false;
+    if (_state == State::Resolving) return _request && _request->IsPending();
+    return _state == State::Opening || _state == State::Playing;
+}
+
 bool ChannelPlayback::IsPictureHeld() const { return _state == State::Resolving || _state == State::Opening; }
 
 bool ChannelPlayback::ShouldPlay() const { return _shownBy && !CastSession::Instance()->IsConnected(); }
@@ -118,6 +125,7 @@ void ChannelPlayback::Tune(const ChannelModel& channel) {
     if (VideoPlayer* player = Player()) player->Blank();
     if (changed) Q_EMIT channelChanged();
     SetState(State::Resolving);
+    StartTrace::MarkOnce("preview-tune");
     Resolve();
 }
 
@@ -193,6 +201,7 @@ void ChannelPlayback::Resolve() {
 }
 
 void ChannelPlayback::OnUrl(const QString& url) {
+    StartTrace::MarkOnce("preview-url");
     _request.reset();
     CastSession::Instance()->HandleChannelChange(url, _channel);
     OpenUrl(url);
@@ -207,6 +216,7 @@ void ChannelPlayback::OpenUrl(const QString& url) {
     _url = url;
     _ownsMedia = true;
     if (_state != State::Reconnecting) SetState(State::Opening);
+    StartTrace::MarkOnce("preview-open");
     player->Open(url, ShouldPlay());
 }
 

@@ -114,6 +114,10 @@ public:
     QString ChannelNumber() const { return _channel.Id ? QString::number(_channel.Position) : QString(); }
     // The first frame came since the channel was tuned (and it was not closed).
     bool HasStarted() const { return _started; }
+    // `channelId` is tuned and on its way or shown: its address request is in
+    // flight, or its media is opening or playing. (A request that ended
+    // without an address, e.g. on a rejected token, does not count.)
+    bool IsOnChannel(int channelId) const;
     // The address being played (empty before the answer).
     QString Url() const { return _url; }
     int ReconnectAttempts() const { return _attempt; }

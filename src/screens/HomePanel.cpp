@@ -5,6 +5,7 @@
 
 #include "device/UtilsMessage.h"
 #include "engine/Log.h"
+#include "engine/StartTrace.h"
 #include "input/AppInputWrapper.h"
 #include "platform/ScreenSaverInhibitor.h"
 #include "platform/VideoPlayer.h"
@@ -147,11 +148,13 @@ void HomePanel::Start() {
     connect(manager, &QuibApiManager::OnDataLoadCallback, this, &HomePanel::OnDataLoadCallback, Qt::UniqueConnection);
     connect(manager, &QuibApiManager::OnStoredDataFallback, this, &HomePanel::OnStoredDataFallback,
             Qt::UniqueConnection);
+    connect(manager, &QuibApiManager::OnChannelsLoaded, this, &HomePanel::OnChannelsLoaded, Qt::UniqueConnection);
     manager->AbortRequests();
     manager->LoadChannelList();
 }
 
 void HomePanel::OnEnable() {
+    StartTrace::MarkOnce("home-enable");
     StopRoutine(kCloseWithDelay);
     if (IsInteractable()) RequestFocusAtEndOfFrame(QString::fromLatin1(WATCH_NOW_BUTTON));
     Playback()->Show(this);
@@ -224,7 +227,7 @@ void HomePanel::ReloadData() {
 
 void HomePanel::OnDataLoadCallback() {
     if (!IsActiveInHierarchy()) return;
-    LoadActiveChannelUrl();
+    PlayActiveChannel();
     UpdateNowPlaying();
     // After each load that completes while home shows: a newer version?
     if (QuibApiManager* manager = QuibApiManager::Instance()) manager->CheckAppVersion();
@@ -271,10 +274,25 @@ void HomePanel::UpdateNowPlaying() {
     Q_EMIT nowPlayingChanged();
 }
 
-// The preview asks for the active channel afresh.
-void HomePanel::LoadActiveChannelUrl() {
+// The preview need not wait for the guide: it starts as soon as the line-up
+// is stored and the active channel known, while the guide loads behind the
+// (modal, dimmed) loading dialog.
+void HomePanel::OnChannelsLoaded() {
+    if (!IsActiveInHierarchy()) return;
+    PlayActiveChannel();
+    UpdateNowPlaying();
+}
+
+// The preview of the active channel: one already on its way to it or
+// playing it (started when the line-up came, or on showing the screen) goes
+// on, so the guide's arrival does not cut it for a second stream-address
+// request; otherwise (another channel, nothing open, a failure, a request
+// that a rejected token ended) the address is asked afresh.
+void HomePanel::PlayActiveChannel() {
     Navigator()->Refresh();
-    if (const auto channel = Navigator()->ActiveChannel()) Playback()->Tune(*channel);
+    const auto channel = Navigator()->ActiveChannel();
+    if (!channel) return;
+    if (!Playback()->IsOnChannel(channel->Id)) Playback()->Tune(*channel);
 }
 
 void HomePanel::CloseMedia() { Playback()->Close(); }

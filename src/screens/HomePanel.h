@@ -60,6 +60,8 @@ public:
     Q_INVOKABLE void CloseWithDelay(double delay);
     // The data manager finished loading line-up and guide.
     void OnDataLoadCallback();
+    // The line-up is stored (the guide may still be loading): the preview starts.
+    void OnChannelsLoaded();
     void OnStoredDataFallback();
     // The data manager's loading and message dialogs, owned by the group.
     void SetDataManagerDialogs(DataLoadingDialog* dataLoadingDialog, ShowMessageDialog* showMessageDialog);
@@ -116,7 +118,7 @@ private:
     QObject* MediaPlayerObject() const;
     QObject* DataManagerObject() const;
     void OpenMenu();
-    void LoadActiveChannelUrl();
+    void PlayActiveChannel();
     void CloseMedia();
     void ReloadData();
     void UpdateLogo();

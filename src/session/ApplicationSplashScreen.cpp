@@ -6,6 +6,7 @@
 #include "device/UtilsMessage.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
+#include "engine/StartTrace.h"
 #include "session/AuthUtils.h"
 #include "session/OrbApiManager.h"
 #include "session/SceneNavigation.h"
@@ -29,6 +30,7 @@ void ApplicationSplashScreen::SetMinimalDuration(double seconds) {
 }
 
 void ApplicationSplashScreen::Start() {
+    StartTrace::Mark("splash");
     _startTime = Loop().Time();
     _orbApiManager = std::make_unique<OrbApiManager>(this);
     if (!AuthUtils::IsTokenExist()) {
@@ -47,6 +49,7 @@ double ApplicationSplashScreen::RemainingDisplayTime() const {
 }
 
 void ApplicationSplashScreen::OnSuccessLogin() {
+    StartTrace::Mark("signed-in");
     SetStatusText(QString());
     ScheduleMainScene();
 }

@@ -7,6 +7,7 @@
 #include "api/QuibOrbResponse.h"
 #include "engine/BuildSettings.h"
 #include "engine/Log.h"
+#include "engine/StartTrace.h"
 #include "platform/Utils.h"
 #include "session/AuthUtils.h"
 #include "session/OrbApiListener.h"
@@ -65,6 +66,7 @@ void OrbApiManager::AuthorizeUser(const QString& username, const QString& passwo
 void OrbApiManager::CheckUser(const QString& username, const QString& password) {
     _checkUserRequest = QuibOrbAPI::CheckIfUserExists(
         username, password, Guarded([this, username, password](const QuibOrbResponse& response, const QVariantList&) {
+            StartTrace::MarkOnce("chain-user");
             if (!IsOk(response)) {
                 _orbApiListener->OnUserNotExists();
                 return;
@@ -85,6 +87,7 @@ void OrbApiManager::ReadSlotOne() {
     _getMacOneRequest = QuibOrbAPI::GetMacmobileOne(
         AppPrefs::GetUsername(), AppPrefs::GetPassword(),
         Guarded([this](const QuibOrbResponse& response, const QVariantList&) {
+            StartTrace::MarkOnce("chain-slot-one");
             if (!IsOk(response)) {
                 _orbApiListener->OnRequestError(response.Error);
                 return;
@@ -152,6 +155,7 @@ void OrbApiManager::WriteSlotTwo() {
 void OrbApiManager::Login(bool isSlotTwo) {
     _loginRequest =
         QuibAPI::PostLogin(AuthUtils::GetLoginRequestBody(), Guarded([this, isSlotTwo](const LoginResponse& response) {
+                               StartTrace::MarkOnce("chain-login");
                                AppPrefs::SetMacmobileTwoAuthorized(isSlotTwo);
                                SaveUserInfo(response.Data);
                                Log::Info(kTag, QStringLiteral("Signed in"));

@@ -10,6 +10,7 @@
 #include "api/TvGroupDTO.h"
 #include "device/UtilsMessage.h"
 #include "engine/Log.h"
+#include "engine/StartTrace.h"
 #include "platform/Utils.h"
 #include "session/OrbApiManager.h"
 #include "session/SceneNavigation.h"
@@ -113,7 +114,10 @@ void QuibApiManager::SetErrorTexts(const QString& text) {
     Q_EMIT errorTextChanged();
 }
 
-void QuibApiManager::RaiseDataLoaded() { Q_EMIT OnDataLoadCallback(); }
+void QuibApiManager::RaiseDataLoaded() {
+    StartTrace::MarkOnce("data-loaded");
+    Q_EMIT OnDataLoadCallback();
+}
 
 void QuibApiManager::RaiseStoredDataFallback() {
     if (DbHelper::GetInstance().GetChannelsCount() <= 0) return;
@@ -196,6 +200,7 @@ bool QuibApiManager::CancelLoadKeepingStoredData() {
 void QuibApiManager::LoadChannelList() {
     if (Utils::IsChannelsLoaded()) {
         DbHelper::GetInstance().HandleFavoriteGroup();
+        Q_EMIT OnChannelsLoaded();
         LoadAllChannelEpg();
         return;
     }
@@ -241,6 +246,8 @@ void QuibApiManager::HandleLoadChannelsResponse(const QVector<TvGroupDTO>& group
         firstChannelId = filtered.front().GroupChannelDataDto.ChannelList.front().Id;
     ChannelPrefs::SetActiveChannelId(GetActiveChannel(firstChannelId));
     ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
+    StartTrace::MarkOnce("lineup-stored");
+    Q_EMIT OnChannelsLoaded();
     LoadAllChannelEpg();
 }
 
@@ -319,6 +326,7 @@ void QuibApiManager::HandleEpgStored(bool ok, qint64 count) {
         return;
     }
     Log::Info(kTag, QStringLiteral("Guide stored: %1 programmes").arg(count));
+    StartTrace::MarkOnce("guide-stored");
     ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
     HideLoadingDialog();
     RaiseDataLoaded();

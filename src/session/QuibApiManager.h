@@ -139,6 +139,11 @@ public:
 Q_SIGNALS:
     // Line-up and guide are ready (stored and fresh). Screens connect to it at set-up.
     void OnDataLoadCallback();
+    // The line-up is stored and fresh and the active channel is settled; the
+    // guide may still be on its way (its dialog up). Raised by every load
+    // before the guide half, so a preview can start without waiting for a
+    // guide that takes seconds; OnDataLoadCallback follows when it is stored.
+    void OnChannelsLoaded();
     // A refresh ended without OnDataLoadCallback (no answer, an error, a failed
     // store; not while signing in again) and a line-up is stored: the screens
     // go on with the stored line-up. The stamps stay as they were.
