@@ -151,6 +151,10 @@
         <translation>Kontoinformationen</translation>
     </message>
     <message>
+        <source>ALL</source>
+        <translation>ALLE</translation>
+    </message>
+    <message>
         <source>All channels</source>
         <translation>Alle Sender</translation>
     </message>

@@ -151,6 +151,10 @@
         <translation>Account information</translation>
     </message>
     <message>
+        <source>ALL</source>
+        <translation>ALL</translation>
+    </message>
+    <message>
         <source>All channels</source>
         <translation>All channels</translation>
     </message>

@@ -151,6 +151,10 @@
         <translation>Informations du compte</translation>
     </message>
     <message>
+        <source>ALL</source>
+        <translation>TOUTES</translation>
+    </message>
+    <message>
         <source>All channels</source>
         <translation>Toutes les chaînes</translation>
     </message>

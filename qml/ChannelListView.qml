@@ -17,8 +17,10 @@ LayerView {
     // The video stays visible on the right, dimmed behind the text (a plain
     // fill: a gradient over the whole screen costs a software renderer more
     // than a frame whenever the text beside the list changes).
+    // It starts under the panel's edge: at a scale that puts the edge
+    // between two pixels, no sliver of undimmed video shows there.
     Rectangle {
-        x: panel.x + panel.width
+        x: panel.x + panel.width - Theme.space1
         width: parent.width - x
         height: parent.height
         color: Qt.rgba(0, 0, 0, 0.72)
@@ -34,6 +36,8 @@ LayerView {
         color: Theme.surface
         Behavior on x { NumberAnimation { duration: Theme.slideMs; easing.type: Easing.OutCubic } }
         Rectangle { anchors.right: parent.right; width: Theme.hairlineWidth; height: parent.height; color: Theme.hairline }
+        // Reaches under the group list's edge for the same reason.
+        Rectangle { x: -width; width: Theme.space1; height: parent.height; color: panel.color; visible: view.groupsShown }
 
         ListView {
             id: list

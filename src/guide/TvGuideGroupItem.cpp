@@ -9,6 +9,7 @@
 #include "storage/AppConstants.h"
 #include "storage/ImageLoader.h"
 #include "storage/PictureElement.h"
+#include "ui/StringConstants.h"
 
 namespace com::fendo::quib::tv {
 
@@ -42,7 +43,7 @@ TvGuideGroupItem::TvGuideGroupItem(TvGuideGroupDialog* dialog, std::optional<Gro
     : QObject(dialog),
       _groupModel(std::move(group)),
       _dialog(dialog),
-      _nameText(_groupModel ? _groupModel->Name : name),
+      _nameText(_groupModel ? StringConstants::GroupName(_groupModel->Id, _groupModel->Name) : name),
       _logoImage(new PictureElement(this)) {}
 
 TvGuideGroupItem::~TvGuideGroupItem() { Utils::AbortRequest(_loadLogoRequest); }

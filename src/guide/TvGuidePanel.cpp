@@ -340,7 +340,7 @@ void TvGuidePanel::UpdateChannels() {
 }
 
 void TvGuidePanel::LoadChannelsByChannelId() {
-    _groupName = QStringLiteral("ALL");
+    _groupName = QCoreApplication::translate("Ui", "ALL");
     _channelModelList = DbHelper::GetInstance().GetAllChannels();
     Q_EMIT detailsChanged();
     UpdateList();

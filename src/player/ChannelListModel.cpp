@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "player/ChannelItem.h"
+#include "ui/StringConstants.h"
 
 namespace com::fendo::quib::tv {
 
@@ -20,9 +21,9 @@ QVariant ChannelListModel::data(const QModelIndex& index, int role) const {
             return row.IsHeader() ? QString() : QString::number(row.channel.Position);
         case Qt::DisplayRole:
         case NameRole:
-            return row.IsHeader() ? row.header->Name : row.channel.Name;
+            return row.IsHeader() ? StringConstants::GroupName(row.header->Id, row.header->Name) : row.channel.Name;
         case GroupNameRole:
-            return row.IsHeader() ? row.header->Name : QString();
+            return row.IsHeader() ? StringConstants::GroupName(row.header->Id, row.header->Name) : QString();
         case InitialsRole:
             return row.IsHeader() ? QString() : ChannelItem::InitialsOf(row.channel.Name);
         case ItemRole:
@@ -38,7 +39,8 @@ QVariant ChannelListModel::data(const QModelIndex& index, int role) const {
         case PreviousGroupIdRole: {
             const int previous = row.IsHeader() ? HeaderAtOrBefore(index.row() - 1) : -1;
             if (previous < 0) return role == PreviousGroupNameRole ? QVariant(QString()) : QVariant(false);
-            if (role == PreviousGroupNameRole) return At(previous).header->Name;
+            if (role == PreviousGroupNameRole)
+                return StringConstants::GroupName(At(previous).header->Id, At(previous).header->Name);
             if (role == PreviousGroupIdRole) return At(previous).header->Id;
             return previous == index.row() - 1;
         }
@@ -73,7 +75,7 @@ int ChannelListModel::HeaderAtOrBefore(int index) const {
 
 QString ChannelListModel::LastGroupName() const {
     const int last = HeaderAtOrBefore(Count() - 1);
-    return last < 0 ? QString() : At(last).header->Name;
+    return last < 0 ? QString() : StringConstants::GroupName(At(last).header->Id, At(last).header->Name);
 }
 
 bool ChannelListModel::IsLastGroupEmpty() const {

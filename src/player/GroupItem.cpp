@@ -6,6 +6,7 @@
 #include "storage/AppConstants.h"
 #include "storage/ImageLoader.h"
 #include "storage/PictureElement.h"
+#include "ui/StringConstants.h"
 
 namespace com::fendo::quib::tv {
 
@@ -27,6 +28,8 @@ GroupItem::GroupItem(int position, const GroupModel& group, QObject* parent)
 GroupItem::~GroupItem() { Utils::AbortRequest(_loadLogoRequest); }
 
 bool GroupItem::IsFavorites() const { return _groupModel.Id == AppConstants::FAVORITES_GROUP_ID; }
+
+QString GroupItem::Name() const { return StringConstants::GroupName(_groupModel.Id, _groupModel.Name); }
 
 QString GroupItem::Initials() const { return ChannelItem::InitialsOf(_groupModel.Name); }
 

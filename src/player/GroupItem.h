@@ -54,7 +54,8 @@ public:
     Q_INVOKABLE void OnClick();
     void SetClickHandler(std::function<void(int position)> onClick) { _onClick = std::move(onClick); }
 
-    QString Name() const { return _groupModel.Name; }
+    // The favourites group by its name in the current language.
+    QString Name() const;
     QString Initials() const;
     bool IsFavorites() const;
     QUrl LogoSource() const;

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "storage/AppConstants.h"
+
 namespace com::fendo::quib::tv {
 
 namespace {
@@ -61,6 +63,10 @@ QString StringConstants::CAST_TITLE_ACTIVE_SESSION() { return Get(kTerms[19]); }
 QString StringConstants::CAST_TITLE_INACTIVE_SESSION() { return Get(kTerms[20]); }
 QString StringConstants::SERVER_CONNECTION_ERROR() { return Get(kTerms[21]); }
 QString StringConstants::FAVORITES_GROUP_NAME() { return Get(kTerms[22]); }
+
+QString StringConstants::GroupName(int groupId, const QString& storedName) {
+    return groupId == AppConstants::FAVORITES_GROUP_ID ? FAVORITES_GROUP_NAME() : storedName;
+}
 QString StringConstants::TITLE_REGISTER() { return Get(kTerms[23]); }
 QString StringConstants::KEY_LOG_ENABLE() { return Get(kTerms[24]); }
 QString StringConstants::KEY_LOG_DISABLE() { return Get(kTerms[25]); }

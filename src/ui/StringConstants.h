@@ -38,9 +38,12 @@ public:
     // Further texts that the app shows.
     static QString SERVER_CONNECTION_ERROR();  // no connection to a service
     static QString FAVORITES_GROUP_NAME();     // the favourites group
-    static QString TITLE_REGISTER();           // title of the registration page
-    static QString KEY_LOG_ENABLE();           // key-log switch, when on
-    static QString KEY_LOG_DISABLE();          // key-log switch, when off
+    // The name a group shows: the favourites group's in the current language
+    // (the database keeps "Favorites"), the service's own for the others.
+    static QString GroupName(int groupId, const QString& storedName);
+    static QString TITLE_REGISTER();   // title of the registration page
+    static QString KEY_LOG_ENABLE();   // key-log switch, when on
+    static QString KEY_LOG_DISABLE();  // key-log switch, when off
 
     // The text of `term` in the current language (the term when untranslated).
     static QString Get(const char* term);

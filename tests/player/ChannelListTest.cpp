@@ -36,6 +36,7 @@
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
 #include "storage/FavoriteChannelId.h"
+#include "ui/Localization.h"
 #include "ui/SystemCanvas.h"
 #include "ui/UniToastMessage.h"
 
@@ -392,6 +393,24 @@ TEST_F(ChannelListWindow, GroupMovesDriveTheChannelHighlightAndEmptyGroupsLeaveI
     EXPECT_TRUE(list->IsGroupListOpen());
     EXPECT_TRUE(groups->IsActiveSelf());
     EXPECT_TRUE(groups->IsShowGroups());
+}
+
+// The database names the favourites group "Favorites" in every language;
+// the lists show it in the viewer's, the service's group names as they are.
+TEST_F(ChannelListWindow, FavouritesGroupReadsInTheViewersLanguage) {
+    Localization::Instance().SetCurrentLanguage("de");
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    ASSERT_TRUE(list->IsGroupListOpen());
+    EXPECT_EQ(groups->ItemAt(0)->Name(), "Favoriten");
+    EXPECT_EQ(groups->ItemAt(1)->Name(), "News");
+    EXPECT_EQ(Rows().data(Rows().index(0), ChannelListModel::GroupNameRole).toString(), "Favoriten");
+    time.Run(0.3);
+    bool shown = false;
+    for (const auto& [item, rect] : VisibleTexts()) shown = shown || item->property("text").toString() == "Favoriten";
+    EXPECT_TRUE(shown) << "the group list shows the translated name";
+    Localization::Instance().SetCurrentLanguage("en");
+    EXPECT_EQ(groups->ItemAt(0)->Name(), "Favorites");
 }
 
 TEST_F(ChannelListWindow, TouchHideButtonAndOutsideTapWaitOutTheFirstSecond) {
