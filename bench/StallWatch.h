@@ -151,7 +151,7 @@ private:
             if (open != std::string::npos && module.size() >= exeName.size() &&
                 module.compare(module.size() - exeName.size(), exeName.size(), exeName) == 0) {
                 const std::string offset = line.substr(open + 2, line.find(')', open) - open - 2);
-                const std::string cmd = std::string("addr2line -f -C -i -p -e ") + exe + " " + offset + " 2>/dev/null";
+                const std::string cmd = std::string("addr2line -f -C -p -e ") + exe + " " + offset + " 2>/dev/null";
                 if (FILE* p = popen(cmd.c_str(), "r")) {
                     char buf[2048];
                     std::string text;
@@ -160,6 +160,11 @@ private:
                     while (!text.empty() && text.back() == '\n') text.pop_back();
                     for (char& c : text)
                         if (c == '\n') c = ';';
+                    // "function(arguments) at file:line": the arguments are long and known.
+                    const size_t at = text.rfind(" at ");
+                    const size_t paren = text.find('(');
+                    if (at != std::string::npos && paren != std::string::npos && paren < at)
+                        text = text.substr(0, paren) + text.substr(at);
                     if (!text.empty()) line = text;
                 }
             } else {

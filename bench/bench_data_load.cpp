@@ -28,8 +28,8 @@
 // loads', stall_max the median of their longest gaps; stall_max_second is
 // the median of each run's longest gap over its following loads).
 // Environment: BENCH_TRACE=1 prints the loading dialog's steps and where the
-// longest gap fell; BENCH_STACKS=1 samples the main thread's stack whenever
-// it is late by more than 4 ms and prints each stack at the end (diagnostic:
+// longest gap fell; BENCH_STACKS=1 (or =N) samples the main thread's stack
+// whenever it is late by more than 4 (N) ms and prints each stack at the end (diagnostic:
 // the sampling cuts sleeps short, so figures taken with it do not count);
 // BENCH_PAUSE_MS=N waits N ms before each following load;
 // BENCH_CHECKPOINT=1 checkpoints the database's journal from a connection of
@@ -196,7 +196,10 @@ int main(int argc, char** argv) {
     }
     const int pauseMs = qEnvironmentVariableIntValue("BENCH_PAUSE_MS");
     std::unique_ptr<bench::StallWatch> watch;
-    if (qEnvironmentVariableIsSet("BENCH_STACKS")) watch = std::make_unique<bench::StallWatch>(4.0);
+    if (qEnvironmentVariableIsSet("BENCH_STACKS")) {
+        const double ms = qEnvironmentVariable("BENCH_STACKS").toDouble();
+        watch = std::make_unique<bench::StallWatch>(ms >= 2 ? ms : 4.0);
+    }
     // Each run: a first load on a quiet database (the previous load's journal
     // copy done), then `follow` loads each started as the one before it
     // notified (a refresh within seconds of another: the previous load's
