@@ -134,6 +134,10 @@ void QuibApiManager::CheckIsDataActual() {
 
 void QuibApiManager::AbortRequests() {
     Utils::AbortRequest(_loadChannelListRequest);
+    if (_lineUpStoreJob) {
+        _lineUpStoreJob->Cancel();
+        _lineUpStoreJob.reset();
+    }
     Utils::AbortRequest(_loadEpgRequest);
     Utils::AbortRequest(_getChannelUrlRequest);
     if (_epgStoreJob) {
@@ -233,17 +237,26 @@ QVector<TvGroupDTO> QuibApiManager::CheckGroups(const QVector<TvGroupDTO>& group
 
 void QuibApiManager::HandleLoadChannelsResponse(const QVector<TvGroupDTO>& groups) {
     _signInsInRow = 0;
-    HideLoadingDialog();
     const QVector<TvGroupDTO> filtered = CheckGroups(groups);
-    if (!DbHelper::GetInstance().SaveGroupsWithChannels(filtered)) {
+    int firstChannelId = 0;
+    if (!filtered.isEmpty() && !filtered.front().GroupChannelDataDto.ChannelList.isEmpty())
+        firstChannelId = filtered.front().GroupChannelDataDto.ChannelList.front().Id;
+    // Stored on a worker: the write may wait there for a guide store or a
+    // journal copy, never on the main thread. The dialog stays meanwhile.
+    if (_lineUpStoreJob) _lineUpStoreJob->Cancel();
+    _lineUpStoreJob = DbHelper::GetInstance().StoreGroupsWithChannelsInBackground(
+        filtered, Guard(_alive, [this, firstChannelId](bool ok) { HandleLineUpStored(ok, firstChannelId); }));
+}
+
+void QuibApiManager::HandleLineUpStored(bool ok, int firstChannelId) {
+    _lineUpStoreJob.reset();
+    HideLoadingDialog();
+    if (!ok) {
         // The previous line-up and its time stamp stay; the next load tries again.
         Log::Warning(kTag, QStringLiteral("Storing the line-up failed; keeping the previous one"));
         RaiseStoredDataFallback();
         return;
     }
-    int firstChannelId = 0;
-    if (!filtered.isEmpty() && !filtered.front().GroupChannelDataDto.ChannelList.isEmpty())
-        firstChannelId = filtered.front().GroupChannelDataDto.ChannelList.front().Id;
     ChannelPrefs::SetActiveChannelId(GetActiveChannel(firstChannelId));
     ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
     StartTrace::MarkOnce("lineup-stored");

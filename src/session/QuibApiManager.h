@@ -18,6 +18,7 @@ class DataLoadingDialog;
 class AppUpdateOffer;
 class EpgAllBody;
 class EpgStoreJob;
+class LineUpStoreJob;
 class OrbApiManager;
 class ShowMessageDialog;
 class TvGroupDTO;
@@ -164,6 +165,7 @@ private:
     // A 401: signs in again, unless that already happened too often in a row (then false).
     bool HandleUnauthorized(const QString& message);
     void HandleEpgStored(bool ok, qint64 count);
+    void HandleLineUpStored(bool ok, int firstChannelId);
     void ShowLoadingDialog(const QString& message);
     void HideLoadingDialog();
     void SetLoadingProgress(qint64 received, qint64 total);
@@ -182,6 +184,7 @@ private:
     RequestHandlePtr _loadChannelListRequest;
     RequestHandlePtr _loadEpgRequest;
     RequestHandlePtr _getChannelUrlRequest;
+    std::shared_ptr<LineUpStoreJob> _lineUpStoreJob;
     std::shared_ptr<EpgStoreJob> _epgStoreJob;
     RequestHandlePtr _appInfoRequest;
     RequestHandlePtr _apkRequest;

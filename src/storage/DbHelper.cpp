@@ -39,6 +39,7 @@ std::function<void(const QString&)> g_messageHandler;
 // Background guide stores still running, so that a wipe can cancel them.
 std::mutex g_jobsMutex;
 std::set<std::shared_ptr<EpgStoreJob>> g_jobs;
+std::set<std::shared_ptr<LineUpStoreJob>> g_lineUpJobs;
 
 QString Utf8(const unsigned char* text, int bytes) {
     return text ? QString::fromUtf8(reinterpret_cast<const char*>(text), bytes) : QString();
@@ -546,19 +547,51 @@ bool DbHelper::InsertChannel(sqlite3_stmt* insert, const ChannelModel& row) {
     return NoteError(sqlite3_step(insert), "Inserting a channel");
 }
 
-bool DbHelper::SaveLineUp(const std::vector<GroupModel>& groups, const std::vector<ChannelModel>& channels) {
-    EnsureReadable();
-    sqlite3_stmt* insertGroup = Prepare(DbSchema::INSERT_GROUP);
-    sqlite3_stmt* insertChannel = Prepare(DbSchema::INSERT_CHANNEL);
-    if (!insertGroup || !insertChannel || !Exec("BEGIN IMMEDIATE")) return false;
+namespace {
 
-    auto fail = [this] {
-        Exec("ROLLBACK");
+// What the line-up store needs of a connection: its statements (kept by the
+// caller) and the logging of a failed step (false unless `rc` is a success).
+struct LineUpConnection {
+    sqlite3* db = nullptr;
+    std::function<sqlite3_stmt*(const char* sql)> prepare;
+    std::function<bool(int rc, const char* what)> note;
+    bool Exec(const char* sql) const { return note(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), sql); }
+};
+
+bool InsertChannelRow(const LineUpConnection& c, sqlite3_stmt* insert, const ChannelModel& row) {
+    sqlite3_reset(insert);
+    sqlite3_clear_bindings(insert);
+    sqlite3_bind_int(insert, 1, row.Id);
+    sqlite3_bind_int(insert, 2, row.ChannelId);
+    sqlite3_bind_int(insert, 3, row.Position);
+    BindText(insert, 4, row.Name);
+    BindText(insert, 5, row.Logo);
+    BindText(insert, 6, row.TransparentLogo);
+    sqlite3_bind_int(insert, 7, row.IsProtected ? 1 : 0);
+    sqlite3_bind_int(insert, 8, row.IsHasEpg ? 1 : 0);
+    sqlite3_bind_int(insert, 9, row.GroupId);
+    sqlite3_bind_int(insert, 10, row.GroupPosition);
+    const bool ok = c.note(sqlite3_step(insert), "Inserting a channel");
+    sqlite3_reset(insert);
+    return ok;
+}
+
+// Replaces groups and channels in one transaction on `c`. With `cancelled`
+// set before the commit, rolls back instead (the previous line-up stays).
+bool WriteLineUp(const LineUpConnection& c, const std::vector<GroupModel>& groups,
+                 const std::vector<ChannelModel>& channels, const std::atomic<bool>* cancelled) {
+    sqlite3_stmt* insertGroup = c.prepare(DbSchema::INSERT_GROUP);
+    sqlite3_stmt* insertChannel = c.prepare(DbSchema::INSERT_CHANNEL);
+    sqlite3_stmt* selectFavorites = c.prepare(DbSchema::SELECT_FAVORITE_CHANNELS);
+    if (!insertGroup || !insertChannel || !selectFavorites || !c.Exec("BEGIN IMMEDIATE")) return false;
+
+    auto fail = [&c] {
+        sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     };
 
     // Groups: the favourites group first, then the line-up's in its order.
-    if (!Exec("DELETE FROM \"GroupModel\"")) return fail();
+    if (!c.Exec("DELETE FROM \"GroupModel\"")) return fail();
     std::unordered_set<int> groupIds;
     std::vector<GroupModel> allGroups;
     allGroups.reserve(groups.size() + 1);
@@ -572,38 +605,47 @@ bool DbHelper::SaveLineUp(const std::vector<GroupModel>& groups, const std::vect
                          QStringLiteral("The line-up repeats group id %1; keeping its first occurrence").arg(g.Id));
             continue;
         }
-        Statement st(insertGroup);
+        sqlite3_reset(insertGroup);
+        sqlite3_clear_bindings(insertGroup);
         sqlite3_bind_int(insertGroup, 1, g.Id);
         sqlite3_bind_int(insertGroup, 2, g.Position);
         BindText(insertGroup, 3, g.Name);
         BindText(insertGroup, 4, g.Logo);
-        if (!NoteError(sqlite3_step(insertGroup), "Inserting a group")) return fail();
+        const bool inserted = c.note(sqlite3_step(insertGroup), "Inserting a group");
+        sqlite3_reset(insertGroup);
+        if (!inserted) return fail();
     }
 
     // Channels, then the favourite copies of the channels that are favourites.
-    if (!Exec("DELETE FROM \"ChannelModel\"")) return fail();
+    if (!c.Exec("DELETE FROM \"ChannelModel\"")) return fail();
     std::unordered_set<int> channelIds;
     channelIds.reserve(channels.size() * 2);
-    for (ChannelModel c : channels) {
+    for (ChannelModel ch : channels) {
         // A favourite copy's id is the negated id: this one has none.
-        if (c.Id == std::numeric_limits<int>::min()) {
+        if (ch.Id == std::numeric_limits<int>::min()) {
             Log::Warning(kTag, QStringLiteral("The line-up has an entry id out of range (%1, %2); leaving it out")
-                                   .arg(c.Id)
-                                   .arg(c.Name));
+                                   .arg(ch.Id)
+                                   .arg(ch.Name));
             continue;
         }
         // A channel of a repeated group sorts with the group that was kept.
-        if (const auto kept = keptPositions.find(c.GroupId); kept != keptPositions.end())
-            c.GroupPosition = kept->second;
-        if (!channelIds.insert(c.Id).second) {
+        if (const auto kept = keptPositions.find(ch.GroupId); kept != keptPositions.end())
+            ch.GroupPosition = kept->second;
+        if (!channelIds.insert(ch.Id).second) {
             Log::Warning(kTag, QStringLiteral("The line-up repeats entry id %1 (%2); keeping its first occurrence")
-                                   .arg(c.Id)
-                                   .arg(c.Name));
+                                   .arg(ch.Id)
+                                   .arg(ch.Name));
             continue;
         }
-        if (!InsertChannel(insertChannel, c)) return fail();
+        if (!InsertChannelRow(c, insertChannel, ch)) return fail();
     }
-    for (const ChannelModel& favorite : QueryChannels(DbSchema::SELECT_FAVORITE_CHANNELS, {})) {
+    std::vector<ChannelModel> favorites;
+    sqlite3_reset(selectFavorites);
+    int rc;
+    while ((rc = sqlite3_step(selectFavorites)) == SQLITE_ROW) favorites.push_back(ReadChannel(selectFavorites));
+    sqlite3_reset(selectFavorites);
+    if (!c.note(rc, DbSchema::SELECT_FAVORITE_CHANNELS)) return fail();
+    for (const ChannelModel& favorite : favorites) {
         const ChannelModel copy = FavoriteChannelId::CreateFavoriteChannelModel(favorite);
         if (!channelIds.insert(copy.Id).second) {
             Log::Warning(
@@ -611,10 +653,98 @@ bool DbHelper::SaveLineUp(const std::vector<GroupModel>& groups, const std::vect
                 QStringLiteral("Entry id %1 is taken; no favourite copy of channel %2").arg(copy.Id).arg(favorite.Id));
             continue;
         }
-        if (!InsertChannel(insertChannel, copy)) return fail();
+        if (!InsertChannelRow(c, insertChannel, copy)) return fail();
     }
-    if (!Exec("COMMIT")) return fail();
+    // Checked while this transaction holds the write lock: a wipe that
+    // cancelled the store before it got here finds the previous line-up,
+    // one that comes later waits for this commit and removes it.
+    if (cancelled && cancelled->load()) return fail();
+    if (!c.Exec("COMMIT")) return fail();
     return true;
+}
+
+}  // namespace
+
+bool DbHelper::SaveLineUp(const std::vector<GroupModel>& groups, const std::vector<ChannelModel>& channels) {
+    EnsureReadable();
+    if (!_db) return false;
+    LineUpConnection c;
+    c.db = _db;
+    c.prepare = [this](const char* sql) { return Prepare(sql); };
+    c.note = [this](int rc, const char* what) { return NoteError(rc, what); };
+    return WriteLineUp(c, groups, channels, nullptr);
+}
+
+sqlite3* DbHelper::OpenWorkerConnection(const QString& path) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        Log::Warning(kTag, QStringLiteral("Cannot open %1: %2").arg(path, QString::fromUtf8(sqlite3_errstr(rc))));
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, JOURNAL_SIZE_LIMIT, nullptr, nullptr, nullptr);
+    sqlite3_wal_hook(db, &DbHelper::OnWalCommit, nullptr);
+    return db;
+}
+
+std::shared_ptr<LineUpStoreJob> DbHelper::StoreLineUpInBackground(LineUpFill rows, std::function<void(bool ok)> done) {
+    EnsureReadable();  // the file and its tables exist before the worker opens it
+    auto job = std::make_shared<LineUpStoreJob>();
+    {
+        std::lock_guard<std::mutex> lock(g_jobsMutex);
+        g_lineUpJobs.insert(job);
+    }
+    const QString path = DatabasePath();
+    QThreadPool::globalInstance()->start([job, path, rows = std::move(rows), done = std::move(done)]() mutable {
+        bool ok = false;
+        if (!job->IsCancelled()) {
+            std::vector<GroupModel> groups;
+            std::vector<ChannelModel> channels;
+            rows(groups, channels);
+            rows = nullptr;  // the records go on this thread
+            if (sqlite3* db = OpenWorkerConnection(path)) {
+                std::vector<sqlite3_stmt*> statements;
+                LineUpConnection c;
+                c.db = db;
+                c.prepare = [db, &statements](const char* sql) {
+                    sqlite3_stmt* st = nullptr;
+                    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+                        Log::Warning(kTag, QStringLiteral("%1 failed: %2")
+                                               .arg(QLatin1String(sql), QString::fromUtf8(sqlite3_errmsg(db))));
+                        sqlite3_finalize(st);
+                        return static_cast<sqlite3_stmt*>(nullptr);
+                    }
+                    statements.push_back(st);
+                    return st;
+                };
+                c.note = [db](int rc, const char* what) {
+                    if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+                    Log::Warning(kTag, QStringLiteral("%1 failed: %2")
+                                           .arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db))));
+                    return false;
+                };
+                ok = WriteLineUp(c, groups, channels, &job->_cancelled);
+                for (sqlite3_stmt* st : statements) sqlite3_finalize(st);
+                sqlite3_close_v2(db);
+            }
+        }
+        auto finish = [job, ok, done = std::move(done)] {
+            {
+                std::lock_guard<std::mutex> lock(g_jobsMutex);
+                g_lineUpJobs.erase(job);
+            }
+            job->_finished = true;
+            if (!job->IsCancelled() && done) done(ok);
+        };
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(finish), Qt::QueuedConnection);
+    });
+    return job;
 }
 
 void DbHelper::HandleFavoriteGroup() {
@@ -959,13 +1089,23 @@ void DbHelper::ScheduleCheckpoint(const QString& path) {
                 if (!complete) QThread::msleep(50);
             }
             // Everything is in the file: give the journal's space back
-            // (it holds a whole guide). Truncating needs a moment without
-            // readers on the journal; no busy handler, so it never holds up
-            // the main connection for long, and a later checkpoint retries.
+            // (it holds a whole guide). Truncating holds the write lock, and
+            // copies under it whatever the journal gained since the pass
+            // above (a whole guide when a store committed meanwhile; every
+            // writer would wait for that): so each attempt copies without
+            // the lock first and truncates only right after a complete pass.
+            // It also needs a moment without readers on the journal; no busy
+            // handler, so it never holds up the other connections for long,
+            // and a later checkpoint retries.
             for (int attempt = 0; complete && attempt < 20; ++attempt) {
+                if (attempt) {
+                    QThread::msleep(50);
+                    int frames = -1, copied = -1;
+                    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+                    if (rc != SQLITE_OK || copied < frames) continue;
+                }
                 const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
                 if (rc != SQLITE_BUSY) break;
-                QThread::msleep(50);
             }
         }
         sqlite3_close_v2(db);
@@ -1019,9 +1159,10 @@ void DbHelper::ClearLongRssFeedTable() {
 void DbHelper::ClearDatabase() {
     EnsureReadable();
     {
-        // A guide store still running would bring the old guide back.
+        // A guide or line-up store still running would bring the old data back.
         std::lock_guard<std::mutex> lock(g_jobsMutex);
         for (const auto& job : g_jobs) job->Cancel();
+        for (const auto& job : g_lineUpJobs) job->Cancel();
     }
     if (!Exec("BEGIN IMMEDIATE")) return;
     const bool done = Exec("DELETE FROM \"EpgModel\"") && Exec(DbSchema::CLEAR_EPG_SEARCH) &&

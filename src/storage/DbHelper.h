@@ -14,6 +14,7 @@
 #include "storage/EpgWriter.h"
 #include "storage/FavoriteChannelId.h"
 #include "storage/GroupModel.h"
+#include "storage/LineUpStoreJob.h"
 #include "storage/LongRssFeedModel.h"
 #include "storage/StorageText.h"
 
@@ -74,14 +75,22 @@ public:
     bool SaveGroupsWithChannels(const TvGroupList& tvGroupDtoList) {
         std::vector<GroupModel> groups;
         std::vector<ChannelModel> channels;
-        for (const auto& group : tvGroupDtoList) {
-            groups.push_back(GroupModel::FromGroupDto(group));
-            const auto* list = StorageText::ListOf(group.GroupChannelDataDto.ChannelList);
-            if (!list) continue;
-            for (const auto& channel : *list)
-                channels.push_back(ChannelModel::FromChannelDto(channel, group.Id, group.Position));
-        }
+        LineUpRows(tvGroupDtoList, groups, channels);
         return SaveLineUp(groups, channels);
+    }
+    // The same on a worker thread with a connection of its own, the records
+    // turned into rows there too: the main thread never waits for the write
+    // lock, which a guide store or a journal copy may hold for a while.
+    // `done` follows on the main thread with the outcome, unless the job was
+    // cancelled (its owner, a wipe).
+    template <class TvGroupList>
+    std::shared_ptr<LineUpStoreJob> StoreGroupsWithChannelsInBackground(TvGroupList tvGroupDtoList,
+                                                                        std::function<void(bool ok)> done) {
+        return StoreLineUpInBackground(
+            [list = std::move(tvGroupDtoList)](std::vector<GroupModel>& groups, std::vector<ChannelModel>& channels) {
+                LineUpRows(list, groups, channels);
+            },
+            std::move(done));
     }
     // The same from rows: `groups` without the favourites group, `channels`
     // without favourite copies.
@@ -161,6 +170,23 @@ public:
 private:
     class Statement;
     friend class EpgWriter;
+
+    template <class TvGroupList>
+    static void LineUpRows(const TvGroupList& tvGroupDtoList, std::vector<GroupModel>& groups,
+                           std::vector<ChannelModel>& channels) {
+        for (const auto& group : tvGroupDtoList) {
+            groups.push_back(GroupModel::FromGroupDto(group));
+            const auto* list = StorageText::ListOf(group.GroupChannelDataDto.ChannelList);
+            if (!list) continue;
+            for (const auto& channel : *list)
+                channels.push_back(ChannelModel::FromChannelDto(channel, group.Id, group.Position));
+        }
+    }
+    using LineUpFill = std::function<void(std::vector<GroupModel>& groups, std::vector<ChannelModel>& channels)>;
+    std::shared_ptr<LineUpStoreJob> StoreLineUpInBackground(LineUpFill rows, std::function<void(bool ok)> done);
+    // A connection for a worker thread's writes: waits for the write lock,
+    // hands big journals to the checkpoint thread like the main connection.
+    static sqlite3* OpenWorkerConnection(const QString& path);
 
     DbHelper();
     bool Open();

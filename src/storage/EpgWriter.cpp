@@ -121,7 +121,12 @@ void EpgWriter::Consume() {
     // into the file while there is room, so that after a store that fails
     // for lack of space the journal holds nothing that still needs the disk
     // and can be cut back (ShrinkJournal).
-    if (ready) sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    // The copy itself runs without the write lock (passive), so that the
+    // truncation holds it only for a moment.
+    if (ready) {
+        sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
     ready = ready && exec("BEGIN IMMEDIATE");
     if (ready) {
         _inTransaction = true;

@@ -1,9 +1,13 @@
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMap>
 #include <QQuickWindow>
 #include <QThread>
+#include <QTimer>
+#include <sqlite3.h>
 
 #include "../input/InputTestSupport.h"
 #include "SessionFixture.h"
@@ -307,6 +311,55 @@ TEST_F(DataLoadingTest, FailedDownloadKeepsThePreviousData) {
         EXPECT_EQ(Toasts(), c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
         Service().ClearFaults();
     }
+}
+
+// A refresh while another connection holds the database's write lock (a
+// guide store, or the journal copy after one, holds it for up to a second):
+// the line-up waits for it off the main thread, which keeps running; the
+// previous line-up stays readable meanwhile and the new one follows.
+TEST_F(DataLoadingTest, LineUpStoreWaitsForTheWriteLockOffTheMainThread) {
+    ASSERT_TRUE(SignIn());
+    Load();
+    auto& db = DbHelper::GetInstance();
+    const int channelsBefore = db.GetChannelsCount();
+    const qint64 stale = DateUtils::GetCurrentLocalTicks() - 7 * kHour;
+    ChannelPrefs::SetChannelUpdate(stale);
+    Service().InjectFault("channel_list", LineUp({GroupJson(9, 1, {901, 902})}));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(DbHelper::DatabasePath()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longestGap = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start(1);
+    Service().ClearRequests();
+    _loaded = 0;
+    _manager->AbortRequests();
+    _manager->LoadChannelList();
+    ASSERT_TRUE(WaitUntil([&] { return Service().RequestCount("channel_list") > 0; }));
+    WaitUntil([] { return false; }, 400);  // the answer is in; its store waits for the lock
+    EXPECT_LT(longestGap, 1000) << "the main thread waited for the write lock";
+    EXPECT_TRUE(_manager->IsLoading());
+    EXPECT_TRUE(_loadingDialog->IsActiveSelf());
+    EXPECT_EQ(_loadingDialog->Message(), StringConstants::DOWNLOAD_CHANNELS());
+    EXPECT_EQ(_loaded, 0);
+    EXPECT_EQ(db.GetChannelsCount(), channelsBefore) << "the previous line-up stays readable";
+    EXPECT_EQ(ChannelPrefs::GetChannelUpdate(), stale);
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(WaitUntil([&] { return _loaded == 1 && !_manager->IsLoading(); }));
+    EXPECT_EQ(_fallbacks, 0);
+    EXPECT_EQ(db.GetChannelsCount(), 2);
+    EXPECT_EQ(ChannelPrefs::GetActiveChannelId(), 901);
+    EXPECT_EQ(ChannelPrefs::GetChannelUpdate(), DateUtils::GetCurrentLocalTicks());
 }
 
 TEST_F(DataLoadingTest, EmptyGuideIsStoredAndAnnounced) {

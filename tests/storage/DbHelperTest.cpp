@@ -7,6 +7,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <optional>
 #include <random>
@@ -530,6 +531,71 @@ TEST_F(DbHelperTest, WipeCancelsARunningGuideStore) {
     EXPECT_FALSE(reported);
     EXPECT_EQ(Db().GetEpgCount(), 0);
     EXPECT_TRUE(Db().GetEpgsByChannelId(1).empty());
+}
+
+// The line-up stored on a worker: the same rows as the store on the main
+// connection (favourite copies rebuilt), and a sign-out while it waits for
+// the write lock leaves nothing behind, whichever gets the lock first.
+TEST_F(DbHelperTest, BackgroundLineUpStore) {
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1), C(7, 2)})}));
+    MakeFavorites({7});
+    std::optional<bool> result;
+    auto job = Db().StoreGroupsWithChannelsInBackground(std::vector<Group>{G(2, 1, {C(7, 1), C(8, 2)}), G(1, 2, {})},
+                                                        [&](bool ok) { result = ok; });
+    ASSERT_TRUE(test::WaitUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(*result);
+    EXPECT_TRUE(job->IsFinished());
+    EXPECT_EQ(Ids(Db().GetAllGroups()), (std::vector<int>{-1, 2, 1}));
+    EXPECT_EQ(Ids(Db().GetAllChannels()), (std::vector<int>{-7, 7, 8}));
+
+    // A failing insert: reported, the previous line-up stays.
+    RawExec(
+        "CREATE TRIGGER failing BEFORE INSERT ON ChannelModel WHEN NEW.Id = 999 "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    result.reset();
+    job = Db().StoreGroupsWithChannelsInBackground(std::vector<Group>{G(3, 1, {C(999, 1)})},
+                                                   [&](bool ok) { result = ok; });
+    ASSERT_TRUE(test::WaitUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(*result);
+    EXPECT_EQ(Ids(Db().GetAllChannels()), (std::vector<int>{-7, 7, 8}));
+    RawExec("DROP TRIGGER failing");
+
+    // Cancelled, or wiped, while it waits for the lock another connection
+    // holds: it never reports, and the wipe's result stays whichever of the
+    // two gets the lock first.
+    for (const bool wipe : {false, true}) {
+        SCOPED_TRACE(wipe ? "wiped" : "cancelled");
+        std::atomic<bool> locked{false};
+        bool reported = false;
+        std::thread holder([&] {
+            sqlite3* db = nullptr;
+            sqlite3_open(QFile::encodeName(DbHelper::DatabasePath()).constData(), &db);
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            locked = true;
+            while (!job->IsCancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        while (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        job = Db().StoreGroupsWithChannelsInBackground(std::vector<Group>{G(4, 1, {C(40, 1)})},
+                                                       [&](bool) { reported = true; });
+        // Let it reach the lock (a store that had not started yet would
+        // only show the check before it starts).
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (wipe)
+            Db().ClearDatabase();  // cancels the store, then waits for the lock itself
+        else
+            job->Cancel();
+        holder.join();
+        ASSERT_TRUE(test::WaitUntil([&] { return job->IsFinished(); }));
+        EXPECT_FALSE(reported);
+        if (!wipe) {
+            EXPECT_EQ(Ids(Db().GetAllChannels()), (std::vector<int>{-7, 7, 8}));
+        }
+    }
+    EXPECT_TRUE(Db().GetAllChannels().empty());
+    EXPECT_TRUE(Db().GetAllGroups().empty());
 }
 
 TEST_F(DbHelperTest, ClearDatabaseKeepsFavouriteIdsAndFeedMedia) {
