@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace com::fendo::quib::tv {
 
@@ -15,6 +16,8 @@ namespace com::fendo::quib::tv {
 // are left alone. Nodes are painted once; a later change is not followed.
 class ColorSchemeElement : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ColorScheme)
+    QML_SINGLETON
 public:
     using QObject::QObject;
     // What the node was painted as ("text", "channelItem", ..., "picture"), or "" when left alone.

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 namespace com::fendo::quib::tv {
 
@@ -15,6 +16,7 @@ namespace com::fendo::quib::tv {
 // QML: MenuEntry { TabImage { tabText: label; tabImage: marker; selected: ... } }
 class TabImage : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem* tabText READ TabText WRITE SetTabText NOTIFY changed)
     Q_PROPERTY(QQuickItem* tabImage READ TabImageItem WRITE SetTabImage NOTIFY changed)
     Q_PROPERTY(QColor selectedTextColor MEMBER _selectedTextColor NOTIFY changed)

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <vector>
 
@@ -21,6 +22,7 @@ class FrameLoop;
 // it is hidden or destroyed.
 class Component : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool active READ IsActiveSelf WRITE SetActive NOTIFY activeChanged)
     Q_PROPERTY(bool activeInHierarchy READ IsActiveInHierarchy NOTIFY activeInHierarchyChanged)
 

@@ -4,18 +4,23 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
+#include <QtQml/qqml.h>
 #include <bitset>
 #include <functional>
 #include <map>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/QmlModule.h"
 #include "input/InputActions.h"
 #include "platform/GamepadState.h"
 
 class QKeyEvent;
 class QTouchEvent;
 class QWindow;
+
+class QQmlEngine;
+class QJSEngine;
 
 namespace com::fendo::quib::tv {
 
@@ -49,6 +54,7 @@ class GameControllerSource;
 // `touchSupported`, `allowExitToHome`, and the invokables below.
 class AppInputWrapper : public Component {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool inputEnabled READ IsInputEnabled NOTIFY inputEnabledChanged)
     Q_PROPERTY(bool touchSupported READ IsTouchSupported WRITE SetTouchSupported NOTIFY touchSupportedChanged)
     Q_PROPERTY(bool allowExitToHome READ AllowExitToHome WRITE SetAllowExitToHome NOTIFY allowExitToHomeChanged)
@@ -221,6 +227,21 @@ private:
 
     FrameState _frame;
     GamepadState _lastPad;
+};
+
+// The QML singleton "AppInput": the input layer's instance (a wrapper: Qt 6.4
+// would construct a default-constructible singleton class itself).
+struct AppInputForeign {
+    Q_GADGET
+    QML_FOREIGN(AppInputWrapper)
+    QML_NAMED_ELEMENT(AppInput)
+    QML_SINGLETON
+
+public:
+    static AppInputWrapper* create(QQmlEngine*, QJSEngine*) {
+        KeepCppOwnership(AppInputWrapper::Instance());
+        return AppInputWrapper::Instance();
+    }
 };
 
 }  // namespace com::fendo::quib::tv

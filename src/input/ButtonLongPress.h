@@ -1,4 +1,6 @@
 #pragma once
+#include <QtQml/qqmlregistration.h>
+
 #include "input/ItemHelper.h"
 
 namespace com::fendo::quib::tv {
@@ -18,6 +20,7 @@ namespace com::fendo::quib::tv {
 //   ButtonLongPress { id: lp; onClick: row.clicked(); onLongPress: row.longClicked() }
 class ButtonLongPress : public ItemHelper {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double holdTime READ HoldTime WRITE SetHoldTime NOTIFY holdTimeChanged)
 
 public:

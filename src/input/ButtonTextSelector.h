@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include "input/ItemHelper.h"
 
@@ -17,6 +18,7 @@ namespace com::fendo::quib::tv {
 // QML: Button { ButtonTextSelector { colorSelected: Theme.accent; colorDeselected: Theme.textPrimary } }
 class ButtonTextSelector : public ItemHelper {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QColor colorSelected READ ColorSelected WRITE SetColorSelected NOTIFY stylesChanged)
     Q_PROPERTY(QColor colorDeselected READ ColorDeselected WRITE SetColorDeselected NOTIFY stylesChanged)
     Q_PROPERTY(QFont fontSelected READ FontSelected WRITE SetFontSelected NOTIFY stylesChanged)

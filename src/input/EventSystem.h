@@ -3,6 +3,12 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQml/qqmlregistration.h>
+
+#include "engine/QmlModule.h"
+
+class QQmlEngine;
+class QJSEngine;
 
 namespace com::fendo::quib::tv {
 
@@ -21,6 +27,8 @@ namespace com::fendo::quib::tv {
 // QML: singleton `EventSystem` with `currentSelected` and `setSelected(item)`.
 class EventSystem : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QQuickItem* currentSelected READ CurrentSelected NOTIFY currentSelectedChanged)
     Q_PROPERTY(QQuickWindow* window READ Window WRITE SetWindow NOTIFY windowChanged)
 
@@ -29,6 +37,10 @@ public:
     Q_ENUM(MoveDirection)
 
     static EventSystem& Instance();
+    static EventSystem* create(QQmlEngine*, QJSEngine*) {
+        KeepCppOwnership(&Instance());
+        return &Instance();
+    }
 
     // The window whose focus is used: the one set, else the focused Qt Quick
     // window, else the first top-level Qt Quick window.

@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
 #include <QQmlListProperty>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 #include "input/ItemHelper.h"
@@ -18,6 +19,7 @@ namespace com::fendo::quib::tv {
 // QML: Column { InputFieldArrowKeysHelper { items: [userField, passwordField, signInButton] } ... }
 class InputFieldArrowKeysHelper : public ItemHelper {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQmlListProperty<QQuickItem> items READ Items)
 
 public:

@@ -2,11 +2,9 @@
 
 namespace com::fendo::quib::tv {
 
-// Makes the input layer known to QML (module "Quib"): the singletons
-// `AppInput` (AppInputWrapper) and `EventSystem`, and the helper types
-// TouchDetector, ButtonLongPress, ButtonTextSelector, SelectableImageColor,
-// InputFieldArrowKeysHelper, PanelSelectionController,
-// VerticalScrollToSelection and TouchOnlyItem.
+// Registers the input folder's QML module (Quib.Input: the singletons
+// `AppInput` (AppInputWrapper) and `EventSystem`, the helper types
+// TouchDetector, ButtonLongPress, ... ) for programs without the shell.
 void RegisterInputViewTypes();
 
 }  // namespace com::fendo::quib::tv

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include "input/ItemHelper.h"
 
@@ -13,6 +14,7 @@ namespace com::fendo::quib::tv {
 // QML: Item { id: panel; PanelSelectionController { firstSelected: watchButton; altSelected: menuButton } }
 class PanelSelectionController : public ItemHelper {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem* firstSelected READ FirstSelected WRITE SetFirstSelected NOTIFY selectionChanged)
     Q_PROPERTY(QQuickItem* altSelected READ AltSelected WRITE SetAltSelected NOTIFY selectionChanged)
 

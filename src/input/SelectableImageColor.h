@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include "input/ItemHelper.h"
 
@@ -17,6 +18,7 @@ namespace com::fendo::quib::tv {
 //      (forward MouseArea onPressed/onReleased to PointerDown()/PointerUp())
 class SelectableImageColor : public ItemHelper {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem* imageTarget READ ImageTarget WRITE SetImageTarget NOTIFY colorsChanged)
     Q_PROPERTY(QColor normalColor READ NormalColor WRITE SetNormalColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor pressedColor READ PressedColor WRITE SetPressedColor NOTIFY colorsChanged)

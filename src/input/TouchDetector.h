@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointF>
+#include <QtQml/qqmlregistration.h>
 
 #include "input/AppInputWrapper.h"
 #include "input/ItemHelper.h"
@@ -15,6 +16,7 @@ namespace com::fendo::quib::tv {
 // QML: TouchDetector { minSwipeDistX: 120; minSwipeDistY: 120; onUpSwipe: ...; onSingleTap: ... }
 class TouchDetector : public ItemHelper {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double minSwipeDistY READ MinSwipeDistY WRITE SetMinSwipeDistY NOTIFY settingsChanged)
     Q_PROPERTY(double minSwipeDistX READ MinSwipeDistX WRITE SetMinSwipeDistX NOTIFY settingsChanged)
     Q_PROPERTY(double maxSwipeTime READ MaxSwipeTime WRITE SetMaxSwipeTime NOTIFY settingsChanged)

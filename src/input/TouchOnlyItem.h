@@ -1,4 +1,6 @@
 #pragma once
+#include <QtQml/qqmlregistration.h>
+
 #include "input/ItemHelper.h"
 
 namespace com::fendo::quib::tv {
@@ -10,6 +12,7 @@ namespace com::fendo::quib::tv {
 // QML: Button { TouchOnlyItem {} }
 class TouchOnlyItem : public ItemHelper {
     Q_OBJECT
+    QML_ELEMENT
 public:
     explicit TouchOnlyItem(QObject* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include "input/ItemHelper.h"
 
@@ -19,6 +20,7 @@ namespace com::fendo::quib::tv {
 // grows by 2 * offset / contentHeight * frame time * scrollSpeed.
 class VerticalScrollToSelection : public ItemHelper {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem* scrollView READ ScrollView WRITE SetScrollView NOTIFY settingsChanged)
     Q_PROPERTY(QQuickItem* scrollWindow READ ScrollWindow WRITE SetScrollWindow NOTIFY settingsChanged)
     Q_PROPERTY(double scrollSpeed READ ScrollSpeed WRITE SetScrollSpeed NOTIFY settingsChanged)

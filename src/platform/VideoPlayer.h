@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 
 namespace com::fendo::quib::tv {
@@ -47,6 +48,8 @@ struct StreamStats {
 
 class VideoPlayer : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Players come from VideoPlayers")
     Q_PROPERTY(bool mediaOpen READ IsMediaOpen NOTIFY mediaOpenChanged)
     Q_PROPERTY(bool playing READ IsPlaying NOTIFY playingChanged)
     Q_PROPERTY(bool firstFrameShown READ IsFirstFrameReady NOTIFY firstFrameReadyChanged)

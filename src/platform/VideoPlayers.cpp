@@ -5,8 +5,11 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 
+#include "engine/QmlModule.h"
 #include "platform/MpvTeardown.h"
 #include "platform/VideoSurface.h"
+
+QUIB_DECLARE_QML_MODULE(Quib_Platform)
 
 namespace com::fendo::quib::tv {
 
@@ -102,14 +105,6 @@ VideoPlayers* VideoPlayers::Instance() {
     return instance;
 }
 
-void VideoPlayers::RegisterQmlTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    qmlRegisterType<VideoSurface>("Quib", 1, 0, "VideoSurface");
-    qmlRegisterUncreatableType<VideoPlayer>("Quib", 1, 0, "VideoPlayer",
-                                            QStringLiteral("Players come from VideoPlayers"));
-    qmlRegisterSingletonInstance<VideoPlayers>("Quib", 1, 0, "VideoPlayers", Instance());
-}
+void VideoPlayers::RegisterQmlTypes() { QUIB_REGISTER_QML_MODULE(Quib_Platform); }
 
 }  // namespace com::fendo::quib::tv

@@ -1,8 +1,12 @@
 #pragma once
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "platform/MpvVideoPlayer.h"
+
+class QQmlEngine;
+class QJSEngine;
 
 namespace com::fendo::quib::tv {
 
@@ -17,8 +21,10 @@ namespace com::fendo::quib::tv {
 // properties `shared` and `stills`.
 class VideoPlayers : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QObject* shared READ SharedObject CONSTANT)
-    Q_PROPERTY(QObject* stills READ StillsObject CONSTANT)
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(VideoPlayer* shared READ SharedPlayer CONSTANT)
+    Q_PROPERTY(VideoPlayer* stills READ StillsPlayer CONSTANT)
 
 public:
     static MpvVideoPlayer* Shared();
@@ -35,11 +41,13 @@ public:
     static void Shutdown();
     // The object behind the QML singleton.
     static VideoPlayers* Instance();
-    // Registers VideoSurface and the VideoPlayers singleton in module "Quib".
+    static VideoPlayers* create(QQmlEngine*, QJSEngine*) { return Instance(); }
+    // Registers this folder's QML module (Quib.Platform: VideoSurface,
+    // VideoPlayer, the VideoPlayers singleton) for programs without the shell.
     static void RegisterQmlTypes();
 
-    QObject* SharedObject() const { return Shared(); }
-    QObject* StillsObject() const { return Stills(); }
+    VideoPlayer* SharedPlayer() const { return Shared(); }
+    VideoPlayer* StillsPlayer() const { return Stills(); }
 
 private:
     VideoPlayers() = default;

@@ -11,14 +11,6 @@ VideoSurface::VideoSurface(QQuickItem* parent) : QQuickItem(parent) { setFlag(It
 
 VideoSurface::~VideoSurface() = default;
 
-QObject* VideoSurface::PlayerObject() const { return _player.data(); }
-
-void VideoSurface::SetPlayerObject(QObject* player) {
-    auto* p = qobject_cast<VideoPlayer*>(player);
-    if (player && !p) Log::Warning("Video", QStringLiteral("VideoSurface.player is not a video player"));
-    SetPlayer(p);
-}
-
 void VideoSurface::SetPlayer(VideoPlayer* player) {
     if (_player == player) return;
     disconnect(_openConn);

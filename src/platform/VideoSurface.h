@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 namespace com::fendo::quib::tv {
 
@@ -19,7 +20,9 @@ class MpvVideoPlayer;
 // (a picture of the open media has been drawn).
 class VideoSurface : public QQuickItem {
     Q_OBJECT
-    Q_PROPERTY(QObject* player READ PlayerObject WRITE SetPlayerObject NOTIFY playerChanged)
+    QML_ELEMENT
+    Q_MOC_INCLUDE("platform/VideoPlayer.h")
+    Q_PROPERTY(VideoPlayer* player READ Player WRITE SetPlayer NOTIFY playerChanged)
     Q_PROPERTY(QString renderPath READ RenderPath NOTIFY playerChanged)
     Q_PROPERTY(bool hasPicture READ HasPicture NOTIFY hasPictureChanged)
 
@@ -27,8 +30,6 @@ public:
     explicit VideoSurface(QQuickItem* parent = nullptr);
     ~VideoSurface() override;
 
-    QObject* PlayerObject() const;
-    void SetPlayerObject(QObject* player);
     void SetPlayer(VideoPlayer* player);
     VideoPlayer* Player() const { return _player; }
     QString RenderPath() const;

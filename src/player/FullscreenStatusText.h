@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 
 #include "input/ItemHelper.h"
@@ -15,6 +16,7 @@ namespace com::fendo::quib::tv {
 // QML: Text { FullscreenStatusText {} }
 class FullscreenStatusText : public ItemHelper {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem* textElement READ TextElement WRITE SetTextElement NOTIFY textElementChanged)
 
 public:

@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "ui/UiLayer.h"
 
@@ -14,6 +15,8 @@ namespace com::fendo::quib::tv {
 // empties the text; Tab appends four spaces; other keys append what they type.
 class ConsolePanel : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("logic object")
     Q_PROPERTY(int consoleState READ State NOTIFY consoleStateChanged)
     Q_PROPERTY(QString consoleText READ ConsoleText NOTIFY consoleTextChanged)
     Q_PROPERTY(bool backgroundVisible READ IsBackgroundVisible NOTIFY consoleStateChanged)

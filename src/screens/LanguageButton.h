@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace com::fendo::quib::tv {
 
@@ -12,6 +13,7 @@ namespace com::fendo::quib::tv {
 // QML: FocusButton { LanguageButton { id: lang; language: "de" } onClicked: lang.Apply() }
 class LanguageButton : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString language READ Language WRITE SetLanguageName NOTIFY languageChanged)
     // The named language is the current one.
     Q_PROPERTY(bool current READ IsCurrent NOTIFY currentChanged)

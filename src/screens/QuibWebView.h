@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include "engine/Component.h"
 
@@ -105,6 +106,7 @@ private:
 // Makes links in a rich text label open in the system browser.
 class OpenHyperlinks : public QObject {
     Q_OBJECT
+    QML_ELEMENT
 public:
     using QObject::QObject;
     // `link` is the link under the pointer as the text item reports it (empty: none).

@@ -2,8 +2,14 @@
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
+#include <QtQml/qqmlregistration.h>
+
+#include "engine/QmlModule.h"
 
 class QQuickItem;
+
+class QQmlEngine;
+class QJSEngine;
 
 namespace com::fendo::quib::tv {
 
@@ -17,8 +23,15 @@ namespace com::fendo::quib::tv {
 // QML: singleton `WebViewTrust`; `WebViewTrust.Attach(webView)` once per web view.
 class WebViewTrust : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_MOC_INCLUDE(<QQuickItem>)
 public:
     static WebViewTrust& Instance();
+    static WebViewTrust* create(QQmlEngine*, QJSEngine*) {
+        KeepCppOwnership(&Instance());
+        return &Instance();
+    }
 
     // Watches the web view item (or its engine view, once made) for certificate errors.
     Q_INVOKABLE void Attach(QQuickItem* webView);

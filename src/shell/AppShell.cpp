@@ -6,7 +6,6 @@
 #include "device/AppManager.h"
 #include "device/ApplicationPauseControl.h"
 #include "device/CameraCanvasScaler.h"
-#include "device/ColorSchemeElement.h"
 #include "device/ColorSchemeManager.h"
 #include "device/QtWindowDisplay.h"
 #include "device/ResolutionHelper.h"
@@ -61,23 +60,6 @@ AppShell::~AppShell() {
 }
 
 AppShell* AppShell::Instance() { return g_instance; }
-
-void AppShell::RegisterQmlTypes() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    qmlRegisterSingletonType<AppShell>(QML_URI, 1, 0, "Shell", [](QQmlEngine*, QJSEngine*) -> QObject* {
-        AppShell* shell = AppShell::Instance();
-        if (shell) QQmlEngine::setObjectOwnership(shell, QQmlEngine::CppOwnership);
-        return shell;
-    });
-    qmlRegisterUncreatableType<ConsolePanel>(QML_URI, 1, 0, "ConsolePanel", QStringLiteral("logic object"));
-    qmlRegisterSingletonType<ColorSchemeElement>(QML_URI, 1, 0, "ColorScheme", [](QQmlEngine*, QJSEngine*) -> QObject* {
-        static ColorSchemeElement* element = new ColorSchemeElement();
-        QQmlEngine::setObjectOwnership(element, QQmlEngine::CppOwnership);
-        return element;
-    });
-}
 
 void AppShell::Attach(QQmlEngine* engine, QQuickWindow* window) {
     _engine = engine;

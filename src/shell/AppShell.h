@@ -3,10 +3,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <QtQml/qqml.h>
 #include <memory>
 
 #include "device/AppManager.h"
 #include "device/ResolutionHelper.h"
+#include "engine/QmlModule.h"
 #include "ui/SceneGroup.h"
 
 class QQmlEngine;
@@ -32,6 +34,7 @@ class WindowDisplay;
 // is destroyed whole. AppManager (and so the system layer) survive.
 class AppShell : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QObject* scene READ SceneObject NOTIFY sceneChanged)
     Q_PROPERTY(QString sceneName READ SceneName NOTIFY sceneChanged)
     Q_PROPERTY(QUrl sceneUrl READ SceneUrl NOTIFY sceneChanged)
@@ -46,15 +49,11 @@ class AppShell : public QObject {
     Q_PROPERTY(QString versionText READ VersionText CONSTANT)
 
 public:
-    static constexpr const char* QML_URI = "Quib.Shell";
-
     // Creates the app-wide parts. Uses the live AppManager, or creates one.
     explicit AppShell(QObject* parent = nullptr);
     ~AppShell() override;
 
     static AppShell* Instance();
-    // Makes `Shell` known to QML (once per process, before the first QML file loads).
-    static void RegisterQmlTypes();
 
     // The window Main.qml made: ratio enforcement for the desktop, retranslation on language change.
     void Attach(QQmlEngine* engine, QQuickWindow* window);
@@ -98,6 +97,22 @@ private:
     QPointer<SceneGroup> _scene;
     QPointer<QQmlEngine> _engine;
     bool _touchMode = false;
+};
+
+// The QML singleton "Shell": the shell the program made (never the engine's
+// to delete). A wrapper, because Qt 6.4 constructs a default-constructible
+// singleton class itself rather than calling its create().
+struct AppShellForeign {
+    Q_GADGET
+    QML_FOREIGN(AppShell)
+    QML_NAMED_ELEMENT(Shell)
+    QML_SINGLETON
+
+public:
+    static AppShell* create(QQmlEngine*, QJSEngine*) {
+        KeepCppOwnership(AppShell::Instance());
+        return AppShell::Instance();
+    }
 };
 
 }  // namespace com::fendo::quib::tv

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QUrl>
 #include <QtGlobal>
+#include <QtQml/qqmlregistration.h>
 
 namespace com::fendo::quib::tv {
 
@@ -16,6 +17,8 @@ namespace com::fendo::quib::tv {
 // new picture and is empty while there is none.
 class PictureElement : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Picture elements are made by C++ code")
     Q_PROPERTY(QUrl source READ Source NOTIFY ImageChanged)
     Q_PROPERTY(bool hasImage READ HasImage NOTIFY ImageChanged)
     Q_PROPERTY(QSize imageSize READ ImageSize NOTIFY ImageChanged)

@@ -37,8 +37,6 @@ QImage PictureImageProvider::requestImage(const QString& id, QSize* size, const 
 void PictureImageProvider::Register(QQmlEngine& engine) {
     if (!engine.imageProvider(QLatin1String(PROVIDER_ID)))
         engine.addImageProvider(QLatin1String(PROVIDER_ID), new PictureImageProvider());
-    qmlRegisterUncreatableType<PictureElement>("Quib.Storage", 1, 0, "PictureElement",
-                                               QStringLiteral("Picture elements are made by C++ code"));
 }
 
 void PictureImageProvider::Publish(quint64 elementId, const QImage& image) {

@@ -463,7 +463,7 @@ TEST(InputViewTypes, HelpersAttachInQml) {
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQuick
-        import Quib
+        import Quib.Input
         Item {
             id: root
             width: 100; height: 100

@@ -612,7 +612,7 @@ TEST_F(VideoPlayerTest, ViewsShowTheSharedPlayerThroughTheRegisteredTypes) {
     QQmlEngine engine;
     QQmlComponent component(&engine);
     component.setData(
-        "import QtQuick\nimport Quib\n"
+        "import QtQuick\nimport Quib.Platform\n"
         "Item { width: 640; height: 360\n"
         "  VideoSurface { objectName: \"video\"; anchors.fill: parent; player: VideoPlayers.shared }\n"
         "  VideoSurface { objectName: \"still\"; width: 160; height: 90; player: VideoPlayers.stills }\n"
