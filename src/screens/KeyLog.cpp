@@ -7,6 +7,8 @@ namespace com::fendo::quib::tv {
 
 KeyLog::KeyLog(QObject* parent) : UiLayer(parent) {
     setObjectName(QStringLiteral("KeyLog"));
+    // A label over every screen; it takes no keys and hides nothing below.
+    SetLayerKind(LayerKind::Overlay);
     SetActive(false);
 }
 

@@ -14,17 +14,12 @@ AuthScene::AuthScene(QObject* parent)
       _signInPanel(new SignInPanel(this)),
       _createAccountPanel(new CreateAccountPanel(this)),
       _welcomePanel(new WelcomePanel(this)) {
-    _navigation->SetLayers({{QStringLiteral("signIn"), _signInPanel},
-                            {QStringLiteral("createAccount"), _createAccountPanel},
-                            {QStringLiteral("welcome"), _welcomePanel}});
+    // The names are those of AuthNavigation's arrangements.
+    SetLayers({{QStringLiteral("signIn"), _signInPanel, QStringLiteral("SignInView")},
+               {QStringLiteral("createAccount"), _createAccountPanel, QStringLiteral("CreateAccountView")},
+               {QStringLiteral("welcome"), _welcomePanel, QStringLiteral("WelcomeView")}});
+    _navigation->SetLayers(Layers());
     _navigation->OpenSignInPanel();
 }
-
-QUrl AuthScene::ViewUrl() const { return QUrl(QStringLiteral("qrc:/qt/qml/Quib/AuthSceneView.qml")); }
-
-QObject* AuthScene::AuthNavigationObject() const { return _navigation; }
-QObject* AuthScene::SignInPanelObject() const { return _signInPanel; }
-QObject* AuthScene::CreateAccountPanelObject() const { return _createAccountPanel; }
-QObject* AuthScene::WelcomePanelObject() const { return _welcomePanel; }
 
 }  // namespace com::fendo::quib::tv

@@ -1,6 +1,7 @@
 #include "shell/MainScene.h"
 
 #include "cast/CastController.h"
+#include "cast/CastDeviceDialog.h"
 #include "feed/FeedMessagePanel.h"
 #include "feed/MediaRssFeedPanel.h"
 #include "guide/TvGuidePanel.h"
@@ -24,17 +25,9 @@
 namespace com::fendo::quib::tv {
 
 MainScene::MainScene(QObject* parent)
-    : SceneGroup(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN), parent),
-      _navigation(new MainNavigation(this)),
-      _dataLoadingDialog(new DataLoadingDialog(this)),
-      _showMessageDialog(new ShowMessageDialog(this)) {
-    _dataLoadingDialog->setObjectName(QStringLiteral("DataManagerLoadingDialog"));
-    _dataLoadingDialog->SetActive(false);
-    _showMessageDialog->setObjectName(QStringLiteral("DataManagerMessageDialog"));
-    // The group's data manager, with the group's dialogs.
+    : SceneGroup(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN), parent), _navigation(new MainNavigation(this)) {
+    // The group's data manager; its dialogs come last (below).
     auto* manager = new QuibApiManager(this);
-    manager->SetDataLoadingDialog(_dataLoadingDialog);
-    manager->SetShowMessageDialog(_showMessageDialog);
     // Casting first: the playback component connects to the cast session when it is made.
     _castController = new CastController(this);
     // One zapping order and one use of the shared player for the group's screens.
@@ -43,8 +36,6 @@ MainScene::MainScene(QObject* parent)
     auto* home = new HomePanel(this);
     home->SetChannelNavigator(_channelNavigator);
     home->SetPlayback(_channelPlayback);
-    // Home takes no keys while one of them is shown.
-    home->SetDataManagerDialogs(_dataLoadingDialog, _showMessageDialog);
     manager->SetUpdateAppDialog(home->GetUpdateAppDialog());
     auto* feed = new MediaRssFeedPanel(this);
     auto* ticker = new FeedMessagePanel(this);
@@ -53,45 +44,56 @@ MainScene::MainScene(QObject* parent)
     player->SetPlayback(_channelPlayback);
     auto* guide = new TvGuidePanel(this);
     guide->SetPlayback(_channelPlayback);
-    auto* menu = new SettingListPanel(this);
+    // The parameters before the menu: they slide out from under it.
     auto* parameters = new SettingParametersPanel(this);
+    auto* menu = new SettingListPanel(this);
     auto* accountInfo = new AccountInfoPanel(this);
     auto* keyLog = new KeyLog(this);
-    _keyLog = keyLog;
     auto* debugSettings = new DebugSettings(keyLog, this);
-    _goSettingsDialog = new GoSettingsDialog(this);
-    // The screens by the names the navigator's arrangements use.
-    _navigation->SetLayers({{QStringLiteral("home"), home},
-                            {QStringLiteral("feed"), feed},
-                            {QStringLiteral("ticker"), ticker},
-                            {QStringLiteral("player"), player},
-                            {QStringLiteral("guide"), guide},
-                            {QStringLiteral("menu"), menu},
-                            {QStringLiteral("parameters"), parameters},
-                            {QStringLiteral("accountInfo"), accountInfo},
-                            {QStringLiteral("debugSettings"), debugSettings}},
-                           this);
+    auto* goSettings = new GoSettingsDialog(this);
+    _dataLoadingDialog = new DataLoadingDialog(this);
+    _dataLoadingDialog->setObjectName(QStringLiteral("DataManagerLoadingDialog"));
+    _dataLoadingDialog->SetActive(false);
+    _showMessageDialog = new ShowMessageDialog(this);
+    _showMessageDialog->setObjectName(QStringLiteral("DataManagerMessageDialog"));
+    manager->SetDataLoadingDialog(_dataLoadingDialog);
+    manager->SetShowMessageDialog(_showMessageDialog);
+    // Home takes no keys while one of them is shown.
+    home->SetDataManagerDialogs(_dataLoadingDialog, _showMessageDialog);
+
+    const auto named = [](const char* objectName) {
+        return QVariantMap{{QStringLiteral("objectName"), QString::fromLatin1(objectName)}};
+    };
+    // The names are those of MainNavigation's arrangements; the views draw in
+    // the router's stacking order (SceneGroup::StackingOrder), whatever the order here.
+    SetLayers({
+        {QStringLiteral("home"), home, QStringLiteral("HomeView")},
+        {QStringLiteral("feed"), feed, QStringLiteral("MediaRssFeedView")},
+        {QStringLiteral("ticker"), ticker, QStringLiteral("FeedTickerView")},
+        {QStringLiteral("player"),
+         player,
+         QStringLiteral("PlayerView"),
+         {{QStringLiteral("cast"), QVariant::fromValue<QObject*>(_castController)}}},
+        {QStringLiteral("guide"), guide, QStringLiteral("GuideView")},
+        {QStringLiteral("parameters"), parameters, QStringLiteral("SettingParametersView")},
+        {QStringLiteral("menu"), menu, QStringLiteral("SettingListView")},
+        {QStringLiteral("accountInfo"), accountInfo, QStringLiteral("AccountInfoView")},
+        {QStringLiteral("debugSettings"), debugSettings, QStringLiteral("DebugSettingsView")},
+        {QStringLiteral("keyLog"), keyLog, QStringLiteral("KeyLogView")},
+        {QStringLiteral("castDevices"), _castController->Dialog(), QStringLiteral("CastDeviceDialogView"),
+         named("castDeviceDialog")},
+        {QStringLiteral("goSettings"), goSettings, QStringLiteral("GoSettingsDialogView")},
+        // The application-update dialog of the home screen, over the panels beside it.
+        {QStringLiteral("updateApp"), home->GetUpdateAppDialog(), QStringLiteral("UpdateAppDialogView"),
+         named("updateAppDialog")},
+        // The data manager's dialogs, over whichever arrangement is shown.
+        {QStringLiteral("dataManagerLoading"), _dataLoadingDialog, QStringLiteral("DataLoadingDialogView"),
+         named("dataManagerLoadingDialog")},
+        {QStringLiteral("dataManagerMessage"), _showMessageDialog, QStringLiteral("MessageDialogView"),
+         named("dataManagerMessageDialog")},
+    });
+    _navigation->SetLayers(Layers(), this);
     _navigation->OpenHomePanel();
 }
-
-QUrl MainScene::ViewUrl() const { return QUrl(QStringLiteral("qrc:/qt/qml/Quib/MainSceneView.qml")); }
-
-QObject* MainScene::MainNavigationObject() const { return _navigation; }
-QObject* MainScene::CastControllerObject() const { return _castController; }
-QObject* MainScene::HomePanelObject() const { return _navigation->Screen<HomePanel>(); }
-QObject* MainScene::MediaRssFeedPanelObject() const { return _navigation->Screen<MediaRssFeedPanel>(); }
-QObject* MainScene::FeedMessagePanelObject() const { return _navigation->Screen<FeedMessagePanel>(); }
-QObject* MainScene::TvPlayerPanelObject() const { return _navigation->Screen<TvPlayerPanel>(); }
-QObject* MainScene::TvGuidePanelObject() const { return _navigation->Screen<TvGuidePanel>(); }
-QObject* MainScene::SettingListPanelObject() const { return _navigation->Screen<SettingListPanel>(); }
-QObject* MainScene::SettingParametersPanelObject() const { return _navigation->Screen<SettingParametersPanel>(); }
-QObject* MainScene::AccountInfoPanelObject() const { return _navigation->Screen<AccountInfoPanel>(); }
-QObject* MainScene::KeyLogObject() const { return _keyLog; }
-QObject* MainScene::DebugSettingsObject() const { return _navigation->Screen<DebugSettings>(); }
-QObject* MainScene::GoSettingsDialogObject() const { return _goSettingsDialog; }
-QObject* MainScene::DataLoadingDialogObject() const { return _dataLoadingDialog; }
-QObject* MainScene::ShowMessageDialogObject() const { return _showMessageDialog; }
-QObject* MainScene::ChannelNavigatorObject() const { return _channelNavigator; }
-QObject* MainScene::ChannelPlaybackObject() const { return _channelPlayback; }
 
 }  // namespace com::fendo::quib::tv

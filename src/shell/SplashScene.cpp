@@ -14,9 +14,9 @@ QString& Next() {
 
 SplashScene::SplashScene(QObject* parent) : SceneGroup(QString::fromLatin1(SCENE_NAME), parent) {
     if (Next().isEmpty()) _splashScreen = new ApplicationSplashScreen(this);
+    // Drawn with or without the start-up screen (its status line needs it).
+    SetLayers({{QStringLiteral("splash"), _splashScreen, QStringLiteral("SplashView")}});
 }
-
-QUrl SplashScene::ViewUrl() const { return QUrl(QStringLiteral("qrc:/qt/qml/Quib/SplashSceneView.qml")); }
 
 void SplashScene::SetNextScene(const QString& sceneName) { Next() = sceneName; }
 
@@ -34,7 +34,5 @@ void SplashScene::Start() {
         }
     });
 }
-
-QObject* SplashScene::SplashScreenObject() const { return _splashScreen; }
 
 }  // namespace com::fendo::quib::tv

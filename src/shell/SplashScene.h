@@ -6,24 +6,21 @@ namespace com::fendo::quib::tv {
 class ApplicationSplashScreen;
 
 // The start-up group: the start-up screen alone (logo, product name, a
-// progress ring). The start-up screen (ApplicationSplashScreen) decides,
+// progress ring), its one layer. The start-up screen (ApplicationSplashScreen) decides,
 // after its minimal display time, whether the sign-in or the main group
 // follows; a group named with SetNextScene opens instead, without sign-in.
 class SplashScene : public SceneGroup {
     Q_OBJECT
     Q_PROPERTY(double minimalDuration READ MinimalDuration CONSTANT)
-    Q_PROPERTY(QObject* splashScreen READ SplashScreenObject CONSTANT)
 
 public:
     static constexpr const char* SCENE_NAME = "SplashScene";
     static constexpr double MINIMAL_DURATION = 2.0;
 
     explicit SplashScene(QObject* parent = nullptr);
-    QUrl ViewUrl() const override;
     double MinimalDuration() const { return MINIMAL_DURATION; }
     // The start-up screen (none while a next group is set).
     ApplicationSplashScreen* SplashScreen() const { return _splashScreen; }
-    QObject* SplashScreenObject() const;
 
     // The group that opens after the start-up screen ("AuthScene" unless set;
     // the app's --open option sets it). Empty: the start-up screen decides.

@@ -19,6 +19,7 @@
 #include "screens/GoSettingsDialog.h"
 #include "screens/HomePanel.h"
 #include "screens/SettingListPanel.h"
+#include "screens/UpdateAppDialog.h"
 #include "session/QuibApiManager.h"
 #include "session/SceneNavigation.h"
 #include "shell/AppShell.h"
@@ -30,6 +31,7 @@
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
 #include "ui/DataLoadingDialog.h"
+#include "ui/InputRouter.h"
 #include "ui/ShowMessageDialog.h"
 #include "ui/SystemCanvas.h"
 #include "ui/UniToastMessage.h"
@@ -180,9 +182,7 @@ TEST_F(Scene, DebugSettingsAndGoToSettingsDialog) {
 
     // The go-to-settings dialog leads to the parameters over the menu.
     Key(Qt::Key_Right);
-    auto* scene = qobject_cast<MainScene*>(shell->CurrentScene());
-    ASSERT_TRUE(scene);
-    auto* dialog = qobject_cast<GoSettingsDialog*>(scene->property("goSettingsDialog").value<QObject*>());
+    auto* dialog = Main()->Screen<GoSettingsDialog>();
     ASSERT_TRUE(dialog);
     dialog->ShowPanel("Your session has ended");
     Frames(2);
@@ -318,6 +318,34 @@ TEST_F(Scene, EveryArrangementNamesLayersOfItsGroup) {
     Open(SceneNavigation::SCENE_NAME_AUTH);
     ASSERT_TRUE(AuthNavigation::Instance());
     ExpectTableMatchesLayers(AuthNavigation::Arrangements(), AuthNavigation::Instance()->Layers(), "auth");
+}
+
+// What draws on top is what takes the keys first: the group's views stack in
+// the order the router stacks their layers, whatever the order of the list.
+TEST_F(Scene, ViewsStackAsTheRouterStacksTheirLayers) {
+    Open(SceneNavigation::SCENE_NAME_MAIN);
+    auto* scene = SceneAs<MainScene>();
+    ASSERT_TRUE(scene);
+    // Screens under three dialogs: the update dialog is listed after the
+    // go-to-settings dialog but lies under it (a child of home, made before it).
+    Main()->Screen<HomePanel>()->GetUpdateAppDialog()->SetActive(true);
+    Main()->Screen<GoSettingsDialog>()->ShowPanel(QStringLiteral("Your session has ended"));
+    scene->GetShowMessageDialog()->ShowPanel(QStringLiteral("Signed out"), [] {});
+    Frames(2);
+    QStringList routed;  // topmost first
+    for (UiLayer* layer : InputRouter::Instance().Stack())
+        for (const SceneLayer& listed : scene->Layers())
+            if (listed.component == layer) routed << listed.name;
+    ASSERT_EQ(routed, (QStringList{"dataManagerMessage", "goSettings", "updateApp", "menu", "ticker", "feed", "home"}));
+    QQuickItem* homeView = Item("homeLayer");
+    ASSERT_TRUE(homeView);
+    QStringList drawn;  // topmost first: a later sibling draws over an earlier one
+    const QList<QQuickItem*> views = homeView->parentItem()->childItems();
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        const QString name = (*it)->objectName().chopped(std::min<qsizetype>(5, (*it)->objectName().size()));
+        if (routed.contains(name)) drawn << name;
+    }
+    EXPECT_EQ(drawn, routed);
 }
 
 }  // namespace

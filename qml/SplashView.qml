@@ -3,9 +3,11 @@ import Quib
 import Quib.Shell
 
 // The start-up screen: logo and product name centred, a progress ring below.
+// Drawn without its logic too (a group named to follow opens without it).
 Item {
     id: splash
     anchors.fill: parent
+    property QtObject logic: null
     Column {
         anchors.centerIn: parent
         spacing: Theme.space6
@@ -37,8 +39,7 @@ Item {
         // "Connecting…" while the start-up waits for the network.
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            readonly property QtObject screen: Shell.scene ? Shell.scene.splashScreen : null
-            text: screen ? screen.statusText : ""
+            text: splash.logic ? splash.logic.statusText : ""
             visible: text.length > 0
             color: Theme.textSecondary
             font.family: Theme.fontFamily
