@@ -21,6 +21,13 @@ struct Holder {
     bool optionsReady = false;
     MpvVideoPlayer::Options videoOptions;
     MpvVideoPlayer::Options stillsOptions;
+    // Without an application object (nothing closed the players before):
+    // they go here, and so do their teardowns.
+    ~Holder() {
+        shared.reset();
+        stills.reset();
+        MpvTeardown::Close();
+    }
 };
 Holder& H() {
     static Holder h;
@@ -32,9 +39,14 @@ void HookQuit() {
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { VideoPlayers::Shutdown(); });
     // Without an event loop that ends (an early return from main, the tests)
     // aboutToQuit never comes: the players and their teardown threads then go
-    // as the application object goes, never among the statics at exit, where
-    // the teardown list they hand their cores to may already be gone.
-    qAddPostRoutine([] { VideoPlayers::Shutdown(); });
+    // as the application object goes, never among the statics at exit. From
+    // then on a player that still goes (one some other object owned) tears
+    // its core down at once on its own thread: no thread is left to run
+    // through the exit.
+    qAddPostRoutine([] {
+        VideoPlayers::Shutdown();
+        MpvTeardown::Close();
+    });
 }
 }  // namespace
 

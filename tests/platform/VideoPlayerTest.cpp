@@ -606,6 +606,27 @@ TEST_F(VideoPlayerTest, DestroyingAPlayingPlayerDoesNotBlock) {
 }
 
 // What a view writes: the registered surface bound to the shared player.
+// Players that go while the application runs, as its object goes, after
+// it, and among the statics all end cleanly, and no core is still being torn
+// down when the process ends (a teardown handed to a list that static
+// destruction had already ended was never joined: its core's threads ran on
+// through the exit, which crashed processes there now and then).
+TEST_F(VideoPlayerTest, PlayersGoingAtEveryMomentOfTheExitEndCleanly) {
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral(QUIB_TEARDOWN_AT_EXIT), {M().Path("long.ts")});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        const QString out = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("closed as the application went: yes"))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("static owner's player gone; mpv threads left: 0")))
+            << out.toStdString();
+    }
+}
+
 TEST_F(VideoPlayerTest, ViewsShowTheSharedPlayerThroughTheRegisteredTypes) {
     VideoPlayers::DefaultOptions(MpvVideoPlayer::Output::Video).nullAudio = true;
     VideoPlayers::RegisterQmlTypes();
