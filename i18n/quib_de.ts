@@ -364,11 +364,11 @@
     </message>
     <message>
         <source>Hold OK on a channel to add it</source>
-        <translation>OK auf einem Sender halten, um ihn hinzuzufügen</translation>
+        <translation>Zum Hinzufügen OK gedrückt halten</translation>
     </message>
     <message>
         <source>Touch and hold a channel to add it</source>
-        <translation>Einen Sender gedrückt halten, um ihn hinzuzufügen</translation>
+        <translation>Zum Hinzufügen Sender lang drücken</translation>
     </message>
     <message>
         <source>TV guide</source>

@@ -364,11 +364,11 @@
     </message>
     <message>
         <source>Hold OK on a channel to add it</source>
-        <translation>Maintenez OK sur une chaîne pour l’ajouter</translation>
+        <translation>Maintenez OK pour ajouter une chaîne</translation>
     </message>
     <message>
         <source>Touch and hold a channel to add it</source>
-        <translation>Maintenez le doigt sur une chaîne pour l’ajouter</translation>
+        <translation>Appui long pour ajouter une chaîne</translation>
     </message>
     <message>
         <source>TV guide</source>

@@ -12,7 +12,9 @@ LayerView {
     readonly property QtObject groups: logic ? logic.groupList : null
     readonly property bool groupsShown: groups ? groups.showGroups : false
     readonly property QtObject epg: logic ? logic.epgManager : null
-    readonly property real panelX: groupsShown ? Theme.groupPanelWidth : 0
+    // One unit under the group list's edge: with the two edges meeting, the
+    // software renderer left that pixel column to the video (1280 x 720).
+    readonly property real panelX: groupsShown ? Theme.groupPanelWidth - 1 : 0
 
     // The video stays visible on the right, dimmed behind the text (a plain
     // fill: a gradient over the whole screen costs a software renderer more
@@ -36,8 +38,6 @@ LayerView {
         color: Theme.surface
         Behavior on x { NumberAnimation { duration: Theme.slideMs; easing.type: Easing.OutCubic } }
         Rectangle { anchors.right: parent.right; width: Theme.hairlineWidth; height: parent.height; color: Theme.hairline }
-        // Reaches under the group list's edge for the same reason.
-        Rectangle { x: -width; width: Theme.space1; height: parent.height; color: panel.color; visible: view.groupsShown }
 
         ListView {
             id: list
@@ -336,7 +336,7 @@ LayerView {
                   : view.touchMode ? qsTranslate("Ui", "Touch and hold a channel to add it")
                   : qsTranslate("Ui", "Hold OK on a channel to add it")
             elide: Text.ElideRight
-            color: Theme.textDisabled
+            color: Theme.textSecondary
             font.family: Theme.fontFamily
             font.pixelSize: Theme.caption
         }
