@@ -187,7 +187,7 @@ void MediaRssFeedPanel::Clear() {
     _previousRssFeedItem = nullptr;
     _mediaCount = 0;
     Q_EMIT itemsChanged();
-    DbHelper::GetInstance().ClearLongRssFeedTable();
+    DbHelper::GetInstance().ClearLongRssFeedTableInBackground();
     _rssFeedImageUrlList.clear();
     _longRssPositionList.clear();
     _longRssFeedModelList.clear();
@@ -372,8 +372,10 @@ void MediaRssFeedPanel::OnMediaStored(const std::shared_ptr<Stored>& stored) {
         return;
     }
     if (_longRssPositionList.contains(stored->position)) {
+        // Written without waiting for a guide store that holds the database;
+        // the list kept here is what this session reads.
         LongRssFeedModel row(stored->path);
-        row.Id = DbHelper::GetInstance().SaveLongRssFeed(row);
+        DbHelper::GetInstance().SaveLongRssFeedInBackground(row);
         _longRssFeedModelList.push_back(row);
     }
     if (!_isItemInstantiated) CreateItem();

@@ -195,6 +195,7 @@ DbHelper& DbHelper::GetInstance() {
 }
 
 void DbHelper::ReleaseInstance() {
+    WriterPool().waitForDone();
     InstanceRef().reset();
     CheckpointPool().waitForDone();
     std::lock_guard<std::mutex> lock(EpgStatsMutex());
@@ -202,7 +203,10 @@ void DbHelper::ReleaseInstance() {
     ++StatsRef()->generation;
 }
 
-void DbHelper::WaitForBackgroundWork() { CheckpointPool().waitForDone(); }
+void DbHelper::WaitForBackgroundWork() {
+    WriterPool().waitForDone();
+    CheckpointPool().waitForDone();
+}
 
 QString DbHelper::DatabasePath() { return AppPaths::DataDir() + QLatin1Char('/') + QLatin1String(DB_NAME); }
 
@@ -1112,6 +1116,26 @@ void DbHelper::ScheduleCheckpoint(const QString& path) {
     });
 }
 
+void DbHelper::WriteInBackground(std::function<void(sqlite3* db)> write) {
+    const QString path = DatabasePath();
+    WriterPool().start([path, write = std::move(write)] {
+        if (sqlite3* db = OpenWorkerConnection(path)) {
+            write(db);
+            sqlite3_close_v2(db);
+        }
+    });
+}
+
+QThreadPool& DbHelper::WriterPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool();
+        p->setMaxThreadCount(1);  // one at a time: in the order queued
+        qAddPostRoutine([] { WriterPool().waitForDone(); });
+        return p;
+    }();
+    return *pool;
+}
+
 QThreadPool& DbHelper::CheckpointPool() {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool();
@@ -1152,6 +1176,34 @@ std::vector<LongRssFeedModel> DbHelper::GetLongRssFeedModelList() {
 void DbHelper::ClearLongRssFeedTable() {
     EnsureReadable();
     Exec("DELETE FROM \"LongRssFeedModel\"");
+}
+
+void DbHelper::SaveLongRssFeedInBackground(const LongRssFeedModel& longRssFeedModel) {
+    EnsureReadable();
+    const QByteArray path = longRssFeedModel.FilePath.toUtf8();
+    WriteInBackground([path](sqlite3* db) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, DbSchema::INSERT_RSS_FEED, -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_step(st);
+        }
+        if (rc != SQLITE_DONE)
+            Log::Warning(
+                kTag,
+                QStringLiteral("Inserting a feed media row failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        sqlite3_finalize(st);
+    });
+}
+
+void DbHelper::ClearLongRssFeedTableInBackground() {
+    EnsureReadable();
+    WriteInBackground([](sqlite3* db) {
+        if (sqlite3_exec(db, "DELETE FROM \"LongRssFeedModel\"", nullptr, nullptr, nullptr) != SQLITE_OK)
+            Log::Warning(
+                kTag,
+                QStringLiteral("Clearing the feed media rows failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    });
 }
 
 // ---- Wipe -------------------------------------------------------------------

@@ -47,9 +47,9 @@ public:
     // Closes the connection; the next GetInstance() opens the file again.
     // Tests and shutdown only; no worker store may be running.
     static void ReleaseInstance();
-    // Waits for the database's own background work (journal checkpoints
-    // after guide stores, reading the stored guide's figures). Shutdown,
-    // tests and benchmarks.
+    // Waits for the database's own background work (queued writes, journal
+    // checkpoints after guide stores, reading the stored guide's figures).
+    // Shutdown, tests and benchmarks.
     static void WaitForBackgroundWork();
     // The database file: AppPaths::DataDir() + "/" + DB_NAME.
     static QString DatabasePath();
@@ -161,6 +161,12 @@ public:
     int SaveLongRssFeed(const LongRssFeedModel& longRssFeedModel);
     std::vector<LongRssFeedModel> GetLongRssFeedModelList();  // insertion order
     void ClearLongRssFeedTable();
+    // The same two without waiting: queued in order to a worker connection,
+    // so the main thread never waits for the write lock (a guide store holds
+    // it for a second or more). Main-thread reads see them once they are
+    // done (WaitForBackgroundWork).
+    void SaveLongRssFeedInBackground(const LongRssFeedModel& longRssFeedModel);
+    void ClearLongRssFeedTableInBackground();
 
     // ---- Wipe ----
 
@@ -214,6 +220,10 @@ private:
     static void ScheduleCheckpoint(const QString& path);
     static int OnWalCommit(void*, sqlite3* db, const char* name, int frames);
     static QThreadPool& CheckpointPool();
+    // Runs `write` on the writer thread (one at a time, in the order queued)
+    // with a worker connection.
+    static void WriteInBackground(std::function<void(sqlite3* db)> write);
+    static QThreadPool& WriterPool();
     bool ScanEpgStats(EpgStats& out);
 
     sqlite3* _db = nullptr;

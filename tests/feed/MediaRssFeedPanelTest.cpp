@@ -34,6 +34,7 @@ protected:
     static QStringList Files() { return MediaRssFeedPanel::ListMediaFiles(MediaRssFeedPanel::FeedFilePath()); }
     static QStringList RowPaths() {
         QStringList out;
+        DbHelper::WaitForBackgroundWork();  // the rows are written on the database's writer thread
         for (const auto& row : DbHelper::GetInstance().GetLongRssFeedModelList()) out << row.FilePath;
         return out;
     }

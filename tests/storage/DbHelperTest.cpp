@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -596,6 +597,28 @@ TEST_F(DbHelperTest, BackgroundLineUpStore) {
     }
     EXPECT_TRUE(Db().GetAllChannels().empty());
     EXPECT_TRUE(Db().GetAllGroups().empty());
+}
+
+// Feed media rows are written while a guide store may hold the database for
+// a second or more: queued, in order, never waited for on the main thread.
+TEST_F(DbHelperTest, FeedRowsAreWrittenWithoutWaitingForTheWriteLock) {
+    ASSERT_GT(Db().SaveLongRssFeed(LongRssFeedModel(QStringLiteral("/old.jpg"))), 0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(DbHelper::DatabasePath()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QElapsedTimer took;
+    took.start();
+    Db().ClearLongRssFeedTableInBackground();
+    Db().SaveLongRssFeedInBackground(LongRssFeedModel(QStringLiteral("/a.jpg")));
+    Db().SaveLongRssFeedInBackground(LongRssFeedModel(QStringLiteral("/b.jpg")));
+    EXPECT_LT(took.elapsed(), 1000) << "the main thread waited for the write lock";
+    EXPECT_EQ(Db().GetLongRssFeedModelList().size(), 1u) << "nothing written while the lock is held";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    DbHelper::WaitForBackgroundWork();
+    std::vector<QString> paths;
+    for (const auto& row : Db().GetLongRssFeedModelList()) paths.push_back(row.FilePath);
+    EXPECT_EQ(paths, (std::vector<QString>{"/a.jpg", "/b.jpg"}));
 }
 
 TEST_F(DbHelperTest, ClearDatabaseKeepsFavouriteIdsAndFeedMedia) {
