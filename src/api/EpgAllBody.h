@@ -8,6 +8,7 @@
 
 #include "api/EpgAllResponse.h"
 #include "api/EpgProgrammeView.h"
+#include "api/EpgStreamReader.h"
 
 namespace com::fendo::quib::tv {
 
@@ -26,21 +27,15 @@ namespace com::fendo::quib::tv {
 //     }, onError);
 //
 // Copies share the bytes. Any thread may walk a body; walks are independent.
+// A walk is EpgStreamReader fed the whole body: a guide that arrives in
+// pieces is read by the same rules without being kept (QuibAPI::StoreEpgAll).
 class EpgAllBody {
 public:
     // Returns false to stop the walk.
-    using Visitor = std::function<bool(const EpgProgrammeView& programme)>;
-
-    enum class Result { Ok, Invalid, Stopped };
+    using Visitor = EpgStreamReader::Visitor;
+    using Result = EpgReadResult;
     // Envelope facts found by Scan().
-    struct Summary {
-        Result result = Result::Invalid;
-        int code = 0;
-        QString message;
-        qint64 programmes = 0;
-        int channels = 0;
-        QString error;  // why the body is unreadable
-    };
+    using Summary = EpgReadSummary;
 
     EpgAllBody() = default;
     explicit EpgAllBody(QByteArray bytes);
