@@ -24,8 +24,8 @@ bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 // Reads one channel's guide record; buffers its programmes (the channel id
 // may follow the schedule) and hands them out at the end of the record.
-void ReadChannel(od::value channelValue, std::vector<EpgProgrammeView>& buffer,
-                 const EpgStreamReader::Visitor& visitor, qint64& programmes) {
+void ReadChannel(od::value channelValue, std::vector<EpgProgrammeView>& buffer, const EpgStreamReader::Visitor& visitor,
+                 qint64& programmes) {
     if (channelValue.type() != od::json_type::object) JsonSimd::TypeError("expected a channel object");
     int channelId = 0;
     buffer.clear();
@@ -105,7 +105,9 @@ simdjson::padded_string_view Padded(std::string& s) {
 // The envelope without its channel entries (each replaced by null): every
 // field checked, the code and the message taken.
 void ReadEnvelope(od::parser& parser, std::string& skeleton, EpgReadSummary& s) {
-    od::document doc = parser.iterate(Padded(skeleton));
+    const simdjson::padded_string_view view = Padded(skeleton);
+    JsonSimd::Validate(view.data(), view.length());
+    od::document doc = parser.iterate(view);
     if (doc.type() != od::json_type::object) JsonSimd::TypeError("expected the envelope object");
     JsonSimd::Keys envelopeKeys;
     for (auto field : doc.get_object()) {
@@ -150,6 +152,7 @@ void ReadEnvelope(od::parser& parser, std::string& skeleton, EpgReadSummary& s) 
 }  // namespace
 
 struct EpgStreamReader::Parser {
+    simdjson::dom::parser checker;  // entries: brackets, commas and all (see JsonSimd::Validate)
     od::parser entries;
     od::parser envelope;
     std::vector<EpgProgrammeView> buffer;
@@ -230,9 +233,14 @@ void EpgStreamReader::ReadEntry() {
             const auto rc = p.entries.allocate(std::max<size_t>(_entry.size(), 1 << 16),
                                                simdjson::DEFAULT_MAX_DEPTH - kEntryDepthOffset);
             if (rc) throw simdjson::simdjson_error(rc);
+            const auto checkerRc = p.checker.allocate(std::max<size_t>(_entry.size(), 1 << 16),
+                                                      simdjson::DEFAULT_MAX_DEPTH - kEntryDepthOffset);
+            if (checkerRc) throw simdjson::simdjson_error(checkerRc);
             p.allocated = true;
         }
-        od::document doc = p.entries.iterate(Padded(_entry));
+        const simdjson::padded_string_view view = Padded(_entry);
+        JsonSimd::Validate(p.checker, view.data(), view.length());
+        od::document doc = p.entries.iterate(view);
         int values = 0;
         for (auto item : doc.get_array()) {
             if (++values > 1) JsonSimd::TypeError("two values in a channel entry");

@@ -89,6 +89,7 @@ JsonReadResult JsonParse(const QByteArray& utf8, const std::function<void(JsonIn
             copy = simdjson::padded_string(utf8.constData(), std::size_t(utf8.size()));
             view = copy;
         }
+        JsonSimd::Validate(view.data(), view.length());
         od::document doc = parser.iterate(view);
         const od::json_type type = doc.type();
         if (type == od::json_type::null) {

@@ -77,6 +77,19 @@ public:
                 TypeError("expected text");
         }
     }
+    // Checks that `json` (padded as simdjson requires) is one well-formed
+    // JSON value: brackets that pair, commas and colons in their places,
+    // valid literals, numbers, strings and UTF-8. The on-demand reader is
+    // not that strict where its iteration does not look (a colon after a
+    // member's value, say): every reader checks this first.
+    static void Validate(simdjson::dom::parser& parser, const char* json, size_t length) {
+        const simdjson::error_code rc = parser.parse(json, length, false).error();
+        if (rc) throw simdjson::simdjson_error(rc);
+    }
+    static void Validate(const char* json, size_t length) {
+        simdjson::dom::parser parser;
+        Validate(parser, json, length);
+    }
     static bool IsNull(Value& v) {
         if (v.type() != Type::null) return false;
         if (!v.is_null()) TypeError("bad null");

@@ -3,7 +3,11 @@
 #include <QThreadPool>
 #include <memory>
 
+#include "api/EpgStreamReader.h"
+#include "platform/BodyStream.h"
 #include "storage/AppPrefs.h"
+#include "storage/DbHelper.h"
+#include "storage/EpgWriter.h"
 
 namespace com::fendo::quib::tv {
 
@@ -133,6 +137,107 @@ RequestHandlePtr QuibAPI::GetEpgAllBody(QuibApiSuccess<EpgAllBody> onSuccess, Qu
     };
     auto handle = HttpClient::Get(ToUrl(TokenQuery(QuibConstants::GET_EPG_ALL())), {}, std::move(completion), LOG_TAG);
     handle->SetMaxBodyBytes(RequestHandle::MAX_GUIDE_BYTES);
+    return handle;
+}
+
+RequestHandlePtr QuibAPI::StoreEpgAll(EpgStored onStored, QuibApiError onError) {
+    // What the download and the store found; each half reports on the main
+    // thread and the answer is mapped once both have.
+    struct Load {
+        std::shared_ptr<BodyStream> stream = std::make_shared<BodyStream>();
+        std::shared_ptr<EpgStoreJob> job;
+        bool downloaded = false, stored = false;
+        bool received = false;
+        int status = 0;
+        QString reason;
+        // Written on the worker before the store's completion is posted.
+        EpgReadSummary summary;
+        bool readerEnded = false;  // the reader stopped before the body's end
+        EpgStoreJob::Result result;
+    };
+    auto load = std::make_shared<Load>();
+    auto deliver = [load, onStored = std::move(onStored),
+                    onError = std::move(onError)](const RequestHandlePtr& handle) {
+        if (!load->downloaded || !load->stored || !handle->Finish()) return;
+        const EpgReadSummary& s = load->summary;
+        const bool readable = s.result == EpgReadResult::Ok;
+        const bool success = (load->status >= 200 && load->status <= 299) || load->status == 304;
+        if (load->readerEnded && s.result == EpgReadResult::Stopped) {
+            if (onStored) onStored(false, 0);  // the store gave up (its error is logged)
+            return;
+        }
+        if (!load->readerEnded && !load->received) {
+            if (onError) onError(408, QString::fromLatin1(SERVER_CONNECTION_ERROR));
+            return;
+        }
+        if (success) {
+            if (!readable) {
+                if (onError) onError(500, QString::fromLatin1(NOT_AVAILABLE));
+            } else if (s.code == 200) {
+                if (onStored) onStored(load->result.ok, load->result.ok ? load->result.count : 0);
+            } else if (onError) {
+                onError(s.code, s.message);
+            }
+            return;
+        }
+        if (onError) onError(load->status, readable && !s.message.isEmpty() ? s.message : load->reason);
+    };
+    auto shared = std::make_shared<decltype(deliver)>(std::move(deliver));
+    auto completion = [load, shared](const RequestHandlePtr& handle, HttpResponse& response) {
+        handle->KeepOpen();  // until the store is through
+        load->downloaded = true;
+        load->received = response.received;
+        if (response.received) {
+            load->status = response.status;
+            load->reason = response.reasonPhrase;
+        } else if (load->status == 0) {
+            load->status = load->stream->Status();
+            load->reason = load->stream->ReasonPhrase();
+        }
+        (*shared)(handle);
+    };
+    auto handle = HttpClient::Get(ToUrl(TokenQuery(QuibConstants::GET_EPG_ALL())), {}, std::move(completion), LOG_TAG);
+    handle->SetMaxBodyBytes(RequestHandle::MAX_GUIDE_BYTES);
+    handle->SetBodyStream(load->stream);
+    const std::shared_ptr<BodyStream> stream = load->stream;
+    load->job = DbHelper::GetInstance().StoreEpgInBackground(
+        [load = load.get(), stream](EpgWriter& writer) {
+            EpgStreamReader reader([&writer](const EpgProgrammeView& p) {
+                return writer.Add(p.ChannelId, p.Title, p.Description, p.Begin, p.End, p.Duration);
+            });
+            QByteArray chunk;
+            bool whole = false;
+            for (;;) {
+                const BodyStream::Next next = stream->Pop(chunk);
+                if (next == BodyStream::Next::Chunk) {
+                    const bool more = reader.Feed(chunk.constData(), size_t(chunk.size()));
+                    chunk = QByteArray();
+                    if (!more) break;
+                    continue;
+                }
+                whole = next == BodyStream::Next::End;
+                break;
+            }
+            if (reader.HasEnded()) {
+                // Unreadable, or the store refused a programme: the rest of
+                // the body is not wanted.
+                load->readerEnded = true;
+                stream->Cancel();
+            }
+            load->summary = reader.HasEnded() || whole ? reader.Finish() : EpgReadSummary{};
+            const int status = stream->Status();
+            const bool success = (status >= 200 && status <= 299) || status == 304;
+            return whole && success && load->summary.result == EpgReadResult::Ok && load->summary.code == 200;
+        },
+        [load, shared, handle](const EpgStoreJob::Result& result) {
+            load->stored = true;
+            load->result = result;
+            (*shared)(handle);
+        });
+    handle->SetAbortHook([load] {
+        if (load->job) load->job->Cancel();
+        load->stream->Cancel();
+    });
     return handle;
 }
 

@@ -84,6 +84,17 @@ public:
     // body whose programmes can be streamed into the store. Same failures
     // as the other endpoints.
     static RequestHandlePtr GetEpgAllBody(QuibApiSuccess<EpgAllBody> onSuccess, QuibApiError onError);
+    // The guide downloaded and stored while it arrives: the body goes chunk
+    // by chunk to a reader on a worker thread (EpgStreamReader) that feeds
+    // the guide store (DbHelper::StoreEpgInBackground) in one transaction,
+    // committed only when the whole answer is a readable envelope with code
+    // 200; on anything else the stored guide stays as it was. The body is
+    // never kept whole. `onStored(ok, count)`: the answer was a guide; `ok`
+    // when it is stored (false: the store failed, e.g. a full disk).
+    // `onError`: the same failures as the other endpoints. Aborting the
+    // handle ends the download and the store (nothing replaced, no callback).
+    using EpgStored = std::function<void(bool ok, qint64 count)>;
+    static RequestHandlePtr StoreEpgAll(EpgStored onStored, QuibApiError onError);
     // `channelId`: the line-up entry id (never negative); `isLog` is sent as "1"/"0".
     static RequestHandlePtr GetChannelUrl(int channelId, bool isLog, QuibApiSuccess<ChannelUrlResponse> onSuccess,
                                           QuibApiError onError);

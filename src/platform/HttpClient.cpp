@@ -21,6 +21,7 @@
 
 #include "engine/BuildSettings.h"
 #include "engine/Log.h"
+#include "platform/BodyStream.h"
 
 namespace com::fendo::quib::tv {
 
@@ -85,6 +86,8 @@ bool RequestHandle::Abort() {
             if (auto cancel = std::move(_cancel)) cancel();
             _cancel = nullptr;
             _progress = nullptr;
+            if (auto hook = std::move(_abortHook)) hook();
+            _abortHook = nullptr;
             return true;
         }
     }
@@ -97,6 +100,7 @@ bool RequestHandle::Finish() {
         if (_state.compare_exchange_weak(s, State::Finished, std::memory_order_acq_rel)) {
             _cancel = nullptr;
             _progress = nullptr;
+            _abortHook = nullptr;
             return true;
         }
     }
@@ -140,6 +144,12 @@ struct HttpClient::Pending {
     qint64 lastBodyMs = 0;                              // since start
     std::deque<std::pair<qint64, qint64>> rateSamples;  // (ms since headers, body bytes)
     qint64 headersAtMs = 0, nextRateSampleMs = 0;
+    // Streamed bodies (RequestHandle::SetBodyStream): the chunks go to the
+    // stream instead of the response's body.
+    std::shared_ptr<BodyStream> stream;
+    qint64 received = 0;  // body bytes so far
+    bool held = false;    // the stream's queue is full: the transfer is paused
+    std::atomic<bool> resume{false};  // the reader made room (any thread)
     // Progress hand-over: the latest figures, at most one post under way.
     std::atomic<qint64> progressReceived{0}, progressTotal{-1};
     std::atomic<bool> progressPosted{false};
@@ -205,6 +215,7 @@ private:
             for (auto& p : add) Begin(p);
             for (auto& weak : cancel)
                 if (auto p = weak.lock()) Drop(*p);
+            Resume();
             int running = 0;
             curl_multi_perform(_multi, &running);
             int left = 0;
@@ -245,6 +256,15 @@ private:
             curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
         }
         if (p->casChanged) curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        if (p->stream) {
+            std::weak_ptr<Pending> weak = p;
+            p->stream->SetResume([weak] {
+                auto q = weak.lock();
+                if (!q) return;
+                q->resume = true;
+                if (Network* network = Instance()._network) network->Wake();
+            });
+        }
         // A body announced larger than the cap is refused before it comes.
         if (p->maxBodyBytes > 0) curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(p->maxBodyBytes));
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Network::HeaderBytes);
@@ -269,6 +289,22 @@ private:
         curl_multi_add_handle(_multi, easy);
     }
 
+    // Paused streamed transfers whose reader has made room go on (curl hands
+    // the held bytes to BodyBytes again from here).
+    void Resume() {
+        std::vector<std::shared_ptr<Pending>> go;
+        for (auto& [easy, p] : _active)
+            if (p->held && p->resume.exchange(false)) go.push_back(p);
+        for (auto& p : go) {
+            p->held = false;
+            p->lastBodyMs = p->sinceStart.elapsed();  // the wait was ours, not the server's
+            p->rateSamples.clear();
+            p->rateSamples.emplace_back(p->lastBodyMs - p->headersAtMs, p->received);
+            if (p->easy) curl_easy_pause(p->easy, CURLPAUSE_CONT);
+        }
+    }
+    void Wake() { curl_multi_wakeup(_multi); }
+
     // The transfer is gone from the multi handle; its memory is handed back.
     void Release(Pending& p) {
         if (p.easy) {
@@ -289,6 +325,7 @@ private:
         ReturnFreedMemory(freed);
     }
     void FailTransfer(const std::shared_ptr<Pending>& p, const QString& why) {
+        if (p->stream) p->stream->Fail(why);
         Drop(*p);
         PostToMainThread([p, why] { Instance().Fail(p, why); });
     }
@@ -315,10 +352,12 @@ private:
         Release(*p);
         _active.erase(easy);
         response->received = true;
+        if (p->stream) p->stream->End();
         // The last progress before the completion: all of it (also when
         // the size was not announced).
-        p->progressReceived = response->body.size();
-        p->progressTotal = p->contentLength > 0 ? p->contentLength : response->body.size();
+        const qint64 bodyBytes = p->stream ? p->received : response->body.size();
+        p->progressReceived = bodyBytes;
+        p->progressTotal = p->contentLength > 0 ? p->contentLength : bodyBytes;
         PostProgress(p);
         PostToMainThread([p, response] { Instance().Complete(p, std::move(*response)); });
     }
@@ -334,6 +373,8 @@ private:
             const qint64 now = p->sinceStart.elapsed();
             if (p->timeoutMs > 0 && now >= p->timeoutMs) {
                 ended.emplace_back(p, QStringLiteral("Request time-out"));
+            } else if (p->held) {
+                // Held back by our own reader: neither a stall nor slowness.
             } else if (!p->headersDone) {
                 if (p->connectTimeoutMs > 0 && now >= p->connectTimeoutMs)
                     ended.emplace_back(p, QStringLiteral("Connect time-out"));
@@ -343,7 +384,7 @@ private:
                 // A transfer slower than the minimum rate over the window fails.
                 p->nextRateSampleMs = now + qMax(10, p->minimumRateWindowMs / 30);
                 const qint64 at = now - p->headersAtMs;
-                const qint64 bytes = p->response.body.size();
+                const qint64 bytes = p->stream ? p->received : p->response.body.size();
                 p->rateSamples.emplace_back(at, bytes);
                 // The oldest sample at least a window ago is the reference.
                 while (p->rateSamples.size() > 1 && at - p->rateSamples[1].first >= p->minimumRateWindowMs)
@@ -406,8 +447,11 @@ private:
             p->failure = QStringLiteral("Body of %1 bytes exceeds the limit of %2").arg(length).arg(p->maxBodyBytes);
             return 0;
         }
-        if (ok && length > 0 && r.body.isEmpty())
+        if (p->stream) {
+            p->stream->SetStatus(r.status, r.reasonPhrase);
+        } else if (ok && length > 0 && r.body.isEmpty()) {
             r.body.reserve(qsizetype(length) + kSpareBytes);  // one allocation for the whole body
+        }
         return n;
     }
 
@@ -416,6 +460,7 @@ private:
         auto* p = static_cast<Pending*>(user);
         const size_t n = size * count;
         if (!p->failure.isEmpty()) return 0;
+        if (p->stream) return StreamBytes(*p, data, n);
         QByteArray& body = p->response.body;
         if (body.size() + qint64(n) > p->maxBodyBytes) {
             p->failure = QStringLiteral("Body exceeds the limit of %1 bytes").arg(p->maxBodyBytes);
@@ -433,6 +478,28 @@ private:
         p->progressTotal = p->contentLength > 0 ? p->contentLength : -1;
         if (!p->progressPosted.exchange(true))  // else the post under way takes the latest figures
             if (std::shared_ptr<Pending> q = p->self.lock()) PostProgress(q);
+        return n;
+    }
+
+    // A streamed body's bytes: into the stream, unless its queue is full
+    // (then curl holds them, paused, until the reader has made room).
+    static size_t StreamBytes(Pending& p, const char* data, size_t n) {
+        if (p.stream->IsCancelled()) {
+            p.failure = QStringLiteral("The body's reader gave up");
+            return 0;
+        }
+        if (p.held) return CURL_WRITEFUNC_PAUSE;
+        if (p.received + qint64(n) > p.maxBodyBytes) {
+            p.failure = QStringLiteral("Body exceeds the limit of %1 bytes").arg(p.maxBodyBytes);
+            return 0;
+        }
+        p.received += qint64(n);
+        if (!p.stream->Push(QByteArray(data, qsizetype(n)))) p.held = true;
+        p.lastBodyMs = p.sinceStart.elapsed();
+        p.progressReceived = p.received;
+        p.progressTotal = p.contentLength > 0 ? p.contentLength : -1;
+        if (!p.progressPosted.exchange(true))
+            if (std::shared_ptr<Pending> q = p.self.lock()) PostProgress(q);
         return n;
     }
 
@@ -525,6 +592,7 @@ RequestHandlePtr HttpClient::Send(Request request, Completion completion) {
             --Instance()._pending;
         }
         p->completion = nullptr;
+        if (const auto& stream = p->handle->GetBodyStream()) stream->Fail(QStringLiteral("Aborted"));
         // The network thread drops the transfer; a failure it may already
         // have posted finds no completion.
         if (Network* network = Instance()._network) network->Cancel(weak);
@@ -605,6 +673,7 @@ void HttpClient::Start(const std::shared_ptr<Pending>& p) {
     p->maxImagePixels = handle->MaxImagePixels();
     p->minimumRate = handle->MinimumRate();
     p->minimumRateWindowMs = handle->MinimumRateWindow();
+    p->stream = handle->GetBodyStream();
     if (url.scheme() == QLatin1String("https")) {
         const QList<QSslCertificate> cas = TrustedExtraCas();
         // Cached connections keep the trust they were opened with.
@@ -667,6 +736,8 @@ void HttpClient::Deliver(const std::shared_ptr<Pending>& p, HttpResponse respons
         p->counted = false;
         --_pending;
     }
+    // Whatever ended the request, a streamed body's reader stops waiting.
+    if (p->stream) p->stream->Fail(response.error.isEmpty() ? QStringLiteral("Request ended") : response.error);
     RequestHandlePtr handle = p->handle;
     Completion completion = std::move(p->completion);
     p->completion = nullptr;

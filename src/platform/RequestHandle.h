@@ -8,6 +8,7 @@
 
 namespace com::fendo::quib::tv {
 
+class BodyStream;
 class HttpClient;
 
 // One HTTP request as its owner sees it: what every send operation returns.
@@ -96,6 +97,15 @@ public:
 
     void SetProgressHandler(ProgressHandler handler) { _progress = std::move(handler); }
 
+    // The body goes chunk by chunk into `stream` as it arrives (the
+    // response's body stays empty); the size cap, time-outs and rate floor
+    // hold as for an assembled body. Set before the request starts.
+    void SetBodyStream(std::shared_ptr<BodyStream> stream) { _stream = std::move(stream); }
+    const std::shared_ptr<BodyStream>& GetBodyStream() const { return _stream; }
+    // Runs once if the request is aborted (also after its completion, while
+    // kept open): for work the owner started beside the transfer.
+    void SetAbortHook(std::function<void()> hook) { _abortHook = std::move(hook); }
+
     // Why the request ended without a response ("" otherwise).
     QString ErrorString() const { return _error; }
 
@@ -126,6 +136,8 @@ private:
     QString _error;
     bool _keepOpen = false;
     std::function<void()> _cancel;  // set by the client while the request is on the wire
+    std::function<void()> _abortHook;
+    std::shared_ptr<BodyStream> _stream;
 };
 
 using RequestHandlePtr = std::shared_ptr<RequestHandle>;

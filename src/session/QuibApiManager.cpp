@@ -4,7 +4,6 @@
 
 #include "api/ChannelListResponse.h"
 #include "api/ChannelUrlResponse.h"
-#include "api/EpgAllBody.h"
 #include "api/EpgProgrammeView.h"
 #include "api/QuibAPI.h"
 #include "api/TvGroupDTO.h"
@@ -140,48 +139,31 @@ void QuibApiManager::AbortRequests() {
     }
     Utils::AbortRequest(_loadEpgRequest);
     Utils::AbortRequest(_getChannelUrlRequest);
-    if (_epgStoreJob) {
-        _epgStoreJob->Cancel();
-        _epgStoreJob.reset();
-    }
     Utils::AbortRequest(_downloadEpgRequest);
-    if (_downloadEpgJob) {
-        _downloadEpgJob->Cancel();
-        _downloadEpgJob.reset();
-    }
 }
 
 void QuibApiManager::DownloadEpgNow(EpgDownloadDone done) {
     Utils::AbortRequest(_downloadEpgRequest);
-    if (_downloadEpgJob) _downloadEpgJob->Cancel();
     ShowLoadingDialog(StringConstants::DOWNLOAD_CHANNELS_SCHEDULE());
     auto finish = std::make_shared<EpgDownloadDone>(std::move(done));
-    _downloadEpgRequest = QuibAPI::GetEpgAllBody(
-        Guard(_alive,
-              [this, finish](const EpgAllBody& body) {
-                  _downloadEpgRequest.reset();
-                  _downloadEpgJob = DbHelper::GetInstance().StoreEpgInBackground(
-                      [body](EpgWriter& writer) {
-                          return body.ForEachProgramme([&writer](const EpgProgrammeView& p) {
-                              return writer.Add(p.ChannelId, p.Title, p.Description, p.Begin, p.End, p.Duration);
-                          });
-                      },
-                      Guard(_alive, [this, finish](const EpgStoreJob::Result& result) {
-                          _downloadEpgJob.reset();
-                          HideLoadingDialog();
-                          if (!result.ok) {
-                              if (*finish) (*finish)(false, 0, StringConstants::ERROR_TV_GUIDE_UNAVAILABLE());
-                              return;
-                          }
-                          ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
-                          if (*finish) (*finish)(true, result.count, QString());
-                      }));
-              }),
-        Guard(_alive, [this, finish](int, const QString& message) {
-            _downloadEpgRequest.reset();
-            HideLoadingDialog();
-            if (*finish) (*finish)(false, 0, message);
-        }));
+    _downloadEpgRequest =
+        QuibAPI::StoreEpgAll(Guard(_alive,
+                                   [this, finish](bool ok, qint64 count) {
+                                       _downloadEpgRequest.reset();
+                                       HideLoadingDialog();
+                                       if (!ok) {
+                                           if (*finish)
+                                               (*finish)(false, 0, StringConstants::ERROR_TV_GUIDE_UNAVAILABLE());
+                                           return;
+                                       }
+                                       ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
+                                       if (*finish) (*finish)(true, count, QString());
+                                   }),
+                             Guard(_alive, [this, finish](int, const QString& message) {
+                                 _downloadEpgRequest.reset();
+                                 HideLoadingDialog();
+                                 if (*finish) (*finish)(false, 0, message);
+                             }));
     if (_downloadEpgRequest) {
         _downloadEpgRequest->SetConnectTimeout(EPG_CONNECT_TIMEOUT_MS);
         std::weak_ptr<bool> alive = _alive;
@@ -298,16 +280,19 @@ void QuibApiManager::LoadAllChannelEpg() {
         return;
     }
     ShowLoadingDialog(StringConstants::DOWNLOAD_CHANNELS_SCHEDULE());
-    // The guide can be hundreds of MB: the client checks the body on a worker
-    // thread, and the store walks it into the database on another one, so
-    // the frame loop keeps running while it loads.
-    _loadEpgRequest =
-        QuibAPI::GetEpgAllBody(Guard(_alive, [this](const EpgAllBody& body) { HandleLoadEpgResponse(body); }),
-                               Guard(_alive, [this](int code, const QString& message) {
-                                   const bool signingIn = HandleLoadError(code, message);
-                                   HideLoadingDialog();
-                                   if (!signingIn) RaiseStoredDataFallback();
-                               }));
+    // The guide can be hundreds of MB: it is read and stored on worker
+    // threads while it arrives, so the frame loop keeps running while it
+    // loads, and the previous guide stays until the new one is whole.
+    _loadEpgRequest = QuibAPI::StoreEpgAll(Guard(_alive,
+                                                 [this](bool ok, qint64 count) {
+                                                     _signInsInRow = 0;
+                                                     HandleEpgStored(ok, count);
+                                                 }),
+                                           Guard(_alive, [this](int code, const QString& message) {
+                                               const bool signingIn = HandleLoadError(code, message);
+                                               HideLoadingDialog();
+                                               if (!signingIn) RaiseStoredDataFallback();
+                                           }));
     if (_loadEpgRequest) {
         _loadEpgRequest->SetConnectTimeout(EPG_CONNECT_TIMEOUT_MS);
         std::weak_ptr<bool> alive = _alive;
@@ -317,20 +302,8 @@ void QuibApiManager::LoadAllChannelEpg() {
     }
 }
 
-void QuibApiManager::HandleLoadEpgResponse(const EpgAllBody& body) {
-    _signInsInRow = 0;
-    if (_epgStoreJob) _epgStoreJob->Cancel();
-    _epgStoreJob = DbHelper::GetInstance().StoreEpgInBackground(
-        [body](EpgWriter& writer) {
-            return body.ForEachProgramme([&writer](const EpgProgrammeView& p) {
-                return writer.Add(p.ChannelId, p.Title, p.Description, p.Begin, p.End, p.Duration);
-            });
-        },
-        Guard(_alive, [this](const EpgStoreJob::Result& result) { HandleEpgStored(result.ok, result.count); }));
-}
-
 void QuibApiManager::HandleEpgStored(bool ok, qint64 count) {
-    _epgStoreJob.reset();
+    _loadEpgRequest.reset();
     if (!ok) {
         // Nothing was replaced: the previous guide and its time stamp stay.
         HideLoadingDialog();

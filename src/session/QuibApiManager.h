@@ -16,8 +16,6 @@ class ApplicationDTO;
 class ApplicationResponse;
 class DataLoadingDialog;
 class AppUpdateOffer;
-class EpgAllBody;
-class EpgStoreJob;
 class LineUpStoreJob;
 class OrbApiManager;
 class ShowMessageDialog;
@@ -159,7 +157,6 @@ protected:
 
 private:
     void HandleLoadChannelsResponse(const QVector<TvGroupDTO>& groups);
-    void HandleLoadEpgResponse(const EpgAllBody& body);
     // True when a 401 started signing in again (its load follows); false otherwise.
     bool HandleLoadError(int code, const QString& message);
     // A 401: signs in again, unless that already happened too often in a row (then false).
@@ -185,7 +182,6 @@ private:
     RequestHandlePtr _loadEpgRequest;
     RequestHandlePtr _getChannelUrlRequest;
     std::shared_ptr<LineUpStoreJob> _lineUpStoreJob;
-    std::shared_ptr<EpgStoreJob> _epgStoreJob;
     RequestHandlePtr _appInfoRequest;
     RequestHandlePtr _apkRequest;
     AppUpdateOffer* _updateAppDialog = nullptr;
@@ -196,7 +192,6 @@ private:
     void FinishUpdate(SaveResult result, const QString& version, const QString& error);
     void AbortUpdateRequests();
     RequestHandlePtr _downloadEpgRequest;
-    std::shared_ptr<EpgStoreJob> _downloadEpgJob;
     std::unique_ptr<OrbApiManager> _orbApiManager;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     bool _loading = false;

@@ -114,37 +114,53 @@ void EpgWriter::Consume() {
         }
         return true;
     };
-    // The checkpoint runs after the commit, not inside it (see Commit()).
-    bool ready = exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=NORMAL") &&
-                 exec(DbHelper::JOURNAL_SIZE_LIMIT) && exec("PRAGMA wal_autocheckpoint=0");
-    // Start from an empty journal: what earlier commits left there is copied
-    // into the file while there is room, so that after a store that fails
-    // for lack of space the journal holds nothing that still needs the disk
-    // and can be cut back (ShrinkJournal).
-    // The copy itself runs without the write lock (passive), so that the
-    // truncation holds it only for a moment.
-    if (ready) {
-        sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    }
-    ready = ready && exec("BEGIN IMMEDIATE");
-    if (ready) {
-        _inTransaction = true;
-        ready = exec("DELETE FROM \"EpgModel\"");
-    }
-    if (ready &&
-        sqlite3_prepare_v3(_db, DbSchema::INSERT_EPG, -1, SQLITE_PREPARE_PERSISTENT, &_insert, nullptr) != SQLITE_OK)
-        fail(QStringLiteral("Cannot prepare the guide insert: %1").arg(QString::fromUtf8(sqlite3_errmsg(_db))));
+    // The transaction (and with it the database's write lock) begins with
+    // the first batch, or at the end for an empty guide: a reader that is
+    // still waiting for its first programmes (a download) holds nothing.
+    bool begun = false;
+    auto begin = [&] {
+        begun = true;
+        // The checkpoint runs after the commit, not inside it (see Commit()).
+        bool ready = exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=NORMAL") &&
+                     exec(DbHelper::JOURNAL_SIZE_LIMIT) && exec("PRAGMA wal_autocheckpoint=0");
+        // Start from an empty journal: what earlier commits left there is
+        // copied into the file while there is room, so that after a store
+        // that fails for lack of space the journal holds nothing that still
+        // needs the disk and can be cut back (ShrinkJournal).
+        // The copy itself runs without the write lock (passive), so that the
+        // truncation holds it only for a moment.
+        if (ready) {
+            sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        }
+        ready = ready && exec("BEGIN IMMEDIATE");
+        if (ready) {
+            _inTransaction = true;
+            ready = exec("DELETE FROM \"EpgModel\"");
+        }
+        if (ready && sqlite3_prepare_v3(_db, DbSchema::INSERT_EPG, -1, SQLITE_PREPARE_PERSISTENT, &_insert, nullptr) !=
+                         SQLITE_OK)
+            fail(QStringLiteral("Cannot prepare the guide insert: %1").arg(QString::fromUtf8(sqlite3_errmsg(_db))));
+    };
 
     for (;;) {
         std::unique_ptr<Batch> batch;
         {
             std::unique_lock<std::mutex> lock(pipe.mutex);
             pipe.changed.wait(lock, [&] { return !pipe.full.empty() || pipe.closing || pipe.abandon; });
-            if (pipe.abandon || pipe.failed || (pipe.full.empty() && pipe.closing)) break;
+            if (pipe.abandon || pipe.failed) break;
+            if (pipe.full.empty() && pipe.closing) {
+                lock.unlock();
+                if (!begun && !IsCancelled()) begin();
+                break;
+            }
             batch = std::move(pipe.full.front());
             pipe.full.pop_front();
             pipe.changed.notify_all();
+        }
+        if (!begun && !IsCancelled()) {
+            begin();
+            if (pipe.failed) break;
         }
         if (IsCancelled()) {
             fail(QStringLiteral("cancelled"));

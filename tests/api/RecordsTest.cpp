@@ -260,6 +260,11 @@ TEST(EpgBody, ScanRejectsWhatTheRecordsReject) {
         R"({"code":200,"response":{"data":[{"channel_id":1,"logo":tru,"epg":[]}]}})",
         R"({"code":200,"response":{"data":[{"channel_id":1,"epg":[{"title":"t","rating":nul}]}]}})",
         R"({"code":200,"response":{"data":[{"channel_id":1,"epg":[{"title":"t","tags":["a" "b"]}]}]}})",
+        // Brackets that do not pair, inside a channel and around the list.
+        R"({"code":200,"response":{"data":[{"channel_id":76,"name":"t":"d","begin":8[34,"end":200}]}]}})",
+        R"({"code":200,"response":{"data":[{"channel_id":76,"begin":8[34,"end":200}]}]}})",
+        R"({"code":200,"response":{"data":[{"channel_id":1,"epg":[}]}})",
+        R"({"code":200,"response":{"data":[{"channel_id":1}}}})",
     };
     for (const char* c : bad) {
         EpgAllBody body{QByteArray(c)};
