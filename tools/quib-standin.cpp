@@ -22,6 +22,9 @@ const char* const kUsage =
     "  --channels N          channels in the line-up (default 40; 1..1000 and more)\n"
     "  --days N              days of guide (default 3; up to 14 and more)\n"
     "  --seed N              seed of the generated line-up and guide (default 1)\n"
+    "  --guide-style S       plain (default) or realistic: 30-60 programmes a day,\n"
+    "                        accented titles as \\u escapes, long distinct descriptions,\n"
+    "                        the extra fields a real service sends\n"
     "  --accounts FILE       extra accounts, one \"user:password\" per line ('#' comments)\n"
     "  --assets DIR          certificates and media from scripts/prepare-assets\n"
     "                        (default $QUIB_STANDIN_ASSETS or the build's standin-assets)\n"
@@ -105,7 +108,17 @@ int main(int argc, char** argv) {
             needInt(opt.channels);
         else if (a == "--days")
             needInt(opt.days);
-        else if (a == "--seed") {
+        else if (a == "--guide-style") {
+            const char* v = i + 1 < argc ? argv[++i] : nullptr;
+            if (v && std::strcmp(v, "plain") == 0)
+                opt.guideStyle = quib_standin::GuideStyle::Plain;
+            else if (v && std::strcmp(v, "realistic") == 0)
+                opt.guideStyle = quib_standin::GuideStyle::Realistic;
+            else {
+                std::fprintf(stderr, "--guide-style: plain or realistic\n");
+                return 2;
+            }
+        } else if (a == "--seed") {
             int seed = 0;
             needInt(seed);
             opt.seed = static_cast<uint32_t>(seed);

@@ -140,11 +140,11 @@ RequestHandlePtr QuibAPI::GetEpgAllBody(QuibApiSuccess<EpgAllBody> onSuccess, Qu
     return handle;
 }
 
-RequestHandlePtr QuibAPI::StoreEpgAll(EpgStored onStored, QuibApiError onError) {
+RequestHandlePtr QuibAPI::StoreEpgAll(EpgStored onStored, QuibApiError onError, qint64 maxQueuedBytes) {
     // What the download and the store found; each half reports on the main
     // thread and the answer is mapped once both have.
     struct Load {
-        std::shared_ptr<BodyStream> stream = std::make_shared<BodyStream>();
+        std::shared_ptr<BodyStream> stream;
         std::shared_ptr<EpgStoreJob> job;
         bool downloaded = false, stored = false;
         bool received = false;
@@ -156,6 +156,7 @@ RequestHandlePtr QuibAPI::StoreEpgAll(EpgStored onStored, QuibApiError onError) 
         EpgStoreJob::Result result;
     };
     auto load = std::make_shared<Load>();
+    load->stream = std::make_shared<BodyStream>(maxQueuedBytes);
     auto deliver = [load, onStored = std::move(onStored),
                     onError = std::move(onError)](const RequestHandlePtr& handle) {
         if (!load->downloaded || !load->stored || !handle->Finish()) return;

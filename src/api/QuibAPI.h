@@ -93,8 +93,10 @@ public:
     // when it is stored (false: the store failed, e.g. a full disk).
     // `onError`: the same failures as the other endpoints. Aborting the
     // handle ends the download and the store (nothing replaced, no callback).
+    // `maxQueuedBytes`: how much of the body may wait for the reader.
     using EpgStored = std::function<void(bool ok, qint64 count)>;
-    static RequestHandlePtr StoreEpgAll(EpgStored onStored, QuibApiError onError);
+    static RequestHandlePtr StoreEpgAll(EpgStored onStored, QuibApiError onError,
+                                        qint64 maxQueuedBytes = 8LL * 1024 * 1024);
     // `channelId`: the line-up entry id (never negative); `isLog` is sent as "1"/"0".
     static RequestHandlePtr GetChannelUrl(int channelId, bool isLog, QuibApiSuccess<ChannelUrlResponse> onSuccess,
                                           QuibApiError onError);

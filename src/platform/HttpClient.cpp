@@ -147,8 +147,8 @@ struct HttpClient::Pending {
     // Streamed bodies (RequestHandle::SetBodyStream): the chunks go to the
     // stream instead of the response's body.
     std::shared_ptr<BodyStream> stream;
-    qint64 received = 0;  // body bytes so far
-    bool held = false;    // the stream's queue is full: the transfer is paused
+    qint64 received = 0;              // body bytes so far
+    bool held = false;                // the stream's queue is full: the transfer is paused
     std::atomic<bool> resume{false};  // the reader made room (any thread)
     // Progress hand-over: the latest figures, at most one post under way.
     std::atomic<qint64> progressReceived{0}, progressTotal{-1};

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <httplib.h>
+#include <map>
 #include <regex>
 #include <set>
 #include <simdjson.h>
@@ -647,3 +649,51 @@ TEST(StandInAccountsFileTest, LoadsUsersAndRefusesAMissingFile) {
 }
 
 }  // namespace
+
+// The realistic guide's shape: what the benchmarks rely on.
+TEST(StandInRealisticGuideTest, HasTheShapeOfARealServicesGuide) {
+    const quib_standin::Lineup lineup(60, 3, 1, quib_standin::GuideStyle::Realistic);
+    const int64_t start = 1766620800;  // a UTC midnight
+    size_t titles = 0, accented = 0;
+    std::set<std::string> descriptions;
+    size_t programmes = 0;
+    for (const quib_standin::LineupChannel& c : lineup.Channels()) {
+        if (!c.HasEpg() || c.position == 2) continue;  // number 2 ends with its far-future programme
+        const std::vector<quib_standin::Programme> guide = lineup.Guide(c, start);
+        std::map<int64_t, int> perDay;
+        int64_t at = start;
+        for (const quib_standin::Programme& p : guide) {
+            EXPECT_EQ(p.begin, at) << "programmes follow each other";
+            at = p.end;
+            ++perDay[(p.begin - start) / 86400];
+            ++titles;
+            accented += std::any_of(p.title.begin(), p.title.end(), [](char ch) { return (unsigned char)ch >= 0x80; });
+            EXPECT_GE(p.description.size(), 100u);
+            EXPECT_LE(p.description.size(), 600u);
+            descriptions.insert(p.description);
+            EXPECT_NE(p.extra.find("\"genres\":["), std::string::npos);
+            ++programmes;
+        }
+        EXPECT_EQ(at, start + 3 * 86400);
+        for (const auto& [day, count] : perDay) {
+            EXPECT_GE(count, 30) << "day " << day;
+            EXPECT_LE(count, 60) << "day " << day;
+        }
+    }
+    ASSERT_GT(titles, 0u);
+    const double share = double(accented) / double(titles);
+    EXPECT_GT(share, 0.7);
+    EXPECT_LT(share, 0.9);
+    EXPECT_EQ(descriptions.size(), programmes) << "every description differs";
+
+    // Written with every non-ASCII letter escaped, and readable JSON.
+    std::string payload;
+    lineup.EpgAllBegin(payload);
+    bool first = true;
+    for (size_t i = 0; i < lineup.EpgAllPieceCount(); ++i) lineup.EpgAllPiece(i, start, first, payload);
+    lineup.EpgAllEnd(payload);
+    EXPECT_TRUE(std::all_of(payload.begin(), payload.end(), [](char ch) { return (unsigned char)ch < 0x80; }));
+    EXPECT_NE(payload.find("\\u00e9"), std::string::npos);
+    simdjson::dom::parser parser;
+    EXPECT_FALSE(parser.parse(payload).error());
+}

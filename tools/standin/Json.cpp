@@ -39,6 +39,47 @@ void AppendJsonString(std::string& out, std::string_view s) {
     out.push_back('"');
 }
 
+void AppendJsonStringAscii(std::string& out, std::string_view s) {
+    static const char* hex = "0123456789abcdef";
+    auto u = [&out](unsigned v) {
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out.push_back(hex[(v >> shift) & 15]);
+    };
+    out.push_back('"');
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                out.push_back(static_cast<char>(c));
+            } else if (c == '"') {
+                out += "\\\"";
+            } else if (c == '\\') {
+                out += "\\\\";
+            } else if (c == '\n') {
+                out += "\\n";
+            } else {
+                u(c);
+            }
+            ++i;
+            continue;
+        }
+        // A UTF-8 sequence (the generator's own texts: always well formed).
+        const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        unsigned cp = c & (length == 4 ? 0x07 : length == 3 ? 0x0F : 0x1F);
+        for (int k = 1; k < length && i + k < s.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        i += static_cast<size_t>(length);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            u(0xD800 + (cp >> 10));
+            u(0xDC00 + (cp & 0x3FF));
+        } else {
+            u(cp);
+        }
+    }
+    out.push_back('"');
+}
+
 std::string JsonString(std::string_view s) {
     std::string out;
     out.reserve(s.size() + 2);

@@ -168,22 +168,169 @@ void AppendChannelHead(std::string& out, const LineupChannel& c) {
 }
 
 void AppendProgramme(std::string& out, const Programme& p) {
+    // Realistic programmes carry extra fields and escape every non-ASCII letter.
+    const bool ascii = !p.extra.empty();
     out += "{\"title\":";
-    AppendJsonString(out, p.title);
+    ascii ? AppendJsonStringAscii(out, p.title) : AppendJsonString(out, p.title);
     out += ",\"description\":";
-    AppendJsonString(out, p.description);
+    ascii ? AppendJsonStringAscii(out, p.description) : AppendJsonString(out, p.description);
     out += ",\"begin\":";
     AppendInt(out, p.begin);
     out += ",\"end\":";
     AppendInt(out, p.end);
     out += ",\"duration\":";
     AppendInt(out, p.duration);
+    out += p.extra;
     out += '}';
 }
 
+// ---- The realistic guide's texts ----
+
+const char* const kRealTitles[] = {
+    "Télé-Matin",
+    "Le Journal de 20 h",
+    "Tagesschau – Spätausgabe",
+    "Über den Dächern von Köln",
+    "Fußball: Höhepunkte der Woche",
+    "España directo",
+    "Noticias de la mañana",
+    "Ειδήσεις στις οκτώ",
+    "Le Débat du jeudi",
+    "Zürich-Krimi: Tödliche Schönheit",
+    "Ça commence aujourd'hui",
+    "Mörder auf Zeit",
+    "Les Reines du shopping – spéciale fêtes",
+    "Quattro ristoranti: Città di Napoli",
+    "Città segrete",
+    "La Vie à la campagne",
+    "Météo régionale",
+    "Länderspiegel",
+    "Des chiffres et des lettres",
+    "Question pour un champion – Édition été",
+    "Polizeiruf 110: Größenwahn",
+    "Ørnen – en krimi-odyssé",
+    "Sjöwall & Wahlöö: Brandbilen",
+    "Česká televize uvádí: Pohádka",
+    "Życie na wsi",
+    "Gdańsk nocą",
+    "Documentaire : Les Îles Éoliennes",
+    "Pékin Express – Étape 4",
+    "Forsthaus Falkenau – Späte Rückkehr",
+    "O Último Passageiro",
+    "Sessão da tarde: Coração de Pedra",
+    "Évasion – Découverte du Jura",
+    "Nachtcafé: Glück gehabt?",
+    "Une saison au zoo",
+    "Grand Prix de Monaco — Qualifications",
+    "Cuisine des terroirs : La Bretagne",
+    "Das Erste Mittagsmagazin",
+    "Morning Briefing",
+    "Market Watch",
+    "The Late Show",
+};
+
+const char* const kWords[] = {
+    "le",       "la",        "une",      "avec",      "été",       "hiver",    "région",    "histoire", "famille",
+    "départ",   "retour",    "château",  "forêt",     "rivière",   "village",  "enquête",   "mystère",  "équipe",
+    "die",      "der",       "und",      "über",      "Größe",     "Müller",   "Straße",    "schön",    "Brücke",
+    "zurück",   "Mädchen",   "Geschäft", "el",        "niño",      "mañana",   "corazón",   "canción",  "pequeño",
+    "città",    "perché",    "già",      "così",      "più",       "però",     "São",       "coração",  "ação",
+    "the",      "a",         "of",       "in",        "their",     "journey",  "mountain",  "harbour",  "secret",
+    "Kraków",   "Łódź",      "jeżeli",   "Ελλάδα",    "θάλασσα",   "ταξίδι",   "Søren",     "Ærø",      "å",
+    "première", "dernière",  "déjà",     "cœur",      "frère",     "sœur",     "naïve",     "Noël",     "où",
+    "Besuch",   "Abenteuer", "Künstler", "Prüfung",   "Schlüssel", "Öffnung",  "Ärger",     "fröhlich", "Jäger",
+    "viaje",    "señal",     "año",      "compañero", "decisión",  "montaña",  "lección",   "razón",    "también",
+    "nuit",     "matin",     "soirée",   "année",     "témoin",    "sécurité", "scénario",  "réalité",  "fête",
+    "Zeit",     "Stadt",     "Land",     "Leben",     "Wasser",    "Freund",   "Nachricht", "Heimat",   "Wahrheit",
+};
+
+const char* const kCategories[] = {"news", "sport", "film",    "series",   "documentary",
+                                   "kids", "music", "culture", "magazine", "entertainment"};
+const char* const kGenres[] = {"Drame", "Komödie",   "Krimi",     "Thriller", "Aventure", "Histoire",
+                               "Natur", "Reportage", "Actualité", "Talk",     "Musique",  "Cuisine"};
+const char* const kRatings[] = {"0", "6", "12", "16", "18"};
+const char* const kLanguages[] = {"fr", "de", "it", "es", "en", "pt", "el", "pl"};
+
 }  // namespace
 
-Lineup::Lineup(int channels, int days, uint32_t seed) : _days(std::max(1, days)), _seed(seed) {
+std::vector<Programme> Lineup::RealisticGuide(const LineupChannel& channel, int64_t start) const {
+    std::vector<Programme> out;
+    std::mt19937 rng(Mix(_seed ^ 0x5eed, static_cast<uint32_t>(channel.channelId)));
+    out.reserve(static_cast<size_t>(_days) * 60);
+    const size_t titles = std::size(kRealTitles);
+    const size_t words = std::size(kWords);
+    std::vector<int> cuts;
+    int64_t serial = int64_t(channel.channelId) * 1000000;
+    for (int day = 0; day < _days; ++day) {
+        // 30-60 programmes: distinct cut points on the day's 5-minute grid.
+        const int count = 30 + static_cast<int>(rng() % 31);
+        cuts.assign(1, 0);
+        std::vector<int> grid(287);
+        for (int k = 0; k < 287; ++k) grid[static_cast<size_t>(k)] = k + 1;
+        for (int k = 0; k < count - 1; ++k) {
+            const size_t pick = static_cast<size_t>(k) + rng() % (grid.size() - static_cast<size_t>(k));
+            std::swap(grid[static_cast<size_t>(k)], grid[pick]);
+            cuts.push_back(grid[static_cast<size_t>(k)]);
+        }
+        std::sort(cuts.begin(), cuts.end());
+        cuts.push_back(288);
+        const int64_t dayStart = start + int64_t(day) * 86400;
+        for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+            Programme p;
+            p.begin = dayStart + int64_t(cuts[k]) * 300;
+            p.end = dayStart + int64_t(cuts[k + 1]) * 300;
+            p.duration = static_cast<int>((p.end - p.begin) / 60);
+            const uint32_t r = rng();
+            p.title = kRealTitles[r % titles];
+            const int season = 1 + static_cast<int>((r >> 8) % 9);
+            const int episode = 1 + static_cast<int>((r >> 12) % 40);
+            if ((r >> 20) % 3 == 0) p.title += " (S" + std::to_string(season) + ", É" + std::to_string(episode) + ")";
+            // A distinct description of 100-600 bytes.
+            // (cut back to whole characters below: at most 3 bytes less)
+            const size_t length = 103 + rng() % 498;
+            while (p.description.size() < length) {
+                if (!p.description.empty()) p.description += ' ';
+                p.description += kWords[rng() % words];
+                if (rng() % 9 == 0) p.description += rng() % 2 ? "," : ".";
+            }
+            while (p.description.size() > length) {
+                // Cut back to a whole UTF-8 character.
+                p.description.pop_back();
+                while (!p.description.empty() && (static_cast<unsigned char>(p.description.back()) & 0xC0) == 0x80)
+                    p.description.pop_back();
+                if (!p.description.empty() && static_cast<unsigned char>(p.description.back()) >= 0xC0)
+                    p.description.pop_back();
+            }
+            const uint32_t f = rng();
+            std::string& x = p.extra;
+            x += ",\"id\":";
+            AppendInt(x, ++serial);
+            x += ",\"category\":";
+            AppendJsonStringAscii(x, kCategories[f % std::size(kCategories)]);
+            x += ",\"genres\":[";
+            AppendJsonStringAscii(x, kGenres[(f >> 4) % std::size(kGenres)]);
+            x += ',';
+            AppendJsonStringAscii(x, kGenres[(f >> 8) % std::size(kGenres)]);
+            x += "],\"rating\":";
+            AppendJsonStringAscii(x, kRatings[(f >> 12) % std::size(kRatings)]);
+            x += ",\"image\":\"/media/epg/";
+            AppendInt(x, serial);
+            x += ".jpg\",\"season\":";
+            AppendInt(x, season);
+            x += ",\"episode\":";
+            AppendInt(x, episode);
+            x += ",\"lang\":\"";
+            x += kLanguages[(f >> 16) % std::size(kLanguages)];
+            x += (f >> 20) % 5 == 0 ? "\",\"live\":true" : "\",\"live\":false";
+            x += (f >> 24) % 2 ? ",\"subtitles\":true" : ",\"subtitles\":false";
+            out.push_back(std::move(p));
+        }
+    }
+    return out;
+}
+
+Lineup::Lineup(int channels, int days, uint32_t seed, GuideStyle style)
+    : _days(std::max(1, days)), _seed(seed), _style(style) {
     const int n = std::max(1, channels);
     std::mt19937 rng(seed);
     const int namesCount = static_cast<int>(std::size(kChannelNames));
@@ -268,6 +415,20 @@ const LineupChannel* Lineup::FindById(int id) const {
 std::vector<Programme> Lineup::Guide(const LineupChannel& channel, int64_t start) const {
     std::vector<Programme> out;
     if (channel.guide != LineupChannel::Guide::Normal) return out;
+    if (_style == GuideStyle::Realistic) {
+        out = RealisticGuide(channel, start);
+        if (channel.position == 2) {
+            Programme far;
+            far.title = "Concert du Nouvel An 2040";
+            far.description = "Un programme très loin dans l'avenir.";
+            far.begin = kFarFutureBegin;
+            far.end = kFarFutureBegin + 7200;
+            far.duration = 120;
+            far.extra = ",\"id\":1,\"live\":false";
+            out.push_back(std::move(far));
+        }
+        return out;
+    }
     std::mt19937 rng(Mix(_seed, static_cast<uint32_t>(channel.channelId)));
     const int64_t end = start + static_cast<int64_t>(_days) * 86400;
     out.reserve(static_cast<size_t>(_days) * 32);
@@ -349,7 +510,7 @@ void Lineup::EpgAllPiece(size_t i, int64_t start, bool& first, std::string& out)
     out += ",\"channel_id\":";
     AppendInt(out, c.channelId);
     out += ",\"name\":";
-    AppendJsonString(out, c.name);
+    _style == GuideStyle::Realistic ? AppendJsonStringAscii(out, c.name) : AppendJsonString(out, c.name);
     if (c.guide == LineupChannel::Guide::NoKey) {
         out += '}';
         return;

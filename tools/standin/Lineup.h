@@ -16,6 +16,15 @@
 //    has an entry without the "epg" key; number 2's guide ends with a programme
 //    in 2040, whose begin does not fit a signed 32-bit number;
 //  - a few long names, titles and descriptions, and non-ASCII text.
+//
+// Guide styles: Plain (the above: 5-120 minute programmes, a few dozen
+// texts) and Realistic, shaped like what a real service sends: 30-60
+// programmes per channel and day, about 80 % of the titles with accents or
+// other non-ASCII letters, distinct descriptions of 100-600 bytes, every
+// non-ASCII character written as a \u escape, and the extra fields a
+// service adds to each programme (id, category, genres, rating, picture,
+// season and episode, language, flags). The special channels above keep
+// their shapes in both.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,12 +54,15 @@ struct LineupGroup {
     std::vector<int> channels;  // indexes into Lineup::Channels()
 };
 
+enum class GuideStyle { Plain, Realistic };
+
 struct Programme {
     std::string title;
     std::string description;
     int64_t begin = 0;
     int64_t end = 0;
-    int duration = 0;  // minutes
+    int duration = 0;   // minutes
+    std::string extra;  // Realistic: the further fields, as JSON members (",\"id\":...")
 };
 
 class Lineup {
@@ -59,7 +71,8 @@ public:
     static constexpr int64_t kFarFutureBegin = 2208988800;  // 2040-01-01 00:00 UTC
 
     Lineup() = default;
-    Lineup(int channels, int days, uint32_t seed);
+    Lineup(int channels, int days, uint32_t seed, GuideStyle style = GuideStyle::Plain);
+    GuideStyle Style() const { return _style; }
 
     const std::vector<LineupGroup>& Groups() const { return _groups; }
     const std::vector<LineupChannel>& Channels() const { return _channels; }
@@ -88,6 +101,8 @@ private:
     std::vector<LineupChannel> _channels;
     int _days = 2;
     uint32_t _seed = 1;
+    GuideStyle _style = GuideStyle::Plain;
+    std::vector<Programme> RealisticGuide(const LineupChannel& channel, int64_t start) const;
 };
 
 }  // namespace quib_standin

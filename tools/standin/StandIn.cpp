@@ -1299,7 +1299,7 @@ StandIn::StandIn(Options options) : _impl(std::make_unique<Impl>()) {
     busy.username = "busy", busy.password = "busy1234", busy.email = "busy@example.com";
     busy.macMobile1 = "02:11:22:33:44:55", busy.macMobile2 = "02:66:77:88:99:AA";
     _impl->AddAccountLocked(busy);
-    _impl->lineup = Lineup(_impl->opt.channels, _impl->opt.days, _impl->opt.seed);
+    _impl->lineup = Lineup(_impl->opt.channels, _impl->opt.days, _impl->opt.seed, _impl->opt.guideStyle);
 }
 
 StandIn::~StandIn() { Stop(); }

@@ -35,6 +35,8 @@
 #include <utility>
 #include <vector>
 
+#include "standin/Lineup.h"
+
 namespace quib_standin {
 
 // Placeholder the account service keeps in the second mobile slot when it is free.
@@ -54,6 +56,8 @@ struct Options {
     std::string assetsDir;
     int channels = 12;  // channels in ordinary groups (groups 45 and 58 add a few more)
     int days = 2;       // guide length
+    // Plain: the test guide; Realistic: shaped like a real service's (see Lineup.h).
+    GuideStyle guideStyle = GuideStyle::Plain;
     uint32_t seed = 1;
     std::string
         accountsFile;  // optional; lines "user:password" (the rest of the line after the first ':'), '#' comments
