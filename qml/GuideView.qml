@@ -403,7 +403,7 @@ LayerView {
         objectName: "groupDialog"
         logic: view.logic ? view.logic.groupDialog : null
         keepVisible: x > -width
-        width: 2 * 360 + 3 * Theme.space3 + Theme.safeX / 2
+        width: 2 * 360 + 3 * Theme.space3 + Theme.safeX
         height: parent.height
         x: view.groupsOpen ? 0 : -width
         Behavior on x { NumberAnimation { duration: Theme.slideMs; easing.type: Easing.OutCubic } }
@@ -411,7 +411,7 @@ LayerView {
         Rectangle { anchors.right: parent.right; width: Theme.hairlineWidth; height: parent.height; color: Theme.hairline }
         ScreenTitle {
             id: dialogTitle
-            x: Theme.safeX / 2
+            x: Theme.safeX
             y: Theme.safeY
             text: qsTranslate("Ui", "Channel groups")
             font.pixelSize: Theme.subtitle
@@ -428,7 +428,7 @@ LayerView {
         FocusButton {
             id: searchButton
             objectName: "guideSearchButton"
-            x: Theme.safeX / 2
+            x: Theme.safeX
             y: dialogTitle.y + dialogTitle.height + Theme.space3
             width: 2 * 360 + Theme.space3
             horizontalAlignment: Text.AlignLeft
@@ -440,7 +440,7 @@ LayerView {
             id: groupGrid
             objectName: "groupList"
             // Margins leave room for the focused entry's larger scale.
-            x: Theme.safeX / 2 - Theme.space2
+            x: Theme.safeX - Theme.space2
             y: searchButton.y + searchButton.height + Theme.space1
             width: parent.width - x
             height: parent.height - y - Theme.safeY

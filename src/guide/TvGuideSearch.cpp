@@ -8,6 +8,7 @@
 #include "guide/TvGuidePanel.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
+#include "ui/Localization.h"
 
 namespace com::fendo::quib::tv {
 
@@ -33,7 +34,8 @@ public:
             case TimeRole: {
                 const QDateTime begin = QDateTime::fromSecsSinceEpoch(r.programme.Begin, Qt::LocalTime);
                 return QStringLiteral("%1  %2 - %3")
-                    .arg(QLocale::c().toString(begin, QStringLiteral("ddd dd.MM")),
+                    .arg(QLocale(Localization::Instance().CurrentLanguage())
+                             .toString(begin, QStringLiteral("ddd dd.MM")),
                          DateUtils::GetLocalUnixHourMinute(r.programme.Begin),
                          DateUtils::GetLocalUnixHourMinute(r.programme.End));
             }

@@ -14,6 +14,7 @@
 #include "storage/DbHelper.h"
 #include "storage/ImageLoader.h"
 #include "storage/PictureElement.h"
+#include "ui/Localization.h"
 
 namespace com::fendo::quib::tv::test {
 namespace {
@@ -284,6 +285,14 @@ TEST_F(GuideNavigation, SearchFindsProgrammesAndOkShowsOneInTheGrid) {
     EXPECT_TRUE(search->IsNothingFound());
     search->SetQuery("morning fi");
     ASSERT_EQ(search->ResultCount(), 1);
+    // The day in the viewer's language.
+    const QModelIndex found = search->findChild<QAbstractItemModel*>()->index(0, 0);
+    for (const auto& [language, day] :
+         {std::pair{"de", "Di. 05.05  10:40"}, {"fr", "mar. 05.05  10:40"}, {"en", "Tue 05.05  10:40"}}) {
+        Localization::Instance().SetCurrentLanguage(QString::fromLatin1(language));
+        EXPECT_TRUE(found.data(Qt::UserRole + 3).toString().startsWith(QString::fromUtf8(day)))
+            << language << ": " << found.data(Qt::UserRole + 3).toString().toStdString();
+    }
     // Keys go to the search while it shows: Down does not move the grid.
     Key(Qt::Key_Down);
     EXPECT_EQ(_guide->SelectedChannelPosition(), 0);

@@ -114,4 +114,15 @@ TEST_F(ShellLook, DialogsStayReadableAndInsideTheSafeArea) {
     ExpectReadableAndInsideTheSafeArea("diagnostics");
 }
 
+TEST_F(ShellLook, HomeAndGuideStayReadableAndInsideTheSafeArea) {
+    ASSERT_EQ(MainNavigation::Instance()->CurrentArrangement(), "Home");
+    ExpectReadableAndInsideTheSafeArea("home");
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Return);  // the menu's guide entry: the guide with its group dialog
+    ASSERT_EQ(MainNavigation::Instance()->CurrentArrangement(), "Guide");
+    ExpectReadableAndInsideTheSafeArea("guide group dialog");
+    Key(Qt::Key_Escape);
+    ExpectReadableAndInsideTheSafeArea("guide");
+}
+
 }  // namespace
