@@ -1,6 +1,7 @@
 // Data load end to end: the data manager's LoadChannelList against the
-// stand-in service over loopback HTTP with a large line-up and guide
-// (default 1000 channels x 14 days), from the request to the data-loaded
+// stand-in service over loopback HTTPS (as the app runs) with a large
+// line-up and the stand-in's realistic guide (default 1000 channels x 14
+// days; --guide-style plain for the test guide), from the request to the data-loaded
 // notification, while the main thread keeps a 1 ms timer running. Reports
 // the wall time of the load and the longest gap between two timer ticks
 // (what the main thread was blocked at worst), plus the gap percentiles.
@@ -9,7 +10,8 @@
 //
 //     BUILD_DIR=build/bench JOBS=4 scripts/build --target bench_data_load && build/bench/bench/bench_data_load
 //
-// Options: --channels N (1000), --days N (14), --runs N (3), --follow N (2).
+// Options: --channels N (1000), --days N (14), --runs N (3), --follow N (2),
+// --guide-style realistic|plain (realistic), --http (plain HTTP).
 //
 // Each run is a first load on a quiet database, then N following loads, each
 // started as the one before it notified (a refresh within seconds of
@@ -18,11 +20,17 @@
 //
 // In the same run it measures the two halves alone on the same bytes: the
 // guide's download through the HTTP client (nothing parsed or stored), and
-// parse + store of the downloaded body (nothing on the wire); and the peak
-// resident memory growth of a load. Ends with:
+// parse + store of the downloaded body (nothing on the wire) the app's way
+// (EpgAllBody into DbHelper's guide writer) and the lean way (the baseline:
+// simdjson On-Demand over the body with its texts in place, a bare prepared
+// insert on a second thread, the app's journal and checkpoint settings, the
+// same title index rebuild and commit); and the peak resident memory growth
+// of a load. The app reads and stores the guide while it downloads, so its
+// guide part (from the guide request to the notification) is held against
+// the slower half alone: ratio = guide / max(download, baseline). Ends with:
 //
 //     result: load total=<ms> download=<ms> store=<ms> stall_max=<ms> stall_max_second=<ms> peak_rss_growth=<MB>
-//     body=<MB>
+//     body=<MB> guide=<ms> baseline=<ms> ratio=<x> rss_per_body=<x>
 //
 // (medians over the runs; total, stall_max and peak_rss_growth are the first
 // loads', stall_max the median of their longest gaps; stall_max_second is
@@ -42,11 +50,16 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <simdjson.h>
 #include <sqlite3.h>
 #include <standin/StandIn.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "StallWatch.h"
@@ -60,7 +73,9 @@
 #include "storage/AppPrefs.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DbHelper.h"
+#include "storage/DbSchema.h"
 #include "ui/DataLoadingDialog.h"
+#include "ui/StringConstants.h"
 
 using namespace com::fendo::quib::tv;
 
@@ -110,13 +125,160 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1)))];
 }
 
+// ---- The lean baseline ----------------------------------------------------
+
+bool Exec(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "baseline: %s: %s\n", sql, err ? err : "?");
+        sqlite3_free(err);
+        return false;
+    }
+    return true;
+}
+
+sqlite3* OpenBaseline(const QString& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) return nullptr;
+    for (const char* sql : DbSchema::CREATE_STATEMENTS) Exec(db, sql);
+    // The app's journal: WAL, synchronous NORMAL, no checkpoint inside the
+    // commit (it runs afterwards, outside the measured time, for both).
+    Exec(db, "PRAGMA journal_mode=WAL");
+    Exec(db, "PRAGMA synchronous=NORMAL");
+    Exec(db, "PRAGMA wal_autocheckpoint=0");
+    return db;
+}
+
+// One programme with its texts in place: views into the body, or into the
+// parser's string buffer for escaped texts (valid for the whole document).
+struct LeanRow {
+    int64_t channel, begin, end, duration;
+    std::string_view title, description;
+};
+
+// simdjson On-Demand over the whole body on this thread, a bare prepared
+// insert on a second one, batches handed over through a small queue; then
+// the title index rebuild and the commit, as the app's store does.
+bool BaselineStore(sqlite3* db, const QByteArray& body, long long& rows) {
+    using namespace simdjson;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::vector<LeanRow>> queue;
+    bool closing = false, failed = false;
+    std::thread inserter([&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        bool ok = Exec(db, "BEGIN IMMEDIATE") && Exec(db, "DELETE FROM \"EpgModel\"") &&
+                  sqlite3_prepare_v2(db, DbSchema::INSERT_EPG, -1, &st, nullptr) == SQLITE_OK;
+        for (;;) {
+            std::vector<LeanRow> batch;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return !queue.empty() || closing; });
+                if (queue.empty()) break;
+                batch = std::move(queue.front());
+                queue.pop_front();
+                changed.notify_all();
+            }
+            for (const LeanRow& r : batch) {
+                if (!ok) break;
+                sqlite3_bind_int64(st, 1, r.channel);
+                sqlite3_bind_text(st, 2, r.title.data(), int(r.title.size()), SQLITE_STATIC);
+                sqlite3_bind_text(st, 3, r.description.data(), int(r.description.size()), SQLITE_STATIC);
+                sqlite3_bind_int64(st, 4, r.begin);
+                sqlite3_bind_int64(st, 5, r.end);
+                sqlite3_bind_int64(st, 6, r.duration);
+                ok = sqlite3_step(st) == SQLITE_DONE;
+                sqlite3_reset(st);
+            }
+        }
+        sqlite3_finalize(st);
+        ok = ok && Exec(db, DbSchema::REBUILD_EPG_SEARCH) && Exec(db, "COMMIT");
+        if (!ok) Exec(db, "ROLLBACK");
+        std::lock_guard lock(mutex);
+        failed = !ok;
+    });
+    auto push = [&](std::vector<LeanRow>& batch) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return queue.size() < 4; });
+        queue.push_back(std::move(batch));
+        batch.clear();
+        batch.reserve(2048);
+        changed.notify_all();
+    };
+    // Texts in place: a string without escapes is its raw token.
+    auto text = [](ondemand::value v) -> std::string_view {
+        std::string_view raw = v.raw_json_token();
+        while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\n')) raw.remove_suffix(1);
+        const std::string_view inner = raw.substr(1, raw.size() - 2);
+        if (inner.find('\\') == std::string_view::npos) return inner;
+        return v.get_string();
+    };
+    ondemand::parser parser;
+    padded_string_view json(body.constData(), size_t(body.size()), size_t(body.capacity()));
+    std::vector<LeanRow> batch;
+    batch.reserve(2048);
+    auto doc = parser.iterate(json);
+    for (auto channel : doc["response"]["data"].get_array()) {
+        int64_t channelId = 0;
+        std::vector<LeanRow> programmes;
+        for (auto field : channel.get_object()) {
+            const std::string_view key = field.unescaped_key();
+            if (key == "channel_id") {
+                channelId = field.value().get_int64();
+            } else if (key == "epg") {
+                for (auto prog : field.value().get_array()) {
+                    LeanRow r{};
+                    for (auto f : prog.get_object()) {
+                        const std::string_view k = f.unescaped_key();
+                        if (k == "title")
+                            r.title = text(f.value());
+                        else if (k == "description")
+                            r.description = text(f.value());
+                        else if (k == "begin")
+                            r.begin = f.value().get_int64();
+                        else if (k == "end")
+                            r.end = f.value().get_int64();
+                        else if (k == "duration")
+                            r.duration = f.value().get_int64();
+                    }
+                    programmes.push_back(r);
+                }
+            }
+        }
+        for (LeanRow& r : programmes) {
+            r.channel = channelId;
+            batch.push_back(r);
+            if (batch.size() >= 2048) push(batch);
+        }
+        rows += (long long)programmes.size();
+    }
+    if (!batch.empty()) push(batch);
+    {
+        std::lock_guard lock(mutex);
+        closing = true;
+        changed.notify_all();
+    }
+    inserter.join();
+    return !failed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int channels = 1000, days = 14, runs = 3, follow = 2;
+    bool secure = true;
+    quib_standin::GuideStyle style = quib_standin::GuideStyle::Realistic;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--http") secure = false;
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--guide-style") {
+            style = std::string(argv[++i]) == "plain" ? quib_standin::GuideStyle::Plain
+                                                      : quib_standin::GuideStyle::Realistic;
+            continue;
+        }
         if (a == "--channels")
             channels = std::atoi(argv[++i]);
         else if (a == "--days")
@@ -131,15 +293,16 @@ int main(int argc, char** argv) {
     DbHelper::SetMessageHandler([](const QString&) {});
 
     quib_standin::Options options;
-    options.httpsPort = -1;
+    options.httpsPort = secure ? 0 : -1;
     options.channels = channels;
     options.days = days;
+    options.guideStyle = style;
     quib_standin::StandIn standin(options);
     if (!standin.Start()) {
         std::fprintf(stderr, "stand-in: %s\n", standin.LastError().c_str());
         return 1;
     }
-    for (const auto& [key, value] : standin.ClientSettings(false))
+    for (const auto& [key, value] : standin.ClientSettings(secure))
         BuildSettings::Set(QString::fromStdString(key), QString::fromStdString(value));
     standin.AddUser("bench", "bench-pass");
 
@@ -150,8 +313,9 @@ int main(int argc, char** argv) {
         Spin([&] { return listener.calls > 0; }, 20000);
     }
     if (!listener.ok) return 1;
-    const std::string epg = standin.EpgAllJson();
-    std::printf("line-up %d channels, guide %d days: %.1f MB\n", channels, days, epg.size() / 1e6);
+    std::printf("line-up %d channels, guide %d days (%s), over %s\n", channels, days,
+                style == quib_standin::GuideStyle::Realistic ? "realistic" : "plain", secure ? "HTTPS" : "HTTP");
+    double bodyBytes = 0;
 
     auto* manager = new QuibApiManager();
     auto* dialog = new DataLoadingDialog(manager);
@@ -162,9 +326,10 @@ int main(int argc, char** argv) {
     int failed = 0;
     QObject::connect(manager, &QuibApiManager::OnStoredDataFallback, [&] { ++loaded, ++failed; });
 
-    std::vector<double> walls, worst, peaks, downloads, stores;
+    std::vector<double> walls, worst, peaks, downloads, stores, baselines, guides;
     // The halves alone, on the same bytes.
-    const QUrl guideUrl(QString::fromStdString(standin.MiddlewareBase(false)) + QStringLiteral("epgall?token=") +
+    sqlite3* lean = OpenBaseline(tmp.path() + QStringLiteral("/baseline.db"));
+    const QUrl guideUrl(QString::fromStdString(standin.MiddlewareBase(secure)) + QStringLiteral("epgall?token=") +
                         AppPrefs::GetToken() + QStringLiteral("&subsystem=80777"));
     for (int run = 0; run < runs; ++run) {
         QByteArray body;
@@ -178,6 +343,18 @@ int main(int argc, char** argv) {
         handle->SetMaxBodyBytes(RequestHandle::MAX_GUIDE_BYTES);
         Spin([&] { return done; }, 300000);
         downloads.push_back(t.elapsed());
+        bodyBytes = double(body.size());
+        // The lean baseline on the same bytes (its own file, replacing the guide it stored before).
+        if (body.capacity() < body.size() + qsizetype(simdjson::SIMDJSON_PADDING))
+            body.reserve(body.size() + qsizetype(simdjson::SIMDJSON_PADDING));
+        long long leanRows = 0;
+        t.restart();
+        const bool leanOk = BaselineStore(lean, body, leanRows);
+        baselines.push_back(t.elapsed());
+        if (!leanOk) std::fprintf(stderr, "baseline store failed\n");
+        sqlite3_wal_checkpoint_v2(lean, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        std::printf("halves, run %d: download %.0f ms (%.1f MB), baseline parse + store %.0f ms (%lld rows)\n", run,
+                    downloads.back(), bodyBytes / 1e6, baselines.back(), leanRows);
         t.restart();
         EpgAllBody guide(std::move(body));
         bool stored = false;
@@ -191,9 +368,11 @@ int main(int argc, char** argv) {
         Spin([&] { return stored; }, 300000);
         stores.push_back(t.elapsed());
         guide = EpgAllBody();
+        std::printf("  app parse + store alone %.0f ms\n", stores.back());
         Spin([] { return false; }, DbHelper::CHECKPOINT_DELAY_MS + 200);
         DbHelper::WaitForBackgroundWork();
     }
+    sqlite3_close(lean);
     const int pauseMs = qEnvironmentVariableIntValue("BENCH_PAUSE_MS");
     std::unique_ptr<bench::StallWatch> watch;
     if (qEnvironmentVariableIsSet("BENCH_STACKS")) {
@@ -254,6 +433,13 @@ int main(int argc, char** argv) {
                             dialog->IsActiveSelf() ? "shown" : "hidden");
             });
         }
+        // The guide part of the load: from the guide's request (its dialog
+        // text) to the notification.
+        double guideAt = -1;
+        const QString guideText = StringConstants::DOWNLOAD_CHANNELS_SCHEDULE();
+        QObject::connect(dialog, &DataLoadingDialog::messageChanged, [&] {
+            if (guideAt < 0 && dialog->Message() == guideText) guideAt = clock.nsecsElapsed() / 1e6;
+        });
         tick.start(1);
         const int before = loaded, failedBefore = failed;
         const double residentBefore = StatusMb("VmRSS:");
@@ -281,6 +467,7 @@ int main(int argc, char** argv) {
         const double seconds = wall.elapsed() / 1e3;
         const double longest = *std::max_element(gaps.begin(), gaps.end());
         if (first) {
+            if (guideAt >= 0) guides.push_back(clock.nsecsElapsed() / 1e6 - guideAt);
             walls.push_back(seconds);
             peaks.push_back(peak);
             worst.push_back(longest);
@@ -301,11 +488,18 @@ int main(int argc, char** argv) {
         std::printf("; following loads: %.1f ms (median of each run's worst), %.1f ms at worst", Median(worstFollowing),
                     worstFollowingMax);
     std::printf("\n");
+    const double bodyMb = bodyBytes / (1024.0 * 1024.0);
+    const double slower = std::max(Median(downloads), Median(baselines));
+    std::printf(
+        "guide part of the first loads: %.0f ms median; slower half alone %.0f ms; target ratio <= 1.1, peak "
+        "growth <= 0.5 x body\n",
+        Median(guides), slower);
     std::printf(
         "result: load total=%.0f download=%.0f store=%.0f stall_max=%.1f stall_max_second=%.1f peak_rss_growth=%.0f "
-        "body=%.0f\n",
+        "body=%.0f guide=%.0f baseline=%.0f ratio=%.2f rss_per_body=%.2f\n",
         Median(walls) * 1000.0, Median(downloads), Median(stores), Median(worst), Median(worstFollowing), Median(peaks),
-        epg.size() / (1024.0 * 1024.0));
+        bodyMb, Median(guides), Median(baselines), slower > 0 ? Median(guides) / slower : 0,
+        bodyMb > 0 ? Median(peaks) / bodyMb : 0);
     if (watch) watch->Report();
     manager->Destroy();
     QCoreApplication::processEvents();
