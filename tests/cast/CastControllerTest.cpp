@@ -20,6 +20,7 @@
 #include "device/FooterColor.h"
 #include "device/PersistentSingleton.h"
 #include "engine/BuildSettings.h"
+#include "harness/ScreenFixture.h"
 #include "harness/ShellHarness.h"
 #include "input/AppInputWrapper.h"
 #include "input/EventSystem.h"
@@ -67,9 +68,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(_standin);
-        BuildSettings::Reset();
-        for (const auto& [key, value] : _standin->ClientSettings(true))
-            BuildSettings::Set(QString::fromStdString(key), QString::fromStdString(value));
+        test::PointAtStandIn(*_standin, true);
         quib_standin::CastReceiverOptions castOptions;
         castOptions.freshCertificate = true;
         castOptions.heartbeatMs = 200;

@@ -19,6 +19,7 @@
 #include "device/AppManager.h"
 #include "device/PersistentSingleton.h"
 #include "engine/BuildSettings.h"
+#include "harness/ScreenFixture.h"
 #include "harness/ShellHarness.h"
 #include "input/AppInputWrapper.h"
 #include "input/EventSystem.h"
@@ -58,9 +59,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(_standin);
-        BuildSettings::Reset();
-        for (const auto& [key, value] : _standin->ClientSettings(true))
-            BuildSettings::Set(QString::fromStdString(key), QString::fromStdString(value));
+        test::PointAtStandIn(*_standin, true);
         _standin->ClearFaults();
         _standin->ClearRequests();
         _standin->SetSlot("demo", 1, "");

@@ -1,13 +1,8 @@
 #include "GuideFixture.h"
 
-#include <QFile>
 #include <ctime>
 
-#include "device/PersistentSingleton.h"
-#include "engine/BuildSettings.h"
 #include "player/ChannelPlayback.h"
-#include "session/OrbApiListener.h"
-#include "session/OrbApiManager.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
@@ -30,43 +25,6 @@ ZoneGuard::~ZoneGuard() {
 qint64 Local(int y, int mo, int d, int h, int mi) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toSecsSinceEpoch();
 }
-
-namespace {
-struct SignInListener : OrbApiListener {
-    int calls = 0;
-    bool success = false;
-    void OnUserNotExists() override { ++calls; }
-    void OnSuccessLogin() override {
-        ++calls;
-        success = true;
-    }
-    void OnRequestError(const QString&) override { ++calls; }
-};
-
-void PointAtService(const quib_standin::StandIn& service) {
-    BuildSettings::Reset();
-    for (const auto& [key, value] : service.ClientSettings(false))
-        BuildSettings::Set(QString::fromStdString(key), QString::fromStdString(value));
-}
-}  // namespace
-
-void GuideFixture::SetUpTestSuite() {
-    quib_standin::Options options;
-    options.httpsPort = -1;
-    options.channels = 6;
-    options.days = 1;
-    _standin = std::make_unique<quib_standin::StandIn>(options);
-    ASSERT_TRUE(_standin->Start()) << _standin->LastError();
-    PointAtService(*_standin);
-    _standin->AddUser("viewer", "viewer-pass");
-    SignInListener listener;
-    OrbApiManager chain(&listener);
-    chain.AuthorizeUser(QStringLiteral("viewer"), QStringLiteral("viewer-pass"));
-    ASSERT_TRUE(WaitUntil([&] { return listener.calls > 0; }, 10000));
-    ASSERT_TRUE(listener.success) << "the suite needs a session token";
-}
-
-void GuideFixture::TearDownTestSuite() { _standin.reset(); }
 
 ChannelModel GuideFixture::Channel(int id, int number, int group) {
     ChannelModel c;
@@ -101,12 +59,6 @@ void GuideFixture::StoreLineUp(const std::vector<ChannelModel>& channels, const 
     ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
 }
 
-void GuideFixture::StoreGuide(const std::vector<EpgModel>& programmes) {
-    auto writer = DbHelper::GetInstance().BeginEpgStore();
-    for (const EpgModel& e : programmes) ASSERT_TRUE(writer->Add(e));
-    ASSERT_TRUE(writer->Commit());
-}
-
 EpgModel GuideFixture::Programme(const ChannelModel& channel, qint64 begin, qint64 end, const QString& title) {
     EpgModel e;
     e.ChannelId = channel.ChannelId;
@@ -117,31 +69,9 @@ EpgModel GuideFixture::Programme(const ChannelModel& channel, qint64 begin, qint
     return e;
 }
 
-void GuideFixture::SetNow(qint64 unixSeconds) {
-    DateUtils::SetNowSource([unixSeconds] { return QDateTime::fromSecsSinceEpoch(unixSeconds, Qt::UTC); });
-}
-
 void GuideFixture::SetUp() {
-    ASSERT_TRUE(_standin);
     _zone = std::make_unique<ZoneGuard>("UTC");
-    PointAtService(*_standin);
-    _standin->ClearFaults();
-    _standin->ClearRequests();
-    DbHelper::ReleaseInstance();
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(DbHelper::DatabasePath() + suffix);
-    DateUtils::ResetNowSource();
-    ChannelPrefs::SetActiveChannelId(0);
-    ChannelPrefs::SetCurrentChannelUrl(QString());
-
-    _input = std::make_unique<InputFixture>();
-    PersistentSingleton<AppManager>::ResetQuittingForTests();
-    _canvas = std::make_unique<SystemCanvas>();
-    _app = std::make_unique<AppManager>();
-    _app->SetSystemCanvas(_canvas.get());
-    _input->input->SetLoadingOverlayQuery([] { return false; });
-    _manager = std::make_unique<QuibApiManager>();
-    _navigation = std::make_unique<MainNavigation>();
-    _player = std::make_unique<RecordingPlayer>();
+    ScreenFixture::SetUp();
     _home = std::make_unique<Component>();
     _home->SetActive(false);
     // One playback for the screens, as in the main group.
@@ -164,16 +94,8 @@ void GuideFixture::TearDown() {
     _playerPanel.reset();
     _playback.reset();
     _home.reset();
-    _navigation.reset();
-    _manager.reset();
-    _player.reset();
-    _app.reset();
-    _canvas.reset();
-    _input.reset();
-    DateUtils::ResetNowSource();
+    ScreenFixture::TearDown();
     _zone.reset();
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void GuideFixture::Open(bool withGroups, int activeId) {
@@ -181,15 +103,6 @@ void GuideFixture::Open(bool withGroups, int activeId) {
     _navigation->OpenTvGuidePanel(withGroups);
     Frames(2);
     ASSERT_TRUE(_guide->IsPanelStarted());
-}
-
-void GuideFixture::Frames(int n) {
-    for (int i = 0; i < n; ++i) _input->Frame();
-}
-
-void GuideFixture::Key(int key, const QString& text) {
-    _input->Tap(key, text);
-    Frames(1);
 }
 
 void GuideFixture::Run(double seconds) { _input->time.Run(seconds); }

@@ -1,9 +1,9 @@
 #pragma once
-// Shared set-up of the guide tests: a fresh database file with a line-up
-// and a guide written straight into it, the device's zone and the current
-// time set by the test, keys through a window, manual frame time, and a
-// recording player in place of the shared one. The stand-in service answers
-// the preview's stream addresses for the channels it knows.
+// Shared set-up of the guide tests: the screen fixture's service, database,
+// keys and recording player, a line-up and a guide written straight into the
+// database, the device's zone and the current time set by the test, and the
+// guide with the player screen beside it. The stand-in service answers the
+// preview's stream addresses for the channels it knows.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -33,10 +33,8 @@ private:
 // Unix seconds of a wall-clock time in the zone now set (not on a repeated hour).
 qint64 Local(int y, int mo, int d, int h, int mi);
 
-class GuideFixture : public ::testing::Test {
+class GuideFixture : public ScreenFixture {
 protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 
@@ -48,31 +46,19 @@ protected:
     // group 1, 5..6 in group 2.
     static std::vector<ChannelModel> ServiceChannels();
     void StoreLineUp(const std::vector<ChannelModel>& channels, const std::vector<GroupModel>& groups = {});
-    static void StoreGuide(const std::vector<EpgModel>& programmes);
     static EpgModel Programme(const ChannelModel& channel, qint64 begin, qint64 end, const QString& title);
-    static void SetNow(qint64 unixSeconds);
 
     // Shows the guide (as the player or the settings menu would) and runs its set-up.
     void Open(bool withGroups = false, int activeId = 0);
-    void Frames(int n);
-    void Key(int key, const QString& text = {});
     void Run(double seconds);
     // "HH:mm" of the window start on the local clock.
     QString WindowStart() const;
 
-    std::unique_ptr<InputFixture> _input;
-    std::unique_ptr<SystemCanvas> _canvas;
-    std::unique_ptr<AppManager> _app;
-    std::unique_ptr<QuibApiManager> _manager;
-    std::unique_ptr<MainNavigation> _navigation;
     std::unique_ptr<Component> _home;
     std::unique_ptr<ChannelPlayback> _playback;
     std::unique_ptr<TvPlayerPanel> _playerPanel;
     std::unique_ptr<TvGuidePanel> _guide;
-    std::unique_ptr<RecordingPlayer> _player;
     std::unique_ptr<ZoneGuard> _zone;
-
-    static inline std::unique_ptr<quib_standin::StandIn> _standin;
 };
 
 }  // namespace com::fendo::quib::tv::test

@@ -7,6 +7,7 @@
 #include "device/UtilsMessage.h"
 #include "engine/BuildSettings.h"
 #include "engine/FrameLoop.h"
+#include "harness/ScreenFixture.h"
 #include "platform/SettingsStore.h"
 #include "session/AuthUtils.h"
 #include "session/OrbApiListener.h"
@@ -70,9 +71,7 @@ void SessionFixture::SetUp() {
     EnsureAppManager();
     Toasts().clear();
     DbHelper::SetMessageHandler([](const QString& message) { Utils::ShowMessage(message); });
-    BuildSettings::Reset();
-    for (const auto& [key, value] : _standin->ClientSettings(false))
-        BuildSettings::Set(QString::fromStdString(key), QString::fromStdString(value));
+    PointAtStandIn(*_standin, false);
     _standin->ClearFaults();
     _standin->SetUnauthorizedAsHttp200(false);
     _standin->ClearRequests();
@@ -109,26 +108,7 @@ void SessionFixture::TearDown() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-namespace {
-struct SignInListener : OrbApiListener {
-    int calls = 0;
-    bool success = false;
-    void OnUserNotExists() override { ++calls; }
-    void OnSuccessLogin() override {
-        ++calls;
-        success = true;
-    }
-    void OnRequestError(const QString&) override { ++calls; }
-};
-}  // namespace
-
-bool SessionFixture::SignIn() {
-    SignInListener listener;
-    OrbApiManager chain(&listener);
-    chain.AuthorizeUser(User(), Password());
-    if (!WaitUntil([&] { return listener.calls > 0; }, 10000)) return false;
-    return listener.success;
-}
+bool SessionFixture::SignIn() { return SignInWithChain(User(), Password()); }
 
 void SessionFixture::GoOffline() {
     // A port that was free a moment ago: connections are refused.
