@@ -156,8 +156,9 @@ public:
             slices->push_back(events);
             slices->push_back(render);
             if (qEnvironmentVariableIsSet("BENCH_TRACE") && std::max(events, render) > 2)
-                std::fprintf(stderr, "  piece over 2 ms: events %.2f ms, frame %.2f ms (turn %zu)\n", events, render,
-                             slices->size() / 2);
+                std::fprintf(stderr,
+                             "  piece over 2 ms: events %.2f ms (CPU %.2f), frame %.2f ms (CPU %.2f) (turn %zu, %s)\n",
+                             events, c1 - c0, render, c2 - c1, slices->size() / 2, qPrintable(_current));
         }
         _lastFrameMs = render;
     }
@@ -165,6 +166,7 @@ public:
 
     Refresh Run(const QString& logoPath) {
         Refresh r;
+        _current = logoPath;
         QElapsedTimer whole;
         whole.start();
         QElapsedTimer t;
@@ -206,6 +208,7 @@ private:
     int _swaps = 0;
     double _lastFrameMs = 0;
     int _phase = 0;
+    QString _current;
 };
 
 }  // namespace

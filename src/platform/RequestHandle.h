@@ -46,6 +46,7 @@ public:
     static constexpr qint64 MAX_APP_INFO_BYTES = 1LL * 1024 * 1024;
     static constexpr qint64 MAX_SERVICE_ANSWER_BYTES = 2LL * 1024 * 1024;  // sign-in, account service, others
     static constexpr qint64 DEFAULT_MAX_FEED_BYTES = 4LL * 1024 * 1024;    // feeds
+    static constexpr qint64 MAX_SIGNATURE_BYTES = 64LL * 1024;             // an update package's detached signature
     static constexpr qint64 DEFAULT_MAX_IMAGE_PIXELS = 40LL * 1000 * 1000;
 
     explicit RequestHandle(QUrl url) : _url(std::move(url)) {}

@@ -160,7 +160,10 @@ void QuibApiManager::DownloadApk(const ApplicationDTO& packageDto) {
                               SaveApkInBackground(data, version, sigResponse.body);
                           }),
                     kTag);
-                if (_apkRequest) _apkRequest->SetTimeout(kSignatureTimeoutMs);
+                if (_apkRequest) {
+                    _apkRequest->SetTimeout(kSignatureTimeoutMs);
+                    _apkRequest->SetMaxBodyBytes(RequestHandle::MAX_SIGNATURE_BYTES);
+                }
             }),
         kTag);
     if (_apkRequest) {

@@ -195,15 +195,15 @@ bool ImageLoader::LoadFromFile(const QString& fileName, PictureElement* image, b
     ShowLater(image, [file, fitLogo] {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) return QImage();
-        const QImage picture = DecodePicture(f.read(MAX_PICTURE_BYTES + 1));
-        return fitLogo ? FitLogo(picture) : picture;
+        const QByteArray bytes = f.read(MAX_PICTURE_BYTES + 1);
+        return fitLogo ? FitLogo(DecodePicture(bytes, QSize(LOGO_BOX, LOGO_BOX))) : DecodePicture(bytes);
     });
     return true;
 }
 
 int ImageLoader::PendingDecodes() { return g_pendingDecodes.load(); }
 
-QImage ImageLoader::DecodePicture(const QByteArray& data) {
+QImage ImageLoader::DecodePicture(const QByteArray& data, const QSize& box) {
     if (data.isEmpty() || data.size() > MAX_PICTURE_BYTES) return {};
     QBuffer buffer;
     buffer.setData(data);
@@ -212,6 +212,11 @@ QImage ImageLoader::DecodePicture(const QByteArray& data) {
     const QSize size = reader.size();
     // Refuse before decoding what would not fit the bounds.
     if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > MAX_PICTURE_PIXELS) return {};
+    // Decoded straight at the size it is shown where the format can (JPEG
+    // decodes at an eighth, a quarter or a half of its size): less time and
+    // a fraction of the memory of the whole picture.
+    if (box.isValid() && (size.width() > box.width() || size.height() > box.height()))
+        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage picture;
     if (!reader.read(&picture) || picture.isNull()) return {};
     return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -58,8 +59,9 @@ public:
     static bool SetImageTexture(PictureElement* image, const QByteArray& data);
     static bool SaveLogoToFile(const QString& fileName, const QByteArray& logoBytes);
     // The decoded picture (32-bit, premultiplied BGRA), null when the bytes
-    // are no picture or exceed the bounds.
-    static QImage DecodePicture(const QByteArray& data);
+    // are no picture or exceed the bounds; with a valid `box`, fitted into it
+    // (aspect kept) while it is decoded.
+    static QImage DecodePicture(const QByteArray& data, const QSize& box = QSize());
 };
 
 }  // namespace com::fendo::quib::tv

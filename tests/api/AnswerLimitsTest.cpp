@@ -23,20 +23,9 @@ using test::WaitUntil;
 
 namespace {
 
-// Resident and peak resident memory of this process (MB).
-double StatusMb(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-double ResidentMb() { return StatusMb("VmRSS:"); }
-double PeakMb() { return StatusMb("VmHWM:"); }
-void ResetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
+double ResidentMb() { return test::ResidentMb(); }
+double PeakMb() { return test::PeakResidentMb(); }
+void ResetPeak() { test::ResetPeakResident(); }
 
 struct Outcome {
     int successes = 0, errors = 0, code = 0;

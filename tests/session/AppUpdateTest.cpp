@@ -198,6 +198,7 @@ TEST_F(AppUpdate, BadPackagesAreRefusedAndNothingIsInstalled) {
         std::optional<quib_standin::Fault> fault;
         QString key;  // "" = the stand-in's
         bool message;
+        const char* endpoint = "apk";  // where the fault goes
     };
     const Case cases[] = {
         {"tampered", Signing::Tampered, std::nullopt, "", true},
@@ -206,16 +207,21 @@ TEST_F(AppUpdate, BadPackagesAreRefusedAndNothingIsInstalled) {
         {"no update key in this build", Signing::Good, std::nullopt, "-", true},
         {"no answer", Signing::Good, quib_standin::Fault::Drop(2), "", false},
         {"not found", Signing::Good, quib_standin::Fault::Status(404), "", false},
+        // Ends at the signature's own small cap, not after half a gigabyte.
+        {"endless signature", Signing::Good, quib_standin::Fault::EndlessWithStatus(0), "", false, "apk_sig"},
     };
     const QString key = BuildSettings::Get(QStringLiteral("update_public_key"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Service().SetPackageSigning(c.signing);
         Service().ClearFaults();
-        if (c.fault) Service().InjectFault("apk", *c.fault);
+        if (c.fault) Service().InjectFault(c.endpoint, *c.fault);
         BuildSettings::Set(QStringLiteral("update_public_key"), c.key == "-" ? QString() : key);
         _message->SetActive(false);
+        const double before = test::ResidentMb();
+        test::ResetPeakResident();
         RunUpdate(101);
+        EXPECT_LE(test::PeakResidentMb() - before, 64) << "the answers are held within their caps";
         EXPECT_FALSE(_loading->IsActiveSelf()) << "the loading dialog closes";
         EXPECT_TRUE(NothingInstalled(101));
         if (c.message) {

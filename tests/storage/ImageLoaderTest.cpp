@@ -303,13 +303,27 @@ TEST_F(ImageLoaderTest, PosterIsScaledAndStoredAsJpeg) {
 TEST_F(ImageLoaderTest, CachedLogosDecodeOffTheMainThreadFittedToTheLogoBox) {
     const QByteArray big = Png(4096, 2048, Qt::green);
     ASSERT_TRUE(ImageLoader::SaveLogoToFile(QStringLiteral("/logos/big.png"), big));
-    PictureElement element;
-    EXPECT_FALSE(ImageLoader::LoadLogo(QStringLiteral("/logos/big.png"), &element));  // from the cache
-    EXPECT_FALSE(element.HasImage()) << "decoded on the main thread";
-    WaitForDecodes();
-    ASSERT_TRUE(element.HasImage());
-    EXPECT_EQ(element.ImageSize(), QSize(ImageLoader::LOGO_BOX, ImageLoader::LOGO_BOX / 2));
-    EXPECT_EQ(element.Image().format(), QImage::Format_ARGB32_Premultiplied);
+    // JPEG logos are decoded at a fraction of their size: still exactly the box's.
+    QImage tall(1500, 3000, QImage::Format_RGB32);
+    tall.fill(Qt::blue);
+    ASSERT_TRUE(ImageLoader::SaveLogoToFile(QStringLiteral("/logos/tall.jpg"), Encode(tall, "jpeg")));
+    const struct {
+        const char* path;
+        QSize shown;
+    } logos[] = {{"/logos/big.png", QSize(ImageLoader::LOGO_BOX, ImageLoader::LOGO_BOX / 2)},
+                 {"/logos/tall.jpg", QSize(ImageLoader::LOGO_BOX / 2, ImageLoader::LOGO_BOX)}};
+    for (const auto& logo : logos) {
+        SCOPED_TRACE(logo.path);
+        PictureElement element;
+        EXPECT_FALSE(ImageLoader::LoadLogo(QLatin1String(logo.path), &element));  // from the cache
+        EXPECT_FALSE(element.HasImage()) << "decoded on the main thread";
+        WaitForDecodes();
+        ASSERT_TRUE(element.HasImage());
+        EXPECT_EQ(element.ImageSize(), logo.shown);
+        EXPECT_EQ(element.Image().format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(element.Image().pixelColor(logo.shown.width() / 2, logo.shown.height() / 2).blue() > 200,
+                  QByteArray(logo.path).endsWith(".jpg"));
+    }
 
     PictureElement overtaken;
     ImageLoader::LoadLogo(QStringLiteral("/logos/big.png"), &overtaken);

@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include <QFile>
 #include <QThread>
 
 namespace com::fendo::quib::tv::test {
@@ -26,6 +27,23 @@ void ManualTime::Run(double seconds, double frame) {
         _clock->Advance(frame);
         FrameLoop::Instance().Step();
     }
+}
+
+namespace {
+double StatusMb(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+}  // namespace
+
+double ResidentMb() { return StatusMb("VmRSS:"); }
+double PeakResidentMb() { return StatusMb("VmHWM:"); }
+void ResetPeakResident() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
 namespace {

@@ -16,6 +16,12 @@ namespace com::fendo::quib::tv::test {
 // network and decoder work). Returns whether `done` became true.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
+// This process's resident memory now and its peak since the last
+// ResetPeakResident() (MB, from /proc/self/status).
+double ResidentMb();
+double PeakResidentMb();
+void ResetPeakResident();
+
 // Installs a ManualClock on the frame loop for the lifetime of the object.
 class ManualTime {
 public:
