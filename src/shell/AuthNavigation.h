@@ -27,6 +27,8 @@ public:
         return _arrangements.Find<T>();
     }
 
+    // Runs the named row of the table; false for a name it does not hold.
+    Q_INVOKABLE bool Arrange(const QString& name) override { return _arrangements.Apply(name); }
     Q_INVOKABLE void ClearAll();
     Q_INVOKABLE void OpenSignInPanel() override;
     Q_INVOKABLE void OpenCreateAccountPanel() override;

@@ -41,7 +41,7 @@ public:
         return _arrangements.Find<T>();
     }
     // Runs the named row of the table; false for a name it does not hold.
-    Q_INVOKABLE bool Arrange(const QString& name);
+    Q_INVOKABLE bool Arrange(const QString& name) override;
 
     Q_INVOKABLE void ClearAll();
     Q_INVOKABLE void OpenHomePanel() override;

@@ -1,4 +1,5 @@
 #pragma once
+class QString;
 
 namespace com::fendo::quib::tv {
 
@@ -14,6 +15,10 @@ public:
     // The live main group's navigator; null outside the main group.
     static MainNavigator* Current();
 
+    // Runs the arrangement of that name (a row of the navigator's table); a
+    // new screen is opened this way without a method of its own here. False
+    // for a name the table does not hold.
+    virtual bool Arrange(const QString& name) = 0;
     virtual void OpenHomePanel() = 0;
     virtual void OpenTvPlayerPanel() = 0;
     virtual void OpenTvGuidePanel(bool isShowGroups) = 0;
@@ -42,6 +47,7 @@ public:
     // The live sign-in group's navigator; null outside the sign-in group.
     static AuthNavigator* Current();
 
+    virtual bool Arrange(const QString& name) = 0;
     virtual void OpenSignInPanel() = 0;
     virtual void OpenCreateAccountPanel() = 0;
     virtual void OpenWelcomePanel() = 0;

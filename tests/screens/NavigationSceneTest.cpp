@@ -32,6 +32,7 @@
 #include "storage/DbHelper.h"
 #include "ui/DataLoadingDialog.h"
 #include "ui/InputRouter.h"
+#include "ui/MainNavigator.h"
 #include "ui/ShowMessageDialog.h"
 #include "ui/SystemCanvas.h"
 #include "ui/UniToastMessage.h"
@@ -315,6 +316,12 @@ TEST_F(Scene, EveryArrangementNamesLayersOfItsGroup) {
     Open(SceneNavigation::SCENE_NAME_MAIN);
     ASSERT_TRUE(Main());
     ExpectTableMatchesLayers(MainNavigation::Arrangements(), Main()->Layers(), "main");
+    // Screens run a row by name; a name the table lacks changes nothing.
+    ASSERT_TRUE(MainNavigator::Current());
+    EXPECT_TRUE(MainNavigator::Current()->Arrange(QStringLiteral("Player")));
+    EXPECT_EQ(Arrangement(), "Player");
+    EXPECT_FALSE(MainNavigator::Current()->Arrange(QStringLiteral("Recordings")));
+    EXPECT_EQ(Arrangement(), "Player");
     Open(SceneNavigation::SCENE_NAME_AUTH);
     ASSERT_TRUE(AuthNavigation::Instance());
     ExpectTableMatchesLayers(AuthNavigation::Arrangements(), AuthNavigation::Instance()->Layers(), "auth");
