@@ -10,6 +10,7 @@
 #include "session/AuthUtils.h"
 #include "session/OrbApiManager.h"
 #include "session/SceneNavigation.h"
+#include "session/StreamAddressPrefetch.h"
 #include "session/UtilsSession.h"
 #include "storage/AppPrefs.h"
 
@@ -51,6 +52,8 @@ double ApplicationSplashScreen::RemainingDisplayTime() const {
 void ApplicationSplashScreen::OnSuccessLogin() {
     StartTrace::Mark("signed-in");
     SetStatusText(QString());
+    // The display time still to run covers the preview's address request.
+    StreamAddressPrefetch::Start();
     ScheduleMainScene();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Utils.h"
 #include "session/OrbApiManager.h"
 #include "session/SceneNavigation.h"
+#include "session/StreamAddressPrefetch.h"
 #include "session/UtilsSession.h"
 #include "storage/AppPrefs.h"
 #include "storage/ChannelPrefs.h"
@@ -358,6 +359,13 @@ RequestHandlePtr QuibApiManager::LoadActiveChannelUrl(bool isLog, LoadChannelUrl
 RequestHandlePtr QuibApiManager::LoadChannelUrlById(int id, LoadChannelUrlSuccess loadChannelUrlSuccess,
                                                     LoadChannelUrlError loadChannelUrlError, bool isLog) {
     ClearErrorMessage();
+    // The preview's first address may have been asked for during start-up.
+    QString early;
+    if (!isLog && StreamAddressPrefetch::Take(id, &early)) {
+        if (loadChannelUrlSuccess) loadChannelUrlSuccess(early);
+        ChannelPrefs::SetCurrentChannelUrl(early);
+        return {};
+    }
     _getChannelUrlRequest = QuibAPI::GetChannelUrl(
         std::abs(id), isLog,
         Guard(_alive,

@@ -43,7 +43,7 @@ bool Utils::IsChannelsLoaded() {
 }
 
 bool Utils::IsEpgActual() {
-    if (DbHelper::GetInstance().GetEpgCount() <= 0) return false;
+    if (!DbHelper::GetInstance().HasEpg()) return false;
     return IsYoungerThanInterval(ChannelPrefs::GetEpgUpdate());
 }
 

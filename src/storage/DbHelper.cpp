@@ -1046,6 +1046,13 @@ int DbHelper::GetEpgCount() {
     return int(QueryInt(DbSchema::COUNT_EPG, {}, 0));
 }
 
+bool DbHelper::HasEpg() {
+    EnsureReadable();
+    const EpgStats s = CurrentEpgStats(false);
+    if (s.known) return s.count > 0;
+    return QueryInt(DbSchema::ANY_EPG, {}, 0) != 0;
+}
+
 namespace {
 // Journal size (pages) from which a commit of the main connection has the
 // journal copied into the file; SQLite's own default threshold.

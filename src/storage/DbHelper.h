@@ -154,6 +154,8 @@ public:
     qint64 GetEpgMinimalBegin();  // 0 for an empty guide
     qint64 GetEpgMaximalEnd();    // 0 for an empty guide
     int GetEpgCount();
+    // At least one programme is stored (without counting a whole guide).
+    bool HasEpg();
 
     // ---- News feed media ----
 

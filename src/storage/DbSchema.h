@@ -128,6 +128,7 @@ public:
         " FROM \"EpgModel\" WHERE \"ChannelId\" = ?1 AND \"Begin\" >= ?4 AND \"End\" > ?2 "
         "AND \"Begin\" < ?3 ORDER BY \"Begin\" ASC, rowid ASC";
     static constexpr const char* COUNT_EPG = "SELECT count(*) FROM \"EpgModel\"";
+    static constexpr const char* ANY_EPG = "SELECT EXISTS (SELECT 1 FROM \"EpgModel\")";
     static constexpr const char* REBUILD_EPG_SEARCH = "INSERT INTO \"EpgSearch\"(\"EpgSearch\") VALUES('rebuild')";
     static constexpr const char* CLEAR_EPG_SEARCH = "INSERT INTO \"EpgSearch\"(\"EpgSearch\") VALUES('delete-all')";
     // ?1 a full-text query, ?2 the earliest end, ?3 the most rows. Of a

@@ -5,6 +5,7 @@
 #include "AppFlowFixture.h"
 #include "player/ChannelPlayback.h"
 #include "session/QuibApiManager.h"
+#include "session/StreamAddressPrefetch.h"
 #include "session/UtilsSession.h"
 #include "shell/MainScene.h"
 #include "storage/DateUtils.h"
@@ -49,8 +50,9 @@ TEST_F(StartUpFlow, PreviewStartsBeforeTheGuideIsStoredAndPlaysOnWhenItIs) {
         _standin->InjectFault("epgall", quib_standin::Fault::StallMidBody(1024, 6000));
 
         OpenScene(SplashScene::SCENE_NAME);
-        // The group of the case before goes now, as a restart would take it.
+        // The group of the case before goes now, with its media, as a restart would take them.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        VideoPlayers::Shared()->Close();
         ASSERT_TRUE(RunUntil([&] { return SceneName() == SceneNavigation::SCENE_NAME_MAIN; }, 15000));
         // The new group's home (the old group may not be gone yet).
         auto* scene = qobject_cast<MainScene*>(shell->CurrentScene());
@@ -76,7 +78,6 @@ TEST_F(StartUpFlow, PreviewStartsBeforeTheGuideIsStoredAndPlaysOnWhenItIs) {
         EXPECT_TRUE(first.dialogUp) << "the guide was no longer loading: nothing shows the preview did not wait";
         EXPECT_EQ(first.dialogMessage, StringConstants::DOWNLOAD_CHANNELS_SCHEDULE());
         EXPECT_FALSE(first.guideFresh) << "the new guide was stored before the first picture";
-        EXPECT_EQ(_standin->RequestCount("epgall"), 1);
         EXPECT_TRUE(VideoPlayers::Shared()->IsPlaying());
         EXPECT_TRUE(DbHelper::GetInstance().IsChannelExist(playback->Channel().Id));
 
@@ -95,6 +96,7 @@ TEST_F(StartUpFlow, PreviewStartsBeforeTheGuideIsStoredAndPlaysOnWhenItIs) {
         EXPECT_GT(DbHelper::GetInstance().GetEpgCount(), 0);
         EXPECT_TRUE(Utils::IsEpgActual());
         RunUntil([] { return false; }, 200);
+        EXPECT_EQ(_standin->RequestCount("epgall"), 1);
         EXPECT_EQ(_standin->RequestCount("channel_url"), 1);
         EXPECT_EQ(VideoPlayers::Shared()->Generation(), generation);
         EXPECT_TRUE(home->IsPlayerStarted());
@@ -103,6 +105,64 @@ TEST_F(StartUpFlow, PreviewStartsBeforeTheGuideIsStoredAndPlaysOnWhenItIs) {
         Key(Qt::Key_Return);
         EXPECT_EQ(scene->findChild<MainNavigation*>()->CurrentArrangement(), "Player")
             << "OK opens the player once it is gone";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// With line-up and guide fresh, the preview's stream address is asked for
+// while the start-up screen still shows, and home opens it when it is built;
+// an early request that fails leaves the preview to ask the usual way.
+TEST_F(StartUpFlow, WarmStartAsksForThePreviewAddressDuringTheStartUpScreen) {
+    AppPrefs::SetUsername(QStringLiteral("demo"));
+    AppPrefs::SetPassword(QStringLiteral("demo1234"));
+    AppPrefs::SetToken(QStringLiteral("stored-token"));
+    // A first start stores line-up and guide.
+    OpenScene(SplashScene::SCENE_NAME);
+    ASSERT_TRUE(RunUntil([&] { return SceneName() == SceneNavigation::SCENE_NAME_MAIN; }, 15000));
+    ASSERT_TRUE(RunUntil([] { return Utils::IsChannelsLoaded() && Utils::IsEpgActual(); }, 20000));
+
+    struct Case {
+        const char* name;
+        bool earlyFails;
+        int addressRequests;
+    };
+    const Case cases[] = {
+        {"early address used", false, 1},
+        {"early address failed: asked again", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _standin->ClearRequests();
+        if (c.earlyFails) _standin->InjectFault("channel_url", quib_standin::Fault::Status(500));
+        OpenScene(SplashScene::SCENE_NAME);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        VideoPlayers::Shared()->Close();
+        // No frames (the start-up screen's time stands still) until the early request has been answered.
+        ASSERT_TRUE(test::WaitUntil(
+            [&] {
+                return _standin->RequestCount("channel_url") == 1 &&
+                       (c.earlyFails ? !_standin->Requests("channel_url").empty() &&
+                                           _standin->Requests("channel_url").back().status == 500
+                                     : StreamAddressPrefetch::HasAddress());
+            },
+            10000));
+        EXPECT_EQ(SceneName(), SplashScene::SCENE_NAME);
+        test::WaitUntil([] { return false; }, 100);  // the failure's answer is handled
+
+        ASSERT_TRUE(RunUntil([&] { return SceneName() == SceneNavigation::SCENE_NAME_MAIN; }, 15000));
+        auto* scene = qobject_cast<MainScene*>(shell->CurrentScene());
+        ASSERT_TRUE(scene);
+        auto* home = scene->findChild<HomePanel*>();
+        ASSERT_TRUE(home);
+        ASSERT_TRUE(RunUntil([&] { return home->IsPlayerStarted(); }, 15000)) << "no first picture in the preview";
+        RunUntil([] { return false; }, 200);
+        EXPECT_EQ(_standin->RequestCount("channel_url"), c.addressRequests);
+        EXPECT_FALSE(StreamAddressPrefetch::HasAddress()) << "an early address is used once";
+        EXPECT_TRUE(VideoPlayers::Shared()->IsPlaying());
+        EXPECT_EQ(home->Playback()->Channel().Id, ChannelPrefs::GetActiveChannelId());
     }
 }
 
