@@ -149,7 +149,10 @@ void HomePanel::Start() {
     connect(manager, &QuibApiManager::OnStoredDataFallback, this, &HomePanel::OnStoredDataFallback,
             Qt::UniqueConnection);
     connect(manager, &QuibApiManager::OnChannelsLoaded, this, &HomePanel::OnChannelsLoaded, Qt::UniqueConnection);
-    manager->AbortRequests();
+    // Not the preview's address request, which showing the screen has just
+    // sent with a fresh stored line-up: cutting it would make the first
+    // picture wait for a second round trip.
+    manager->AbortDataRequests();
     manager->LoadChannelList();
 }
 

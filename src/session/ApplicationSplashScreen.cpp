@@ -7,6 +7,8 @@
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/StartTrace.h"
+#include "platform/MpvLibrary.h"
+#include "platform/VideoPlayers.h"
 #include "session/AuthUtils.h"
 #include "session/OrbApiManager.h"
 #include "session/SceneNavigation.h"
@@ -94,6 +96,7 @@ void ApplicationSplashScreen::ScheduleAuthorizationScene() {
     // A locked keyring hides the session without ending it: the stored
     // line-up and guide stay, and the viewer learns why sign-in is asked.
     const bool locked = AppPrefs::IsSessionStoreLocked();
+    LoadVideoLibrary();
     Delay(kOpenSceneStep, RemainingDisplayTime(), [locked] {
         if (!locked) Utils::ClearData();
         SceneNavigation::OpenAuthorizationScene();
@@ -101,13 +104,24 @@ void ApplicationSplashScreen::ScheduleAuthorizationScene() {
     });
 }
 
+// The video library is loaded on a worker once the chain's outcome is known:
+// not at process start (it held the first frame back by 70-100 ms), and not
+// while this screen's first frames and the chain's first request load their
+// own libraries (the loader takes one library at a time).
+void ApplicationSplashScreen::LoadVideoLibrary() { MpvLibrary::LoadInBackground(); }
+
 QString ApplicationSplashScreen::KeyringLockedText() {
     return QCoreApplication::translate(
         "Ui", "The keyring is locked, so the saved sign-in cannot be read. Unlock it and restart, or sign in again.");
 }
 
 void ApplicationSplashScreen::ScheduleMainScene() {
-    Delay(kOpenSceneStep, RemainingDisplayTime(), [] { SceneNavigation::OpenMainScene(); });
+    const double remaining = RemainingDisplayTime();
+    LoadVideoLibrary();
+    // The home preview's player is made while this screen still shows.
+    if (remaining > PLAYER_LEAD_TIME)
+        Delay(QString::fromLatin1(MAKE_PLAYER_STEP), PLAYER_LEAD_TIME, [] { VideoPlayers::Shared(); });
+    Delay(kOpenSceneStep, remaining, [] { SceneNavigation::OpenMainScene(); });
 }
 
 }  // namespace com::fendo::quib::tv

@@ -25,6 +25,10 @@ public:
     static constexpr const char* RETRY_STEP = "retry-chain";
     // Kind of the delayed step that opens the next group.
     static constexpr const char* OPEN_SCENE_STEP = "open-scene";
+    static constexpr const char* MAKE_PLAYER_STEP = "make-player";
+    // How long after the sign-in the home preview's player is made, when the
+    // display time leaves more than this.
+    static constexpr double PLAYER_LEAD_TIME = 0.3;
 
     explicit ApplicationSplashScreen(QObject* parent = nullptr);
     ~ApplicationSplashScreen() override;
@@ -54,6 +58,7 @@ private:
     double RemainingDisplayTime() const;
     void ScheduleAuthorizationScene();
     void ScheduleMainScene();
+    void LoadVideoLibrary();
     void SetStatusText(const QString& text);
 
     double _minimalDuration = 2.0;

@@ -133,13 +133,17 @@ void QuibApiManager::CheckIsDataActual() {
 }
 
 void QuibApiManager::AbortRequests() {
+    AbortDataRequests();
+    Utils::AbortRequest(_getChannelUrlRequest);
+}
+
+void QuibApiManager::AbortDataRequests() {
     Utils::AbortRequest(_loadChannelListRequest);
     if (_lineUpStoreJob) {
         _lineUpStoreJob->Cancel();
         _lineUpStoreJob.reset();
     }
     Utils::AbortRequest(_loadEpgRequest);
-    Utils::AbortRequest(_getChannelUrlRequest);
     Utils::AbortRequest(_downloadEpgRequest);
 }
 

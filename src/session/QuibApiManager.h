@@ -63,6 +63,9 @@ public:
     Q_INVOKABLE void LoadAllChannelEpg();
     // Aborts the channel, guide and stream-address requests (and a guide store still running).
     Q_INVOKABLE void AbortRequests();
+    // The line-up and guide downloads and stores only: a stream address on
+    // its way to a screen goes on.
+    Q_INVOKABLE void AbortDataRequests();
     // Back on the loading dialog: when a line-up and a guide are stored, the
     // download is given up, the stored data stays (with its old time
     // stamps, so the next load tries again) and the screens are told the
