@@ -106,18 +106,11 @@ LayerView {
             Text {
                 objectName: "guideChannelLabel"
                 width: parent.width
-                text: {
-                    if (!view.logic) return ""
-                    const group = view.logic.groupName
-                    const channel = view.logic.channelName
-                    const number = view.logic.channelNumber
-                    return channel === "" ? group : group + "  ·  " + number + "  " + channel
-                }
+                text: view.logic ? view.logic.channelLabel : ""
                 color: Theme.accent
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.caption
                 font.weight: Font.DemiBold
-                font.capitalization: Font.AllUppercase
                 font.letterSpacing: 1.5
                 elide: Text.ElideRight
             }

@@ -20,6 +20,7 @@
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
 #include "ui/MainNavigator.h"
+#include "ui/TextCase.h"
 
 namespace com::fendo::quib::tv {
 
@@ -337,6 +338,12 @@ void TvGuidePanel::UpdateChannels() {
     LoadChannelsByChannelId();
     SelectChannelById(activeId);
     UpdateChannelEpgs();
+}
+
+QString TvGuidePanel::ChannelLabel() const {
+    const QString group = TextCase::Capitals(_groupName);
+    if (_channelName.isEmpty()) return group;
+    return QStringLiteral("%1  \u00b7  %2  %3").arg(group, _channelNumber, TextCase::Capitals(_channelName));
 }
 
 void TvGuidePanel::LoadChannelsByChannelId() {

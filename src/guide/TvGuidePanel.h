@@ -46,6 +46,8 @@ class TvGuidePanel : public UiLayer {
     Q_PROPERTY(QString groupName READ GroupName NOTIFY detailsChanged)
     Q_PROPERTY(QString channelName READ ChannelName NOTIFY detailsChanged)
     Q_PROPERTY(QString channelNumber READ ChannelNumber NOTIFY detailsChanged)
+    // "GROUP  ·  number  CHANNEL" over the details, in capitals (the group alone without a channel).
+    Q_PROPERTY(QString channelLabel READ ChannelLabel NOTIFY detailsChanged)
     Q_PROPERTY(QString programmeTitle READ ProgrammeTitle NOTIFY detailsChanged)
     Q_PROPERTY(QString programmeTime READ ProgrammeTime NOTIFY detailsChanged)
     Q_PROPERTY(QString programmeDescription READ ProgrammeDescription NOTIFY detailsChanged)
@@ -162,6 +164,7 @@ public:
     QString GroupName() const { return _groupName; }
     QString ChannelName() const { return _channelName; }
     QString ChannelNumber() const { return _channelNumber; }
+    QString ChannelLabel() const;
     QString ProgrammeTitle() const { return _programmeTitle; }
     QString ProgrammeTime() const { return _programmeTime; }
     QString ProgrammeDescription() const { return _programmeDescription; }

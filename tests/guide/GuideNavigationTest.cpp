@@ -303,6 +303,7 @@ TEST_F(GuideNavigation, SearchFindsProgrammesAndOkShowsOneInTheGrid) {
     EXPECT_FALSE(_guide->IsSearchVisible());
     EXPECT_EQ(_guide->GroupName(), "ALL") << "channel 6 is not in News: all channels";
     EXPECT_EQ(_guide->ChannelName(), "Channel 6");
+    EXPECT_EQ(_guide->ChannelLabel(), QStringLiteral("ALL  \u00b7  6  CHANNEL 6"));
     EXPECT_EQ(ChannelPrefs::GetActiveChannelId(), IdOf(6));
     EXPECT_EQ(_guide->WindowBeginUnixSeconds(), Local(2026, 5, 5, 10, 30));
     ASSERT_TRUE(_guide->SelectedCell());
