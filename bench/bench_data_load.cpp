@@ -4,7 +4,9 @@
 // days; --guide-style plain for the test guide), from the request to the data-loaded
 // notification, while the main thread keeps a 1 ms timer running. Reports
 // the wall time of the load and the longest gap between two timer ticks
-// (what the main thread was blocked at worst), plus the gap percentiles.
+// (what the main thread was blocked at worst), plus the gap percentiles; for
+// the longest gap also how much of it the thread was ready to run but had no
+// CPU (the machine's other work, not the app's).
 //
 // Reproduce (from the repository root):
 //
@@ -53,6 +55,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <simdjson.h>
@@ -60,6 +63,7 @@
 #include <standin/StandIn.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "StallWatch.h"
@@ -113,6 +117,23 @@ void ResetPeak() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
+// The calling thread's time on a CPU and waiting in the run queue for one
+// (ns, the kernel's scheduler statistics): tells a thread that worked or
+// blocked from one that was ready but had no CPU (a busy machine).
+struct CpuTimes {
+    qint64 run = 0, wait = 0;
+};
+CpuTimes ReadCpuTimes(int fd) {
+    CpuTimes t;
+    char buf[128];
+    const ssize_t n = fd >= 0 ? pread(fd, buf, sizeof(buf) - 1, 0) : -1;
+    if (n <= 0) return t;
+    buf[n] = 0;
+    long long run = 0, wait = 0;
+    if (std::sscanf(buf, "%lld %lld", &run, &wait) == 2) t.run = run, t.wait = wait;
+    return t;
+}
+
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -416,14 +437,20 @@ int main(int argc, char** argv) {
         qint64 last = clock.nsecsElapsed();
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
-        double worstAt = 0, worstGap = 0;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
+        double worstAt = 0, worstGap = 0, worstWait = 0;
+        const int schedFd = open("/proc/thread-self/schedstat", O_RDONLY);
+        CpuTimes lastTimes = ReadCpuTimes(schedFd);
+        auto record = [&] {
             const qint64 now = clock.nsecsElapsed();
+            const CpuTimes times = ReadCpuTimes(schedFd);
             gaps.push_back((now - last) / 1e6);
-            if (gaps.back() > worstGap) worstGap = gaps.back(), worstAt = last / 1e6;
+            if (gaps.back() > worstGap)
+                worstGap = gaps.back(), worstAt = last / 1e6, worstWait = (times.wait - lastTimes.wait) / 1e6;
             last = now;
+            lastTimes = times;
             if (watch) watch->Beat();
-        });
+        };
+        QObject::connect(&tick, &QTimer::timeout, record);
         if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
             QObject::connect(dialog, &DataLoadingDialog::messageChanged, [&] {
                 std::printf("  %8.1f ms %s\n", clock.nsecsElapsed() / 1e6, qPrintable(dialog->Message()));
@@ -452,13 +479,13 @@ int main(int argc, char** argv) {
         manager->AbortRequests();
         manager->LoadChannelList();
         // The load itself is one call on the main thread: count it as a gap too.
-        gaps.push_back((clock.nsecsElapsed() - last) / 1e6);
-        last = clock.nsecsElapsed();
+        record();
         if (!Spin([&] { return loaded > before; }, 300000)) {
             std::fprintf(stderr, "run %d: no notification (%s)\n", run, label.c_str());
             return 1;
         }
         tick.stop();
+        if (schedFd >= 0) close(schedFd);
         if (watch) watch->Arm(false);
         const double peak = StatusMb("VmHWM:") - residentBefore;
         if (qEnvironmentVariableIsSet("BENCH_TRACE"))
@@ -477,11 +504,11 @@ int main(int argc, char** argv) {
             worstFollowingMax = std::max(worstFollowingMax, longest);
         }
         std::printf(
-            "run %d, %s: %.2f s to the notification%s, %d programmes; main-thread gaps: longest %.1f ms, p99 %.1f ms, "
-            "p50 %.2f ms\n",
+            "run %d, %s: %.2f s to the notification%s, %d programmes; main-thread gaps: longest %.1f ms (%.1f of it "
+            "ready but without a CPU), p99 %.1f ms, p50 %.2f ms\n",
             run, first ? "first load" : "following load", seconds,
             failed > failedBefore ? " (FAILED, stored data kept)" : "", DbHelper::GetInstance().GetEpgCount(), longest,
-            Percentile(gaps, 0.99), Percentile(gaps, 0.5));
+            worstWait, Percentile(gaps, 0.99), Percentile(gaps, 0.5));
     }
     std::printf("median: %.2f s load, %.1f ms longest main-thread gap", Median(walls), Median(worst));
     if (follow > 0)
