@@ -1,8 +1,9 @@
 // Oversized answers: an endless guide and an endless line-up from the
 // stand-in, over loopback HTTPS as the app runs, through the app's clients
 // with their caps (guide 512 MiB, line-up 8 MiB), and endless error answers:
-// a line-up under 401 (the answer that signs in again) and a stream address
-// under 500 (cap 1 MiB). Reports the peak resident growth while each answer
+// a line-up under 401 (the answer that signs in again), a stream address
+// under 500 (cap 1 MiB), and a guide under 401 read and stored while it
+// arrives, as the app loads it. Reports the peak resident growth while each answer
 // fails and the resident growth after it.
 //
 //     BUILD_DIR=build/main JOBS=4 scripts/build --target bench_oversized && build/main/bench/bench_oversized
@@ -10,7 +11,7 @@
 // Ends with:
 //     result: oversized guide_peak=<MB> guide_after=<MB> guide_cap=<MB> lineup_peak=<MB> lineup_after=<MB>
 //     lineup_cap=<MB> lineup401_peak=<MB> lineup401_after=<MB> url500_peak=<MB> url500_after=<MB> url_cap=<MB>
-//     seconds=<s>
+//     guide401_streamed_peak=<MB> guide401_streamed_after=<MB> seconds=<s>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -127,12 +128,24 @@ int main(int argc, char** argv) {
                 [&done](int, const QString&) { done = true; });
         },
         500);
+    // The guide as the app loads it: read and stored while it arrives, here an endless one under 401.
+    const Figures streamed401 = Measure(
+        standin, "epgall",
+        [](bool& done) {
+            QuibAPI::StoreEpgAll([&done](bool, qint64) { done = true; },
+                                 [&done](int code, const QString& m) {
+                                     std::printf("streamed guide: %d %s\n", code, qPrintable(m));
+                                     done = true;
+                                 });
+        },
+        401);
     std::printf(
         "result: oversized guide_peak=%.0f guide_after=%.0f guide_cap=%.0f lineup_peak=%.0f lineup_after=%.0f "
         "lineup_cap=%.0f lineup401_peak=%.0f lineup401_after=%.0f url500_peak=%.0f url500_after=%.0f url_cap=%.0f "
-        "seconds=%.1f\n",
+        "guide401_streamed_peak=%.0f guide401_streamed_after=%.0f seconds=%.1f\n",
         guide.peak, guide.after, RequestHandle::MAX_GUIDE_BYTES / 1048576.0, lineUp.peak, lineUp.after,
         RequestHandle::MAX_LINEUP_BYTES / 1048576.0, lineUp401.peak, lineUp401.after, url500.peak, url500.after,
-        RequestHandle::MAX_STREAM_ADDRESS_BYTES / 1048576.0, clock.elapsed() / 1000.0);
+        RequestHandle::MAX_STREAM_ADDRESS_BYTES / 1048576.0, streamed401.peak, streamed401.after,
+        clock.elapsed() / 1000.0);
     return 0;
 }
