@@ -44,6 +44,9 @@ protected:
         SignInWithKeys(QStringLiteral("demo"), QStringLiteral("demo1234"));
         ASSERT_TRUE(RunUntil([&] { return SceneName() == SceneNavigation::SCENE_NAME_MAIN; }, 15000));
         ASSERT_TRUE(RunUntil([&] { return Home() && Home()->IsPlayerStarted(); }, 20000)) << "no home preview";
+        // The preview starts with the line-up; the guide's loading dialog,
+        // modal over home, may still be up: OK opens the player once it goes.
+        ASSERT_TRUE(RunUntil([&] { return !Home()->IsCovered(); }, 30000)) << "the data load never ended";
         if (!favouriteIds.empty()) {
             std::vector<ChannelModel> copies;
             for (int id : favouriteIds)
