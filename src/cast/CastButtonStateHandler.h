@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace com::fendo::quib::tv {
 
@@ -9,6 +10,8 @@ namespace com::fendo::quib::tv {
 // draws).
 class CastButtonStateHandler : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString image READ Image NOTIFY imageChanged)
     Q_PROPERTY(QString connectedSprite READ ConnectedSprite WRITE SetConnectedSprite NOTIFY imageChanged)
     Q_PROPERTY(QString disconnectedSprite READ DisconnectedSprite WRITE SetDisconnectedSprite NOTIFY imageChanged)

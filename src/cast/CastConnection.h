@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "cast/CastHeartbeat.h"
@@ -37,6 +38,8 @@ namespace com::fendo::quib::tv {
 // main thread): every signal is emitted there.
 class CastConnection : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 
 public:
     enum class State { Disconnected, Connecting, Launching, Connected, Closing };

@@ -56,9 +56,9 @@ CastController::~CastController() {
 
 CastController* CastController::Instance() { return Registered(); }
 
-QObject* CastController::CastButtonStateHandlerObject() const { return _castButtonStateHandler; }
-QObject* CastController::DialogObject() const { return _dialog; }
-QObject* CastController::TouchDetectorObject() const { return _touchDetector.data(); }
+CastButtonStateHandler* CastController::CastButtonStateHandlerObject() const { return _castButtonStateHandler; }
+CastDeviceDialog* CastController::DialogObject() const { return _dialog; }
+TouchDetector* CastController::TouchDetectorObject() const { return _touchDetector.data(); }
 
 void CastController::SetTouchDetectorObject(QObject* detector) {
     SetTouchDetector(qobject_cast<TouchDetector*>(detector));

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "cast/CastSession.h"
@@ -29,12 +30,18 @@ class VideoPlayer;
 // CastSession::Instance(), and it registers itself there at once.
 class CastController : public CastSession {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_MOC_INCLUDE("input/TouchDetector.h")
+    Q_MOC_INCLUDE("cast/CastDeviceDialog.h")
+    Q_MOC_INCLUDE("cast/CastButtonStateHandler.h")
     Q_PROPERTY(QString statusText READ StatusText NOTIFY statusTextChanged)
     Q_PROPERTY(bool blockingPanelVisible READ IsBlockingPanelVisible NOTIFY blockingPanelVisibleChanged)
-    Q_PROPERTY(QObject* castButtonStateHandler READ CastButtonStateHandlerObject CONSTANT)
-    Q_PROPERTY(QObject* dialog READ DialogObject CONSTANT)
+    Q_PROPERTY(CastButtonStateHandler* castButtonStateHandler READ CastButtonStateHandlerObject CONSTANT)
+    Q_PROPERTY(CastDeviceDialog* dialog READ DialogObject CONSTANT)
     // The player's touch area (set by its view): taps are off while connected.
-    Q_PROPERTY(QObject* touchDetector READ TouchDetectorObject WRITE SetTouchDetectorObject NOTIFY touchDetectorChanged)
+    Q_PROPERTY(
+        TouchDetector* touchDetector READ TouchDetectorObject WRITE SetTouchDetectorObject NOTIFY touchDetectorChanged)
 
 public:
     // Title of a channel sent without a programme on now.
@@ -81,9 +88,9 @@ Q_SIGNALS:
     void touchDetectorChanged();
 
 private:
-    QObject* CastButtonStateHandlerObject() const;
-    QObject* DialogObject() const;
-    QObject* TouchDetectorObject() const;
+    CastButtonStateHandler* CastButtonStateHandlerObject() const;
+    CastDeviceDialog* DialogObject() const;
+    TouchDetector* TouchDetectorObject() const;
     void SetTouchDetectorObject(QObject* detector);
     VideoPlayer* Player() const;
 

@@ -26,7 +26,7 @@ CastDeviceDialog::CastDeviceDialog(QObject* parent) : UiLayer(parent), _picture(
 
 CastDeviceDialog::~CastDeviceDialog() = default;
 
-QObject* CastDeviceDialog::PictureObject() const { return _picture; }
+PictureElement* CastDeviceDialog::PictureObject() const { return _picture; }
 
 void CastDeviceDialog::SetSender(CastSender* sender) {
     if (_sender == sender) return;

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include "cast/CastReceiverInfo.h"
 #include "ui/UiLayer.h"
@@ -20,8 +21,11 @@ class PictureElement;
 // highlight, OK acts on it, Back closes; touch works on the rows directly.
 class CastDeviceDialog : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_MOC_INCLUDE("storage/PictureElement.h")
     Q_PROPERTY(QString titleText READ TitleText NOTIFY contentChanged)
-    Q_PROPERTY(QObject* picture READ PictureObject CONSTANT)
+    Q_PROPERTY(PictureElement* picture READ PictureObject CONSTANT)
     // Rows: {name, detail, address}.
     Q_PROPERTY(QVariantList receivers READ Receivers NOTIFY receiversChanged)
     Q_PROPERTY(int selectedIndex READ SelectedIndex NOTIFY selectedIndexChanged)
@@ -69,7 +73,7 @@ protected:
     void OnEnable() override;
 
 private:
-    QObject* PictureObject() const;
+    PictureElement* PictureObject() const;
     void RefreshReceivers();
     void SetSelectedIndex(int index);
 

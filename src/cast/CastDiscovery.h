@@ -2,6 +2,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "cast/CastReceiverInfo.h"
@@ -17,6 +18,8 @@ namespace com::fendo::quib::tv {
 // Avahi's own thread; every change reaches this object on its thread.
 class CastDiscovery : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 
 public:
     explicit CastDiscovery(QObject* parent = nullptr);

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 
 #include "cast/CastConnection.h"
@@ -20,6 +21,8 @@ class CastDeviceDialog;
 // and run later on the main thread, never inside the call that caused them.
 class CastSender : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 
 public:
     struct Callbacks {

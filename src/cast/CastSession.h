@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "storage/ChannelModel.h"
 
@@ -19,6 +20,8 @@ namespace com::fendo::quib::tv {
 // never connected and does nothing.
 class CastSession : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(bool connected READ IsConnected NOTIFY connectionChanged)
     Q_PROPERTY(QString deviceName READ DeviceName NOTIFY connectionChanged)
     Q_PROPERTY(int connectionState READ ConnectionStateValue NOTIFY connectionStateChanged)
@@ -59,6 +62,8 @@ private:
 // Never connected, sends nothing: the session of a build or device without casting.
 class NullCastSession : public CastSession {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 public:
     using CastSession::CastSession;
     bool IsConnected() const override { return false; }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "device/ISystemCanvas.h"
 #include "device/PersistentSingleton.h"
@@ -13,6 +14,8 @@ namespace com::fendo::quib::tv {
 // outside the screen groups.
 class AppManager : public Component, public PersistentSingleton<AppManager> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 public:
     explicit AppManager(QObject* parent = nullptr);
     ~AppManager() override;

@@ -1,5 +1,6 @@
 #pragma once
 #include <Qt>
+#include <QtQml/qqmlregistration.h>
 
 #include "engine/Component.h"
 
@@ -11,6 +12,8 @@ namespace com::fendo::quib::tv {
 // another window (inactive) changes nothing. The app itself never reads it.
 class ApplicationPauseControl : public Component {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 public:
     static constexpr const char* KEY_PAUSED = "KEY_PAUSED";
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
 #include <QSizeF>
+#include <QtQml/qqmlregistration.h>
 
 #include "engine/Component.h"
 
@@ -16,6 +17,8 @@ class UiCanvas;
 // only what changed.
 class CameraCanvasScaler : public Component {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(double matchWidthOrHeight READ MatchWidthOrHeight WRITE SetMatchWidthOrHeight)
     Q_PROPERTY(int cameraMatchMode READ CameraMatchMode WRITE SetCameraMatchMode)
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <mutex>
 #include <optional>
 
@@ -14,6 +15,8 @@ namespace com::fendo::quib::tv {
 // none is used and an error names the class.
 class ColorSchemeManager : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QColor mainColor READ MainColor CONSTANT)
 
 public:

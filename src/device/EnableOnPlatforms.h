@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
 
 #include "engine/Component.h"
 
@@ -17,6 +18,8 @@ namespace com::fendo::quib::tv {
 // so nodes marked for Android are kept and iOS- or tvOS-only nodes go.
 class EnableOnPlatforms : public Component, public QQmlParserStatus {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(bool android MEMBER _android NOTIFY flagsChanged)
     Q_PROPERTY(bool iOS MEMBER _iOS NOTIFY flagsChanged)

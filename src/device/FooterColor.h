@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace com::fendo::quib::tv {
 
@@ -12,6 +13,8 @@ namespace com::fendo::quib::tv {
 // directly.
 class FooterColor : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QColor buttonColor READ ButtonColor NOTIFY buttonColorChanged)
     Q_PROPERTY(QList<QObject*> buttonImages READ ButtonImages WRITE SetButtonImages NOTIFY buttonImagesChanged)
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QSize>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "engine/Component.h"
 
@@ -14,6 +15,8 @@ class WindowDisplay;
 // the user moved. Full screen is left alone. Not used on Android.
 class ResolutionHelper : public Component {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 public:
     static constexpr float TargetRatio = 16.0f / 9.0f;
     static constexpr double RatioTolerance = 0.05;

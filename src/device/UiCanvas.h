@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QRectF>
 #include <QSizeF>
+#include <QtQml/qqmlregistration.h>
 
 namespace com::fendo::quib::tv {
 
@@ -10,6 +11,8 @@ namespace com::fendo::quib::tv {
 // factor its view applies to the 1920 x 1080 layout.
 class UiCanvas : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QSizeF outputSize READ OutputSize WRITE SetOutputSize NOTIFY outputSizeChanged)
     Q_PROPERTY(double scaleFactor READ ScaleFactor NOTIFY scaleFactorChanged)
     Q_PROPERTY(double referencePixelsPerUnit READ ReferencePixelsPerUnit NOTIFY referencePixelsPerUnitChanged)

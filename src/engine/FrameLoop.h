@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,8 @@ class Component;
 // Step() after advancing a ManualClock.
 class FrameLoop : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 public:
     static FrameLoop& Instance();
 

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <QtQml/qqmlregistration.h>
 
 #include "platform/RequestHandle.h"
 #include "ui/UiLayer.h"
@@ -21,6 +22,8 @@ namespace com::fendo::quib::tv {
 // alignment and the headline as styled text with inline emoji pictures.
 class FeedMessagePanel : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString messageText READ MessageText NOTIFY messageChanged)
     Q_PROPERTY(QString messageMarkup READ MessageMarkup NOTIFY messageChanged)
     Q_PROPERTY(double positionY READ PositionY NOTIFY positionChanged)

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,8 @@ namespace com::fendo::quib::tv {
 // document run on worker threads.
 class MediaRssFeedPanel : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QList<QObject*> items READ ItemObjects NOTIFY itemsChanged)
     Q_PROPERTY(bool hasItem READ HasItem NOTIFY itemsChanged)
     // The stored media and the position of the one shown (the view's page dots).

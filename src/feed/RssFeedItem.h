@@ -2,6 +2,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 
 #include "platform/VideoPlayer.h"
@@ -17,11 +18,13 @@ namespace com::fendo::quib::tv {
 // to the right; the slide-out ends by destroying the item.
 class RssFeedItem : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(double offsetX READ OffsetX NOTIFY offsetChanged)
     Q_PROPERTY(double itemWidth READ ItemWidth CONSTANT)
-    Q_PROPERTY(QObject* picture READ PictureObject CONSTANT)
+    Q_PROPERTY(PictureElement* picture READ PictureObject CONSTANT)
     Q_PROPERTY(bool videoVisible READ IsVideoVisible NOTIFY mediaChanged)
-    Q_PROPERTY(QObject* player READ PlayerObject NOTIFY mediaChanged)
+    Q_PROPERTY(VideoPlayer* player READ PlayerObject NOTIFY mediaChanged)
     Q_PROPERTY(QString filePath READ FilePath NOTIFY mediaChanged)
 
 public:
@@ -67,8 +70,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    QObject* PictureObject() const { return _image; }
-    QObject* PlayerObject() const { return IsVideoVisible() ? _mediaPlayer.data() : nullptr; }
+    PictureElement* PictureObject() const { return _image; }
+    VideoPlayer* PlayerObject() const { return IsVideoVisible() ? _mediaPlayer.data() : nullptr; }
     void ShowImageFromFile(const QString& path);
     void ShowVideoFromFile(const QString& path);
     void CallFeedDisappear();

@@ -22,12 +22,12 @@ ChannelEpgItem::ChannelEpgItem(TvGuidePanel* guide, QObject* parent)
 ChannelEpgItem::~ChannelEpgItem() = default;
 
 PictureElement* ChannelEpgItem::Logo() const { return _channelItem->LogoImage(); }
-QObject* ChannelEpgItem::ChannelItemObject() const { return _channelItem; }
+ChannelItem* ChannelEpgItem::ChannelItemObject() const { return _channelItem; }
 bool ChannelEpgItem::IsChannelSelected() const { return _channelItem->IsSelected(); }
 
 TvGuidePanel* ChannelEpgItem::Guide() const { return _tvGuidePanel.data(); }
 
-QObject* ChannelEpgItem::LogoObject() const { return _channelItem->LogoImage(); }
+PictureElement* ChannelEpgItem::LogoObject() const { return _channelItem->LogoImage(); }
 
 QString ChannelEpgItem::EmptyText() { return QCoreApplication::translate("Ui", "EPG is not available"); }
 

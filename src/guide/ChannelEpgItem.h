@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 #include "storage/ChannelModel.h"
@@ -28,14 +29,18 @@ class TvGuidePanel;
 // row to another channel and rebuilds its cells from the database.
 class ChannelEpgItem : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_MOC_INCLUDE("player/ChannelItem.h")
+    Q_MOC_INCLUDE("storage/PictureElement.h")
     Q_PROPERTY(int position READ Position NOTIFY boundChanged)
     Q_PROPERTY(bool bound READ IsBound NOTIFY boundChanged)
     Q_PROPERTY(double rowY READ RowY NOTIFY boundChanged)
     Q_PROPERTY(QString channelNumber READ ChannelNumber NOTIFY boundChanged)
     Q_PROPERTY(QString channelName READ ChannelName NOTIFY boundChanged)
     Q_PROPERTY(QString channelInitials READ ChannelInitials NOTIFY boundChanged)
-    Q_PROPERTY(QObject* logo READ LogoObject CONSTANT)
-    Q_PROPERTY(QObject* channelItem READ ChannelItemObject CONSTANT)
+    Q_PROPERTY(PictureElement* logo READ LogoObject CONSTANT)
+    Q_PROPERTY(ChannelItem* channelItem READ ChannelItemObject CONSTANT)
     Q_PROPERTY(bool channelSelected READ IsChannelSelected NOTIFY channelSelectedChanged)
     Q_PROPERTY(bool empty READ IsEmpty NOTIFY cellsChanged)
     Q_PROPERTY(QString emptyText READ EmptyText CONSTANT)
@@ -132,8 +137,8 @@ Q_SIGNALS:
     void cellsChanged();
 
 private:
-    QObject* LogoObject() const;
-    QObject* ChannelItemObject() const;
+    PictureElement* LogoObject() const;
+    ChannelItem* ChannelItemObject() const;
     void ReplaceCells(std::vector<Cell> cells, std::vector<EpgItem*> items);
 
     QPointer<TvGuidePanel> _tvGuidePanel;

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QObject>
 #include <QtGlobal>
+#include <QtQml/qqmlregistration.h>
 
 #include "storage/EpgModel.h"
 
@@ -15,6 +16,8 @@ class ChannelEpgItem;
 // the one selected before (the guide does).
 class EpgItem : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString title READ Title CONSTANT)
     Q_PROPERTY(bool selected READ IsSelected NOTIFY changed)
     Q_PROPERTY(QColor selectedBackgroundColor READ SelectedBackgroundColor NOTIFY changed)

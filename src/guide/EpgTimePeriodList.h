@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QtGlobal>
+#include <QtQml/qqmlregistration.h>
 
 namespace com::fendo::quib::tv {
 
@@ -12,6 +13,8 @@ namespace com::fendo::quib::tv {
 // cells under them show (02:00, 02:30, 02:00, 02:30 in the repeated hour).
 class EpgTimePeriodList : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QStringList labels READ Labels NOTIFY labelsChanged)
     // Distance between two labels, layout units (half an hour of the grid).
     Q_PROPERTY(double labelSpacing READ LabelSpacing NOTIFY labelsChanged)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 namespace com::fendo::quib::tv {
@@ -19,6 +20,8 @@ class TvGuidePanel;
 // of the list's content) and the view shifts the content by contentY.
 class GuideRowList : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(double contentY READ ContentY NOTIFY contentYChanged)
     Q_PROPERTY(double rowHeight READ RowHeight NOTIFY geometryChanged)
     Q_PROPERTY(double viewportHeight READ ViewportHeight NOTIFY geometryChanged)

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include "ui/UiLayer.h"
 
@@ -16,6 +17,8 @@ class TvGuideGroupItem;
 // that group's channels and hides the dialog shortly after.
 class TvGuideGroupDialog : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QList<QObject*> entries READ EntryObjects NOTIFY entriesChanged)
 
 public:

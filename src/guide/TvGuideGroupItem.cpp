@@ -48,7 +48,7 @@ TvGuideGroupItem::TvGuideGroupItem(TvGuideGroupDialog* dialog, std::optional<Gro
 
 TvGuideGroupItem::~TvGuideGroupItem() { Utils::AbortRequest(_loadLogoRequest); }
 
-QObject* TvGuideGroupItem::LogoObject() const { return _logoImage; }
+PictureElement* TvGuideGroupItem::LogoObject() const { return _logoImage; }
 
 int TvGuideGroupItem::GroupId() const { return _groupModel ? _groupModel->Id : AppConstants::ALL_GROUP_ID; }
 

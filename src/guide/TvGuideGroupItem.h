@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "platform/RequestHandle.h"
@@ -17,8 +18,11 @@ class TvGuideGroupDialog;
 // shows the built-in favourites picture and asks the network for nothing).
 class TvGuideGroupItem : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_MOC_INCLUDE("storage/PictureElement.h")
     Q_PROPERTY(QString name READ Name CONSTANT)
-    Q_PROPERTY(QObject* logo READ LogoObject CONSTANT)
+    Q_PROPERTY(PictureElement* logo READ LogoObject CONSTANT)
     Q_PROPERTY(int groupId READ GroupId CONSTANT)
     Q_PROPERTY(bool allChannels READ IsAllChannels CONSTANT)
 
@@ -42,7 +46,7 @@ public:
     const std::optional<GroupModel>& Group() const { return _groupModel; }
 
 private:
-    QObject* LogoObject() const;
+    PictureElement* LogoObject() const;
     void LoadLogo();
 
     std::optional<GroupModel> _groupModel;

@@ -70,14 +70,14 @@ TvGuidePanel::~TvGuidePanel() = default;
 ChannelEpgItem* TvGuidePanel::SelectedRow() const { return _lastSelectedChannelItem.data(); }
 EpgItem* TvGuidePanel::SelectedCell() const { return _lastSelectedEpgItem.data(); }
 
-QObject* TvGuidePanel::RowsObject() const { return _rows; }
-QObject* TvGuidePanel::TimeHeaderObject() const { return _timeHeader; }
-QObject* TvGuidePanel::GroupDialogObject() const { return _groupDialog; }
-QObject* TvGuidePanel::SearchObject() const { return _search; }
-QObject* TvGuidePanel::InputChannelPositionObject() const { return _inputChannelPosition; }
+GuideRowList* TvGuidePanel::RowsObject() const { return _rows; }
+EpgTimePeriodList* TvGuidePanel::TimeHeaderObject() const { return _timeHeader; }
+TvGuideGroupDialog* TvGuidePanel::GroupDialogObject() const { return _groupDialog; }
+TvGuideSearch* TvGuidePanel::SearchObject() const { return _search; }
+InputChannelPosition* TvGuidePanel::InputChannelPositionObject() const { return _inputChannelPosition; }
 // Never makes the shared player: the view binds to it once a tune made it
 // (mediaPlayerChanged).
-QObject* TvGuidePanel::MediaPlayerObject() const {
+VideoPlayer* TvGuidePanel::MediaPlayerObject() const {
     return _playback ? _playback->CurrentPlayer() : static_cast<VideoPlayer*>(_pendingPlayer.data());
 }
 

@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 #include "platform/VideoPlayer.h"
@@ -42,6 +43,13 @@ class TvGuideSearch;
 // BeginTimeTicks; pages are one window length of real time apart.
 class TvGuidePanel : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_MOC_INCLUDE("player/InputChannelPosition.h")
+    Q_MOC_INCLUDE("guide/TvGuideSearch.h")
+    Q_MOC_INCLUDE("guide/TvGuideGroupDialog.h")
+    Q_MOC_INCLUDE("guide/EpgTimePeriodList.h")
+    Q_MOC_INCLUDE("guide/GuideRowList.h")
     Q_PROPERTY(bool groupDialogVisible READ IsGroupDialogVisible NOTIFY groupDialogVisibleChanged)
     Q_PROPERTY(QString groupName READ GroupName NOTIFY detailsChanged)
     Q_PROPERTY(QString channelName READ ChannelName NOTIFY detailsChanged)
@@ -53,13 +61,13 @@ class TvGuidePanel : public UiLayer {
     Q_PROPERTY(QString programmeDescription READ ProgrammeDescription NOTIFY detailsChanged)
     Q_PROPERTY(bool hasChannels READ HasChannels NOTIFY detailsChanged)
     Q_PROPERTY(int channelCount READ ChannelCount NOTIFY detailsChanged)
-    Q_PROPERTY(QObject* rows READ RowsObject CONSTANT)
-    Q_PROPERTY(QObject* timeHeader READ TimeHeaderObject CONSTANT)
-    Q_PROPERTY(QObject* groupDialog READ GroupDialogObject CONSTANT)
-    Q_PROPERTY(QObject* search READ SearchObject CONSTANT)
+    Q_PROPERTY(GuideRowList* rows READ RowsObject CONSTANT)
+    Q_PROPERTY(EpgTimePeriodList* timeHeader READ TimeHeaderObject CONSTANT)
+    Q_PROPERTY(TvGuideGroupDialog* groupDialog READ GroupDialogObject CONSTANT)
+    Q_PROPERTY(TvGuideSearch* search READ SearchObject CONSTANT)
     Q_PROPERTY(bool searchVisible READ IsSearchVisible NOTIFY searchVisibleChanged)
-    Q_PROPERTY(QObject* inputChannelPosition READ InputChannelPositionObject CONSTANT)
-    Q_PROPERTY(QObject* mediaPlayer READ MediaPlayerObject NOTIFY mediaPlayerChanged)
+    Q_PROPERTY(InputChannelPosition* inputChannelPosition READ InputChannelPositionObject CONSTANT)
+    Q_PROPERTY(VideoPlayer* mediaPlayer READ MediaPlayerObject NOTIFY mediaPlayerChanged)
     Q_PROPERTY(bool loadingIconVisible READ IsLoadingIconVisible NOTIFY loadingIconVisibleChanged)
     // Where the current time falls in the programme area (layout units from
     // its left edge); -1 when it is outside the window.
@@ -199,12 +207,12 @@ protected:
     void Update() override;
 
 private:
-    QObject* RowsObject() const;
-    QObject* TimeHeaderObject() const;
-    QObject* GroupDialogObject() const;
-    QObject* SearchObject() const;
-    QObject* InputChannelPositionObject() const;
-    QObject* MediaPlayerObject() const;
+    GuideRowList* RowsObject() const;
+    EpgTimePeriodList* TimeHeaderObject() const;
+    TvGuideGroupDialog* GroupDialogObject() const;
+    TvGuideSearch* SearchObject() const;
+    InputChannelPosition* InputChannelPositionObject() const;
+    VideoPlayer* MediaPlayerObject() const;
 
     void SetWindowBegin(qint64 unixSeconds);
     void LoadChannelsByChannelId();

@@ -68,7 +68,7 @@ TvGuideSearch::TvGuideSearch(TvGuidePanel* guide) : UiLayer(guide), _guide(guide
     SetActive(false);
 }
 
-QObject* TvGuideSearch::ResultsObject() const { return _list; }
+QAbstractListModel* TvGuideSearch::ResultsObject() const { return _list; }
 
 bool TvGuideSearch::IsNothingFound() const { return _query.trimmed().size() >= MIN_QUERY_LENGTH && _results.empty(); }
 

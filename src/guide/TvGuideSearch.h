@@ -2,6 +2,7 @@
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 #include "storage/ChannelModel.h"
@@ -22,8 +23,10 @@ class TvGuidePanel;
 // time ("Mon 24.12  20:15 - 21:00").
 class TvGuideSearch : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString query READ Query NOTIFY resultsChanged)
-    Q_PROPERTY(QObject* results READ ResultsObject CONSTANT)
+    Q_PROPERTY(QAbstractListModel* results READ ResultsObject CONSTANT)
     Q_PROPERTY(int resultCount READ ResultCount NOTIFY resultsChanged)
     // Words typed but nothing found.
     Q_PROPERTY(bool nothingFound READ IsNothingFound NOTIFY resultsChanged)
@@ -56,7 +59,7 @@ protected:
 
 private:
     class ResultList;
-    QObject* ResultsObject() const;
+    QAbstractListModel* ResultsObject() const;
 
     QPointer<TvGuidePanel> _guide;
     ResultList* _list;

@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 #include "engine/Component.h"
 
@@ -17,6 +18,7 @@ namespace com::fendo::quib::tv {
 // being shown and hidden.
 class ItemHelper : public Component, public QQmlParserStatus {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QQuickItem* target READ Target WRITE SetTarget NOTIFY targetChanged)
 

@@ -6,6 +6,7 @@
 #include <QSslCertificate>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,8 @@ namespace com::fendo::quib::tv {
 // - Request log lines go through Log::MaskSecrets.
 class HttpClient : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
     // Main thread; `response` is never null (see HttpResponse::received).

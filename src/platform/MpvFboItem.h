@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
 #include <QQuickFramebufferObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace com::fendo::quib::tv {
 
@@ -10,6 +11,8 @@ class MpvVideoPlayer;
 // framebuffer on the OpenGL scene graph. Child of a VideoSurface.
 class MpvFboItem : public QQuickFramebufferObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 public:
     MpvFboItem(MpvVideoPlayer* player, QQuickItem* parent);
     Renderer* createRenderer() const override;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <atomic>
 #include <memory>
 
@@ -13,6 +14,8 @@ namespace com::fendo::quib::tv {
 // main thread), so a render context never notifies a deleted object.
 class MpvFrameRelay : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 public:
     static std::shared_ptr<MpvFrameRelay> Make();
 

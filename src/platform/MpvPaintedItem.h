@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
 
 namespace com::fendo::quib::tv {
 
@@ -12,6 +13,8 @@ class MpvVideoPlayer;
 // software (offscreen, no OpenGL). Child of a VideoSurface.
 class MpvPaintedItem : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 public:
     MpvPaintedItem(MpvVideoPlayer* player, QQuickItem* parent);
     void paint(QPainter* painter) override;

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSize>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,8 @@ class MpvSoftwareRenderer;
 // the asynchronous calls, so no call waits for the decoder.
 class MpvVideoPlayer : public VideoPlayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 public:
     enum class Output { Video, Stills };
     enum class RenderApi { Software, OpenGl };

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace com::fendo::quib::tv {
 
@@ -12,6 +13,8 @@ namespace com::fendo::quib::tv {
 // also drops the inhibition of a client that leaves the bus).
 class ScreenSaverInhibitor : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 public:
     static constexpr const char* SERVICE = "org.freedesktop.ScreenSaver";
     static constexpr const char* PATH = "/org/freedesktop/ScreenSaver";

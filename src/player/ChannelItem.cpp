@@ -17,7 +17,7 @@ ChannelItem::ChannelItem(QObject* parent)
 
 ChannelItem::~ChannelItem() { Utils::AbortRequest(_loadLogoRequest); }
 
-QObject* ChannelItem::LogoObject() const { return _logoImage; }
+PictureElement* ChannelItem::LogoObject() const { return _logoImage; }
 
 void ChannelItem::SetChannelModel(const ChannelModel& model) {
     const bool changed = !(model == _channelModel);

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 
 #include "platform/RequestHandle.h"
@@ -25,12 +26,15 @@ class PictureElement;
 // one list position to another as the window moves (UpdateChannelModel).
 class ChannelItem : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_MOC_INCLUDE("storage/PictureElement.h")
     Q_PROPERTY(QString positionText READ PositionText NOTIFY channelChanged)
     Q_PROPERTY(QString name READ Name NOTIFY channelChanged)
     Q_PROPERTY(QString initials READ Initials NOTIFY channelChanged)
     Q_PROPERTY(int channelId READ ChannelIdValue NOTIFY channelChanged)
     Q_PROPERTY(bool favorite READ IsFavoriteCopy NOTIFY channelChanged)
-    Q_PROPERTY(QObject* logo READ LogoObject CONSTANT)
+    Q_PROPERTY(PictureElement* logo READ LogoObject CONSTANT)
     Q_PROPERTY(bool selected READ IsSelected NOTIFY selectedChanged)
     Q_PROPERTY(QColor numberColor READ NumberColor NOTIFY numberColorChanged)
     Q_PROPERTY(bool active READ IsActive NOTIFY activeChanged)
@@ -100,7 +104,7 @@ Q_SIGNALS:
     void positionChanged();
 
 private:
-    QObject* LogoObject() const;
+    PictureElement* LogoObject() const;
 
     QString _positionText;
     PictureElement* _logoImage;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct ChannelListRow {
 // calls below, which report every change to the views.
 class ChannelListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(int count READ Count NOTIFY countChanged)
     // The last group (its name, whether it has no channel).
     Q_PROPERTY(QString lastGroupName READ LastGroupName NOTIFY countChanged)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QtGlobal>
+#include <QtQml/qqmlregistration.h>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -25,6 +26,8 @@ namespace com::fendo::quib::tv {
 // active channel through the navigator see the new id at once.
 class ChannelNavigator : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(int activeChannelId READ ActiveChannelId NOTIFY activeChannelChanged)
     Q_PROPERTY(int activePosition READ ActivePosition NOTIFY activeChannelChanged)
     Q_PROPERTY(int count READ Count NOTIFY channelListChanged)

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
+#include <QtQml/qqmlregistration.h>
 
 #include "engine/Component.h"
 #include "platform/RequestHandle.h"
@@ -47,8 +48,10 @@ struct PlaybackShowOptions {
 // ignored (screens swap in either order).
 class ChannelPlayback : public Component {
     Q_OBJECT
-    Q_PROPERTY(QObject* player READ PlayerObject NOTIFY playerChanged)
-    Q_PROPERTY(QObject* stillsPlayer READ StillsPlayerObject NOTIFY playerChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_PROPERTY(VideoPlayer* player READ PlayerObject NOTIFY playerChanged)
+    Q_PROPERTY(VideoPlayer* stillsPlayer READ StillsPlayerObject NOTIFY playerChanged)
     Q_PROPERTY(bool loading READ IsLoading NOTIFY stateChanged)
     Q_PROPERTY(bool reconnecting READ IsReconnecting NOTIFY stateChanged)
     Q_PROPERTY(bool pictureHeld READ IsPictureHeld NOTIFY stateChanged)
@@ -143,8 +146,8 @@ Q_SIGNALS:
     void stillReady();
 
 private:
-    QObject* PlayerObject() const { return _player.data(); }
-    QObject* StillsPlayerObject() const { return _stillsPlayer.data(); }
+    VideoPlayer* PlayerObject() const { return _player.data(); }
+    VideoPlayer* StillsPlayerObject() const { return _stillsPlayer.data(); }
     void Connect(VideoPlayer* player);
     void SetState(State state);
     void Resolve();

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 
 #include "platform/RequestHandle.h"
@@ -18,6 +19,8 @@ class PictureElement;
 // becomes active and released when it is deactivated.
 class GroupItem : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString name READ Name NOTIFY groupChanged)
     Q_PROPERTY(QString initials READ Initials NOTIFY groupChanged)
     Q_PROPERTY(bool favorites READ IsFavorites NOTIFY groupChanged)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 namespace com::fendo::quib::tv {
@@ -9,6 +10,8 @@ class GroupItem;
 // The group list's rows (GroupItem objects, owned elsewhere) as a Qt item model.
 class GroupListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(int count READ Count NOTIFY countChanged)
 
 public:

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 
@@ -16,6 +17,8 @@ namespace com::fendo::quib::tv {
 // takes a lone "0" as "back to the channel before").
 class InputChannelPosition : public Component {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString text READ Text NOTIFY textChanged)
 
 public:

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "storage/EpgModel.h"
@@ -10,6 +11,8 @@ namespace com::fendo::quib::tv {
 // One programme line of the player: start time ("HH:mm", local) and title.
 class PlayerEpgItem : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString time READ Time NOTIFY changed)
     Q_PROPERTY(QString name READ Name NOTIFY changed)
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <QtQml/qqmlregistration.h>
+
 #include "engine/Component.h"
 
 namespace com::fendo::quib::tv {
@@ -9,6 +11,8 @@ namespace com::fendo::quib::tv {
 // visible and its wait starts; hidden with them, the pointer is back.
 class PointerIdle : public Component {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(bool pointerHidden READ IsPointerHidden NOTIFY pointerHiddenChanged)
 
 public:

@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "engine/Component.h"
 
@@ -15,6 +16,8 @@ class VideoPlayer;
 // figures are preformatted for a monospaced column; "—" when unknown.
 class StreamInfoOverlay : public Component {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(bool shown READ IsShown NOTIFY shownChanged)
     Q_PROPERTY(QString resolution READ Resolution NOTIFY figuresChanged)
     Q_PROPERTY(QString codec READ Codec NOTIFY figuresChanged)

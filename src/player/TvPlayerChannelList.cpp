@@ -79,10 +79,10 @@ TvPlayerChannelList::~TvPlayerChannelList() {
     for (auto& item : _items) item->AbortRequest();
 }
 
-QObject* TvPlayerChannelList::ModelObject() const { return _model; }
-QObject* TvPlayerChannelList::EpgManagerObject() const { return _playerEpgManager; }
-QObject* TvPlayerChannelList::PlayerDisplayObject() const { return _playerDisplay; }
-QObject* TvPlayerChannelList::GroupListObject() const { return _tvPlayerGroupList; }
+ChannelListModel* TvPlayerChannelList::ModelObject() const { return _model; }
+TvPlayerEpgManager* TvPlayerChannelList::EpgManagerObject() const { return _playerEpgManager; }
+PictureElement* TvPlayerChannelList::PlayerDisplayObject() const { return _playerDisplay; }
+TvPlayerGroupList* TvPlayerChannelList::GroupListObject() const { return _tvPlayerGroupList; }
 
 VideoPlayer* TvPlayerChannelList::PreviewPlayer() {
     ChannelPlayback* playback = Playback();

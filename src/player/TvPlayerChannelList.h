@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <vector>
 
@@ -38,17 +39,23 @@ class VideoPlayer;
 // data in the model and hold no logo.
 class TvPlayerChannelList : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_MOC_INCLUDE("player/TvPlayerGroupList.h")
+    Q_MOC_INCLUDE("storage/PictureElement.h")
+    Q_MOC_INCLUDE("player/TvPlayerEpgManager.h")
+    Q_MOC_INCLUDE("player/ChannelListModel.h")
     Q_PROPERTY(bool showChannels READ IsShowChannels NOTIFY showChannelsChanged)
-    Q_PROPERTY(QObject* model READ ModelObject CONSTANT)
+    Q_PROPERTY(ChannelListModel* model READ ModelObject CONSTANT)
     Q_PROPERTY(int activeChannelPosition READ ActiveChannelPosition NOTIFY activeChannelPositionChanged)
     Q_PROPERTY(QString channelNameText READ ChannelNameText NOTIFY channelNameTextChanged)
     Q_PROPERTY(QString channelNumberText READ ChannelNumberText NOTIFY channelNameTextChanged)
-    Q_PROPERTY(QObject* epgManager READ EpgManagerObject CONSTANT)
-    Q_PROPERTY(QObject* playerDisplay READ PlayerDisplayObject CONSTANT)
+    Q_PROPERTY(TvPlayerEpgManager* epgManager READ EpgManagerObject CONSTANT)
+    Q_PROPERTY(PictureElement* playerDisplay READ PlayerDisplayObject CONSTANT)
     Q_PROPERTY(bool previewShown READ IsPreviewShown NOTIFY previewShownChanged)
     Q_PROPERTY(QString urlLoadErrorText READ UrlLoadErrorText NOTIFY urlLoadErrorTextChanged)
     Q_PROPERTY(bool loadingIconVisible READ IsLoadingIconVisible NOTIFY loadingIconVisibleChanged)
-    Q_PROPERTY(QObject* groupList READ GroupListObject CONSTANT)
+    Q_PROPERTY(TvPlayerGroupList* groupList READ GroupListObject CONSTANT)
     Q_PROPERTY(bool groupListOpen READ IsGroupListOpen NOTIFY groupListOpenChanged)
 
 public:
@@ -134,10 +141,10 @@ protected:
     void OnDisable() override;
 
 private:
-    QObject* ModelObject() const;
-    QObject* EpgManagerObject() const;
-    QObject* PlayerDisplayObject() const;
-    QObject* GroupListObject() const;
+    ChannelListModel* ModelObject() const;
+    TvPlayerEpgManager* EpgManagerObject() const;
+    PictureElement* PlayerDisplayObject() const;
+    TvPlayerGroupList* GroupListObject() const;
 
     void BuildRows();
     int FindHighlightedRow() const;

@@ -9,8 +9,8 @@ namespace com::fendo::quib::tv {
 TvPlayerEpgManager::TvPlayerEpgManager(QObject* parent)
     : QObject(parent), _epgItemNow(new PlayerEpgItem(this)), _epgItemNext(new PlayerEpgItem(this)) {}
 
-QObject* TvPlayerEpgManager::NowObject() const { return _epgItemNow; }
-QObject* TvPlayerEpgManager::NextObject() const { return _epgItemNext; }
+PlayerEpgItem* TvPlayerEpgManager::NowObject() const { return _epgItemNow; }
+PlayerEpgItem* TvPlayerEpgManager::NextObject() const { return _epgItemNext; }
 
 void TvPlayerEpgManager::ClearEpg() {
     _epgList.clear();

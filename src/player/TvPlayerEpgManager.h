@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QtGlobal>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 #include "storage/ChannelModel.h"
@@ -16,8 +17,11 @@ class PlayerEpgItem;
 // and the next begins, neither runs.
 class TvPlayerEpgManager : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QObject* now READ NowObject CONSTANT)
-    Q_PROPERTY(QObject* next READ NextObject CONSTANT)
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_MOC_INCLUDE("player/PlayerEpgItem.h")
+    Q_PROPERTY(PlayerEpgItem* now READ NowObject CONSTANT)
+    Q_PROPERTY(PlayerEpgItem* next READ NextObject CONSTANT)
 
 public:
     explicit TvPlayerEpgManager(QObject* parent = nullptr);
@@ -35,8 +39,8 @@ public:
     const std::vector<EpgModel>& EpgList() const { return _epgList; }
 
 private:
-    QObject* NowObject() const;
-    QObject* NextObject() const;
+    PlayerEpgItem* NowObject() const;
+    PlayerEpgItem* NextObject() const;
     void ShowNotAvailable();
 
     PlayerEpgItem* _epgItemNow;

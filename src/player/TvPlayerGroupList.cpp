@@ -39,7 +39,7 @@ TvPlayerGroupList::~TvPlayerGroupList() {
     for (GroupItem* item : _groupItemList) item->AbortRequest();
 }
 
-QObject* TvPlayerGroupList::ModelObject() const { return _model; }
+GroupListModel* TvPlayerGroupList::ModelObject() const { return _model; }
 
 GroupItem* TvPlayerGroupList::ItemAt(int position) const {
     return position >= 0 && position < static_cast<int>(_groupItemList.size())

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QtGlobal>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <vector>
 
@@ -18,8 +19,11 @@ class TvPlayerChannelList;
 // viewer on that channel. It slides out for 0.5 s before it is hidden.
 class TvPlayerGroupList : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_MOC_INCLUDE("player/GroupListModel.h")
     Q_PROPERTY(bool showGroups READ IsShowGroups NOTIFY showGroupsChanged)
-    Q_PROPERTY(QObject* model READ ModelObject CONSTANT)
+    Q_PROPERTY(GroupListModel* model READ ModelObject CONSTANT)
     Q_PROPERTY(int activeGroupPosition READ ActiveGroupPosition NOTIFY activeGroupPositionChanged)
 
 public:
@@ -60,7 +64,7 @@ protected:
     void OnDisable() override;
 
 private:
-    QObject* ModelObject() const;
+    GroupListModel* ModelObject() const;
     void BuildRows();
     void SetActivePosition(int position);
     void MoveTo(int position);

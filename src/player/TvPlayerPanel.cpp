@@ -79,25 +79,25 @@ TvPlayerPanel::~TvPlayerPanel() {
     if (_playback) _playback->Hide(this);
 }
 
-QObject* TvPlayerPanel::LogoImageObject() const { return _logoImage; }
-QObject* TvPlayerPanel::EpgManagerObject() const { return _tvPlayerEpgManager; }
-QObject* TvPlayerPanel::InputChannelPositionObject() const { return _inputChannelPosition; }
+PictureElement* TvPlayerPanel::LogoImageObject() const { return _logoImage; }
+TvPlayerEpgManager* TvPlayerPanel::EpgManagerObject() const { return _tvPlayerEpgManager; }
+InputChannelPosition* TvPlayerPanel::InputChannelPositionObject() const { return _inputChannelPosition; }
 // Never makes the shared player: the view binds to it once a tune made it
 // (mediaPlayerChanged).
-QObject* TvPlayerPanel::MediaPlayerObject() const {
+VideoPlayer* TvPlayerPanel::MediaPlayerObject() const {
     return _playback ? _playback->CurrentPlayer() : static_cast<VideoPlayer*>(_pendingPlayer.data());
 }
-QObject* TvPlayerPanel::PlaybackObject() const { return _playback.data(); }
-QObject* TvPlayerPanel::StreamInfoObject() const { return _streamInfo; }
-QObject* TvPlayerPanel::PointerObject() const { return _pointer; }
+ChannelPlayback* TvPlayerPanel::PlaybackObject() const { return _playback.data(); }
+StreamInfoOverlay* TvPlayerPanel::StreamInfoObject() const { return _streamInfo; }
+PointerIdle* TvPlayerPanel::PointerObject() const { return _pointer; }
 
 void TvPlayerPanel::ToggleStreamInfo() {
     _streamInfo->SetPlayer(MediaPlayer());
     _streamInfo->Toggle();
 }
-QObject* TvPlayerPanel::DataManagerObject() const { return QuibApiManager::Instance(); }
-QObject* TvPlayerPanel::ChannelListObject() const { return _tvPlayerChannelList; }
-QObject* TvPlayerPanel::FooterColorObject() const { return _footerColor; }
+QuibApiManager* TvPlayerPanel::DataManagerObject() const { return QuibApiManager::Instance(); }
+TvPlayerChannelList* TvPlayerPanel::ChannelListObject() const { return _tvPlayerChannelList; }
+FooterColor* TvPlayerPanel::FooterColorObject() const { return _footerColor; }
 
 void TvPlayerPanel::SetChannelNavigator(ChannelNavigator* navigator) { _navigator = navigator; }
 

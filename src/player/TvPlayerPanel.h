@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 #include "platform/RequestHandle.h"
@@ -41,24 +42,35 @@ class TvPlayerEpgManager;
 // open. A stream that drops or stalls after playing reconnects.
 class TvPlayerPanel : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_MOC_INCLUDE("device/FooterColor.h")
+    Q_MOC_INCLUDE("player/TvPlayerChannelList.h")
+    Q_MOC_INCLUDE("session/QuibApiManager.h")
+    Q_MOC_INCLUDE("player/PointerIdle.h")
+    Q_MOC_INCLUDE("player/StreamInfoOverlay.h")
+    Q_MOC_INCLUDE("player/ChannelPlayback.h")
+    Q_MOC_INCLUDE("player/InputChannelPosition.h")
+    Q_MOC_INCLUDE("player/TvPlayerEpgManager.h")
+    Q_MOC_INCLUDE("storage/PictureElement.h")
     Q_PROPERTY(QString positionText READ PositionText NOTIFY footerChanged)
     Q_PROPERTY(QString channelNameText READ ChannelNameText NOTIFY footerChanged)
-    Q_PROPERTY(QObject* logoImage READ LogoImageObject CONSTANT)
-    Q_PROPERTY(QObject* epgManager READ EpgManagerObject CONSTANT)
-    Q_PROPERTY(QObject* inputChannelPosition READ InputChannelPositionObject CONSTANT)
+    Q_PROPERTY(PictureElement* logoImage READ LogoImageObject CONSTANT)
+    Q_PROPERTY(TvPlayerEpgManager* epgManager READ EpgManagerObject CONSTANT)
+    Q_PROPERTY(InputChannelPosition* inputChannelPosition READ InputChannelPositionObject CONSTANT)
     Q_PROPERTY(bool footerVisible READ IsFooterVisible NOTIFY footerVisibleChanged)
     Q_PROPERTY(bool loadingIconVisible READ IsLoadingIconVisible NOTIFY loadingIconVisibleChanged)
     // Share of the programme now on that has passed, 0..1; -1 when none runs.
     Q_PROPERTY(double nowProgress READ NowProgress NOTIFY nowProgressChanged)
-    Q_PROPERTY(QObject* mediaPlayer READ MediaPlayerObject NOTIFY mediaPlayerChanged)
-    Q_PROPERTY(QObject* playback READ PlaybackObject NOTIFY mediaPlayerChanged)
+    Q_PROPERTY(VideoPlayer* mediaPlayer READ MediaPlayerObject NOTIFY mediaPlayerChanged)
+    Q_PROPERTY(ChannelPlayback* playback READ PlaybackObject NOTIFY mediaPlayerChanged)
     Q_PROPERTY(bool reconnecting READ IsReconnecting NOTIFY loadingIconVisibleChanged)
-    Q_PROPERTY(QObject* streamInfo READ StreamInfoObject CONSTANT)
-    Q_PROPERTY(QObject* pointer READ PointerObject CONSTANT)
-    Q_PROPERTY(QObject* dataManager READ DataManagerObject NOTIFY mediaPlayerChanged)
-    Q_PROPERTY(QObject* channelList READ ChannelListObject CONSTANT)
+    Q_PROPERTY(StreamInfoOverlay* streamInfo READ StreamInfoObject CONSTANT)
+    Q_PROPERTY(PointerIdle* pointer READ PointerObject CONSTANT)
+    Q_PROPERTY(QuibApiManager* dataManager READ DataManagerObject NOTIFY mediaPlayerChanged)
+    Q_PROPERTY(TvPlayerChannelList* channelList READ ChannelListObject CONSTANT)
     Q_PROPERTY(bool channelListOpen READ IsChannelListOpen NOTIFY channelListOpenChanged)
-    Q_PROPERTY(QObject* footerColor READ FooterColorObject CONSTANT)
+    Q_PROPERTY(FooterColor* footerColor READ FooterColorObject CONSTANT)
 
 public:
     static constexpr const char* VIDEO_SURFACE = "videoSurface";  // focused: OK reaches no button
@@ -157,16 +169,16 @@ protected:
     void Update() override;
 
 private:
-    QObject* LogoImageObject() const;
-    QObject* EpgManagerObject() const;
-    QObject* InputChannelPositionObject() const;
-    QObject* MediaPlayerObject() const;
-    QObject* PlaybackObject() const;
-    QObject* StreamInfoObject() const;
-    QObject* PointerObject() const;
-    QObject* DataManagerObject() const;
-    QObject* ChannelListObject() const;
-    QObject* FooterColorObject() const;
+    PictureElement* LogoImageObject() const;
+    TvPlayerEpgManager* EpgManagerObject() const;
+    InputChannelPosition* InputChannelPositionObject() const;
+    VideoPlayer* MediaPlayerObject() const;
+    ChannelPlayback* PlaybackObject() const;
+    StreamInfoOverlay* StreamInfoObject() const;
+    PointerIdle* PointerObject() const;
+    QuibApiManager* DataManagerObject() const;
+    TvPlayerChannelList* ChannelListObject() const;
+    FooterColor* FooterColorObject() const;
     static bool IsCastConnected();
 
     void UpdateChannel();

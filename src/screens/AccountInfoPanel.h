@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "ui/UiLayer.h"
 
@@ -12,6 +13,8 @@ class LoginDTO;
 // button (or Back) returns to the parameters screen.
 class AccountInfoPanel : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString appVersionText READ AppVersionText NOTIFY textsChanged)
     Q_PROPERTY(QString macAddressText READ MacAddressText NOTIFY textsChanged)
     Q_PROPERTY(QString loginText READ LoginText NOTIFY textsChanged)

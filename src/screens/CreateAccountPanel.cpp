@@ -18,8 +18,8 @@ CreateAccountPanel::CreateAccountPanel(QObject* parent)
     SetActive(false);
 }
 
-QObject* CreateAccountPanel::ShowMessageDialogObject() const { return _showMessageDialog; }
-QObject* CreateAccountPanel::LoadingDialogObject() const { return _loadingDialog; }
+ShowMessageDialog* CreateAccountPanel::ShowMessageDialogObject() const { return _showMessageDialog; }
+UiLayer* CreateAccountPanel::LoadingDialogObject() const { return _loadingDialog; }
 
 QString CreateAccountPanel::RegisterUrl() const {
     // Only the address itself: no query or fragment is shown.

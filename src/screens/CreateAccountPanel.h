@@ -1,4 +1,6 @@
 #pragma once
+#include <QtQml/qqmlregistration.h>
+
 #include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {
@@ -11,8 +13,11 @@ class ShowMessageDialog;
 // dialog, the loading layer or the loading overlay is shown.
 class CreateAccountPanel : public UiLayer {
     Q_OBJECT
-    Q_PROPERTY(QObject* showMessageDialog READ ShowMessageDialogObject CONSTANT)
-    Q_PROPERTY(QObject* loadingDialog READ LoadingDialogObject CONSTANT)
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_MOC_INCLUDE("ui/ShowMessageDialog.h")
+    Q_PROPERTY(ShowMessageDialog* showMessageDialog READ ShowMessageDialogObject CONSTANT)
+    Q_PROPERTY(UiLayer* loadingDialog READ LoadingDialogObject CONSTANT)
     Q_PROPERTY(QString registerUrl READ RegisterUrl CONSTANT)
 
 public:
@@ -32,8 +37,8 @@ protected:
     void OnEnable() override;
 
 private:
-    QObject* ShowMessageDialogObject() const;
-    QObject* LoadingDialogObject() const;
+    ShowMessageDialog* ShowMessageDialogObject() const;
+    UiLayer* LoadingDialogObject() const;
 
     ShowMessageDialog* _showMessageDialog;
     UiLayer* _loadingDialog;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "ui/UiLayer.h"
 
@@ -12,6 +13,8 @@ class KeyLog;
 // close button hides it again.
 class DebugSettings : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString keyLogValue READ KeyLogValue NOTIFY keyLogValueChanged)
     Q_PROPERTY(bool keyLogEnabled READ IsKeyLogEnabled NOTIFY keyLogValueChanged)
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "ui/UiLayer.h"
 
@@ -9,6 +10,8 @@ namespace com::fendo::quib::tv {
 // group (MainNavigation::OpenParamsOnLoginError).
 class GoSettingsDialog : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString messageText READ MessageText NOTIFY messageTextChanged)
 
 public:

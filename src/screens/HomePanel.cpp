@@ -62,15 +62,15 @@ HomePanel::~HomePanel() {
     if (_playback) _playback->Hide(this);
 }
 
-QObject* HomePanel::UpdateAppDialogObject() const { return _updateAppDialog; }
-QObject* HomePanel::LoadingIconDialogObject() const { return _loadingIconDialog; }
-QObject* HomePanel::PointerObject() const { return _pointer; }
+UpdateAppDialog* HomePanel::UpdateAppDialogObject() const { return _updateAppDialog; }
+UiLayer* HomePanel::LoadingIconDialogObject() const { return _loadingIconDialog; }
+PointerIdle* HomePanel::PointerObject() const { return _pointer; }
 // Never makes the shared player: the view binds to it once a tune made it
 // (mediaPlayerChanged).
-QObject* HomePanel::MediaPlayerObject() const {
+VideoPlayer* HomePanel::MediaPlayerObject() const {
     return _playback ? _playback->CurrentPlayer() : static_cast<VideoPlayer*>(_pendingPlayer.data());
 }
-QObject* HomePanel::DataManagerObject() const { return QuibApiManager::Instance(); }
+QuibApiManager* HomePanel::DataManagerObject() const { return QuibApiManager::Instance(); }
 
 void HomePanel::SetChannelNavigator(ChannelNavigator* navigator) { _navigator = navigator; }
 

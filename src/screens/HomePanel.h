@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
 #include <QSizeF>
+#include <QtQml/qqmlregistration.h>
 
 #include "platform/VideoPlayer.h"
 #include "ui/DataLoadingDialog.h"
@@ -13,6 +14,7 @@ class ScreenSaverInhibitor;
 
 class ChannelNavigator;
 class UpdateAppDialog;
+class QuibApiManager;
 class ChannelPlayback;
 class PointerIdle;
 
@@ -27,12 +29,17 @@ class PointerIdle;
 // shown, the screen takes no keys.
 class HomePanel : public UiLayer {
     Q_OBJECT
-    Q_PROPERTY(QObject* loadingIconDialog READ LoadingIconDialogObject CONSTANT)
-    Q_PROPERTY(QObject* updateAppDialog READ UpdateAppDialogObject CONSTANT)
-    Q_PROPERTY(QObject* mediaPlayer READ MediaPlayerObject NOTIFY mediaPlayerChanged)
-    Q_PROPERTY(QObject* dataManager READ DataManagerObject NOTIFY mediaPlayerChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_MOC_INCLUDE("player/PointerIdle.h")
+    Q_MOC_INCLUDE("session/QuibApiManager.h")
+    Q_MOC_INCLUDE("screens/UpdateAppDialog.h")
+    Q_PROPERTY(UiLayer* loadingIconDialog READ LoadingIconDialogObject CONSTANT)
+    Q_PROPERTY(UpdateAppDialog* updateAppDialog READ UpdateAppDialogObject CONSTANT)
+    Q_PROPERTY(VideoPlayer* mediaPlayer READ MediaPlayerObject NOTIFY mediaPlayerChanged)
+    Q_PROPERTY(QuibApiManager* dataManager READ DataManagerObject NOTIFY mediaPlayerChanged)
     Q_PROPERTY(bool loadingIconVisible READ IsLoadingIconVisible NOTIFY loadingIconVisibleChanged)
-    Q_PROPERTY(QObject* pointer READ PointerObject CONSTANT)
+    Q_PROPERTY(PointerIdle* pointer READ PointerObject CONSTANT)
     Q_PROPERTY(bool logoVisible READ IsLogoVisible NOTIFY logoVisibleChanged)
     Q_PROPERTY(QSizeF screenSize READ ScreenSize WRITE SetScreenSize NOTIFY logoVisibleChanged)
     // What the preview shows: the active channel and its programme on now.
@@ -112,11 +119,11 @@ protected:
 
 private:
     void AllowExitNextFrame();
-    QObject* LoadingIconDialogObject() const;
-    QObject* UpdateAppDialogObject() const;
-    QObject* PointerObject() const;
-    QObject* MediaPlayerObject() const;
-    QObject* DataManagerObject() const;
+    UiLayer* LoadingIconDialogObject() const;
+    UpdateAppDialog* UpdateAppDialogObject() const;
+    PointerIdle* PointerObject() const;
+    VideoPlayer* MediaPlayerObject() const;
+    QuibApiManager* DataManagerObject() const;
     void OpenMenu();
     void PlayActiveChannel();
     void CloseMedia();

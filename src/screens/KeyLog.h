@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "ui/UiLayer.h"
 
@@ -9,6 +10,8 @@ namespace com::fendo::quib::tv {
 // learn what a remote control sends. Codes above 1000 are not shown.
 class KeyLog : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString text READ Text NOTIFY textChanged)
 
 public:

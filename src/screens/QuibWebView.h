@@ -17,6 +17,8 @@ class WebPages;
 // loads `url`, and reports page events back through the On... calls.
 class QuibWebView : public Component {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString title READ Title NOTIFY titleChanged)
     Q_PROPERTY(QUrl url READ Url NOTIFY urlChanged)
     Q_PROPERTY(double pageOpacity READ PageOpacity NOTIFY pageOpacityChanged)
@@ -86,6 +88,8 @@ private:
 // The open pages, for the window to draw above the current screens.
 class WebPages : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QList<QObject*> pages READ Pages NOTIFY pagesChanged)
 
 public:

@@ -1,4 +1,5 @@
 #pragma once
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "platform/RequestHandle.h"
@@ -14,6 +15,8 @@ namespace com::fendo::quib::tv {
 // help, sign-out, and entries not offered yet.
 class SettingListPanel : public SlidePanel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(bool loadingIconVisible READ IsLoadingIconVisible NOTIFY loadingIconVisibleChanged)
     Q_PROPERTY(bool backButtonVisible READ IsBackButtonVisible NOTIFY backButtonVisibleChanged)
     // The entry whose screen is open beside the menu (its tab shows selected), or "".

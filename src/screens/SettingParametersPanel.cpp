@@ -32,7 +32,7 @@ SettingParametersPanel::SettingParametersPanel(QObject* parent)
             &SettingParametersPanel::RefreshIntervalText);
 }
 
-QObject* SettingParametersPanel::LanguageParamObject() const { return _languageParam; }
+ToggleLanguageParam* SettingParametersPanel::LanguageParamObject() const { return _languageParam; }
 
 WindowDisplay* SettingParametersPanel::Display() const {
     if (_display) return _display;

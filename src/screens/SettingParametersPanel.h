@@ -1,4 +1,6 @@
 #pragma once
+#include <QtQml/qqmlregistration.h>
+
 #include "ui/SlidePanel.h"
 
 namespace com::fendo::quib::tv {
@@ -11,10 +13,13 @@ class WindowDisplay;
 // builds, full screen. Left or Back collapses it back to the menu.
 class SettingParametersPanel : public SlidePanel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_MOC_INCLUDE("screens/ToggleLanguageParam.h")
     Q_PROPERTY(QString textUpdateInterval READ TextUpdateInterval NOTIFY textUpdateIntervalChanged)
     Q_PROPERTY(bool fullscreenAvailable READ IsFullscreenAvailable NOTIFY fullscreenAvailableChanged)
     Q_PROPERTY(bool backButtonVisible READ IsBackButtonVisible NOTIFY backButtonVisibleChanged)
-    Q_PROPERTY(QObject* languageParam READ LanguageParamObject CONSTANT)
+    Q_PROPERTY(ToggleLanguageParam* languageParam READ LanguageParamObject CONSTANT)
 
 public:
     static constexpr const char* FIRST_ENTRY = "intervalEntry";
@@ -55,7 +60,7 @@ protected:
     void OnEnable() override;
 
 private:
-    QObject* LanguageParamObject() const;
+    ToggleLanguageParam* LanguageParamObject() const;
     WindowDisplay* Display() const;
 
     QString _textUpdateInterval;

@@ -41,10 +41,10 @@ SignInPanel::SignInPanel(QObject* parent)
 
 SignInPanel::~SignInPanel() = default;
 
-QObject* SignInPanel::UsernameFieldObject() const { return _usernameInputField; }
-QObject* SignInPanel::PasswordFieldObject() const { return _passwordInputField; }
-QObject* SignInPanel::ShowMessageDialogObject() const { return _showMessageDialog; }
-QObject* SignInPanel::LoadingDialogObject() const { return _loadingDialog; }
+ValidationInputField* SignInPanel::UsernameFieldObject() const { return _usernameInputField; }
+ValidationInputField* SignInPanel::PasswordFieldObject() const { return _passwordInputField; }
+ShowMessageDialog* SignInPanel::ShowMessageDialogObject() const { return _showMessageDialog; }
+UiLayer* SignInPanel::LoadingDialogObject() const { return _loadingDialog; }
 
 void SignInPanel::Start() {
     _orbApiManager = std::make_unique<OrbApiManager>(this);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "session/OrbApiListener.h"
@@ -17,12 +18,16 @@ class ValidationInputField;
 // the main group, a failure shows its message in the message dialog.
 class SignInPanel : public UiLayer, public OrbApiListener {
     Q_OBJECT
-    Q_PROPERTY(QObject* usernameField READ UsernameFieldObject CONSTANT)
-    Q_PROPERTY(QObject* passwordField READ PasswordFieldObject CONSTANT)
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_MOC_INCLUDE("ui/ShowMessageDialog.h")
+    Q_MOC_INCLUDE("screens/ValidationInputField.h")
+    Q_PROPERTY(ValidationInputField* usernameField READ UsernameFieldObject CONSTANT)
+    Q_PROPERTY(ValidationInputField* passwordField READ PasswordFieldObject CONSTANT)
     Q_PROPERTY(QString macAddressText READ MacAddressText NOTIFY supportTextChanged)
     Q_PROPERTY(QString appVersionText READ AppVersionText NOTIFY supportTextChanged)
-    Q_PROPERTY(QObject* showMessageDialog READ ShowMessageDialogObject CONSTANT)
-    Q_PROPERTY(QObject* loadingDialog READ LoadingDialogObject CONSTANT)
+    Q_PROPERTY(ShowMessageDialog* showMessageDialog READ ShowMessageDialogObject CONSTANT)
+    Q_PROPERTY(UiLayer* loadingDialog READ LoadingDialogObject CONSTANT)
 
 public:
     static constexpr const char* FIRST_FIELD = "usernameField";
@@ -60,10 +65,10 @@ protected:
     void OnDestroy() override;
 
 private:
-    QObject* UsernameFieldObject() const;
-    QObject* PasswordFieldObject() const;
-    QObject* ShowMessageDialogObject() const;
-    QObject* LoadingDialogObject() const;
+    ValidationInputField* UsernameFieldObject() const;
+    ValidationInputField* PasswordFieldObject() const;
+    ShowMessageDialog* ShowMessageDialogObject() const;
+    UiLayer* LoadingDialogObject() const;
     void ShowMessage(const QString& message);
 
     ValidationInputField* _usernameInputField;

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 namespace com::fendo::quib::tv {
 
@@ -11,6 +12,8 @@ namespace com::fendo::quib::tv {
 // takes effect at once: every text read afterwards is in the new language.
 class ToggleLanguageParam : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString currentLanguageText READ CurrentLanguageText NOTIFY currentLanguageTextChanged)
 
 public:

@@ -22,7 +22,7 @@ UpdateAppDialog::UpdateAppDialog(QObject* parent) : UiLayer(parent), _logoImage(
 
 UpdateAppDialog::~UpdateAppDialog() { Utils::AbortRequest(_loadImageHttpRequest); }
 
-QObject* UpdateAppDialog::LogoImageObject() const { return _logoImage; }
+PictureElement* UpdateAppDialog::LogoImageObject() const { return _logoImage; }
 
 void UpdateAppDialog::ShowPanel(const ApplicationDTO& application) {
     _application = application;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "api/ApplicationDTO.h"
 #include "platform/RequestHandle.h"
@@ -15,10 +16,13 @@ class PictureElement;
 // downloaded while the dialog shows; without it the dialog shows anyway.
 class UpdateAppDialog : public UiLayer, public AppUpdateOffer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_MOC_INCLUDE("storage/PictureElement.h")
     Q_PROPERTY(QString titleText READ TitleText NOTIFY applicationChanged)
     Q_PROPERTY(QString descriptionText READ DescriptionText NOTIFY applicationChanged)
     Q_PROPERTY(int versionNumber READ VersionNumber NOTIFY applicationChanged)
-    Q_PROPERTY(QObject* logoImage READ LogoImageObject CONSTANT)
+    Q_PROPERTY(PictureElement* logoImage READ LogoImageObject CONSTANT)
 
 public:
     static constexpr const char* FIRST_CONTROL = "updateButton";
@@ -46,7 +50,7 @@ protected:
     void OnDisable() override;
 
 private:
-    QObject* LogoImageObject() const;
+    PictureElement* LogoImageObject() const;
 
     ApplicationDTO _application;
     PictureElement* _logoImage;

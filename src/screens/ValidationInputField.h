@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "screens/ValidationInputFieldType.h"
@@ -16,6 +17,8 @@ namespace com::fendo::quib::tv {
 // `errorText` while `errorVisible`, and writes typed text back to `text`.
 class ValidationInputField : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString text READ Text WRITE SetText NOTIFY textChanged)
     Q_PROPERTY(QString fieldName READ FieldName NOTIFY fieldNameChanged)
     Q_PROPERTY(QString errorText READ ErrorText NOTIFY errorChanged)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include "ui/UiLayer.h"
 
@@ -15,6 +16,8 @@ class SceneGroup;
 // changed meanwhile.
 class WebPageInput : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 public:
     // The one app-wide instance (made on first use).
     static WebPageInput& Instance();

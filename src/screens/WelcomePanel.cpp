@@ -21,8 +21,8 @@ WelcomePanel::WelcomePanel(QObject* parent)
 
 WelcomePanel::~WelcomePanel() = default;
 
-QObject* WelcomePanel::ShowMessageDialogObject() const { return _showMessageDialog; }
-QObject* WelcomePanel::LoadingDialogObject() const { return _loadingDialog; }
+ShowMessageDialog* WelcomePanel::ShowMessageDialogObject() const { return _showMessageDialog; }
+UiLayer* WelcomePanel::LoadingDialogObject() const { return _loadingDialog; }
 
 void WelcomePanel::ShowPanel() { SetActive(true); }
 

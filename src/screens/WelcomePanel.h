@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "session/OrbApiListener.h"
@@ -15,8 +16,11 @@ class ShowMessageDialog;
 // the loading overlay is shown. A failure's message leads back to sign-in.
 class WelcomePanel : public UiLayer, public OrbApiListener {
     Q_OBJECT
-    Q_PROPERTY(QObject* showMessageDialog READ ShowMessageDialogObject CONSTANT)
-    Q_PROPERTY(QObject* loadingDialog READ LoadingDialogObject CONSTANT)
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_MOC_INCLUDE("ui/ShowMessageDialog.h")
+    Q_PROPERTY(ShowMessageDialog* showMessageDialog READ ShowMessageDialogObject CONSTANT)
+    Q_PROPERTY(UiLayer* loadingDialog READ LoadingDialogObject CONSTANT)
     Q_PROPERTY(QString headerText READ HeaderText NOTIFY headerChanged)
     Q_PROPERTY(int headerFontSize READ HeaderFontSize NOTIFY headerChanged)
     Q_PROPERTY(bool iosDescriptionVisible READ IsIosDescriptionVisible NOTIFY headerChanged)
@@ -53,8 +57,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    QObject* ShowMessageDialogObject() const;
-    QObject* LoadingDialogObject() const;
+    ShowMessageDialog* ShowMessageDialogObject() const;
+    UiLayer* LoadingDialogObject() const;
     void ShowErrorAndReturn(const QString& message);
 
     ShowMessageDialog* _showMessageDialog;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "engine/Component.h"
@@ -14,6 +15,8 @@ class OrbApiManager;
 // The next group opens no earlier than the minimal display time after start.
 class ApplicationSplashScreen : public Component, public OrbApiListener {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(double minimalDuration READ MinimalDuration WRITE SetMinimalDuration NOTIFY minimalDurationChanged)
     Q_PROPERTY(QString statusText READ StatusText NOTIFY statusTextChanged)
 

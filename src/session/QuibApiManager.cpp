@@ -64,11 +64,11 @@ void QuibApiManager::OnDestroy() {
 
 // ---- Dialogs and labels ----------------------------------------------------
 
-QObject* QuibApiManager::DataLoadingDialogObject() const { return _dataLoadingDialog.data(); }
+DataLoadingDialog* QuibApiManager::DataLoadingDialogObject() const { return _dataLoadingDialog.data(); }
 void QuibApiManager::SetDataLoadingDialogObject(QObject* dialog) {
     SetDataLoadingDialog(qobject_cast<DataLoadingDialog*>(dialog));
 }
-QObject* QuibApiManager::ShowMessageDialogObject() const { return _showMessageDialog.data(); }
+ShowMessageDialog* QuibApiManager::ShowMessageDialogObject() const { return _showMessageDialog.data(); }
 void QuibApiManager::SetShowMessageDialogObject(QObject* dialog) {
     SetShowMessageDialog(qobject_cast<ShowMessageDialog*>(dialog));
 }

@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVector>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 
@@ -30,8 +31,12 @@ class TvGroupDTO;
 // One lives in the main group; reach it through Instance().
 class QuibApiManager : public Component, public Singleton<QuibApiManager>, public OrbApiListener {
     Q_OBJECT
-    Q_PROPERTY(QObject* dataLoadingDialog READ DataLoadingDialogObject WRITE SetDataLoadingDialogObject)
-    Q_PROPERTY(QObject* showMessageDialog READ ShowMessageDialogObject WRITE SetShowMessageDialogObject)
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_MOC_INCLUDE("ui/ShowMessageDialog.h")
+    Q_MOC_INCLUDE("ui/DataLoadingDialog.h")
+    Q_PROPERTY(DataLoadingDialog* dataLoadingDialog READ DataLoadingDialogObject WRITE SetDataLoadingDialogObject)
+    Q_PROPERTY(ShowMessageDialog* showMessageDialog READ ShowMessageDialogObject WRITE SetShowMessageDialogObject)
     Q_PROPERTY(QString homePanelErrorText READ HomePanelErrorText NOTIFY errorTextChanged)
     Q_PROPERTY(QString guidePanelErrorText READ GuidePanelErrorText NOTIFY errorTextChanged)
     Q_PROPERTY(QString tvPlayerPanelErrorText READ TvPlayerPanelErrorText NOTIFY errorTextChanged)
@@ -126,9 +131,9 @@ public:
     void OnSuccessLogin() override;
     void OnRequestError(const QString& message) override;
 
-    QObject* DataLoadingDialogObject() const;
+    DataLoadingDialog* DataLoadingDialogObject() const;
     void SetDataLoadingDialogObject(QObject* dialog);
-    QObject* ShowMessageDialogObject() const;
+    ShowMessageDialog* ShowMessageDialogObject() const;
     void SetShowMessageDialogObject(QObject* dialog);
     void SetDataLoadingDialog(DataLoadingDialog* dialog);
     void SetShowMessageDialog(ShowMessageDialog* dialog);

@@ -110,11 +110,11 @@ void AppShell::PollTouchMode() {
     Q_EMIT touchModeChanged();
 }
 
-QObject* AppShell::SceneObject() const { return _scene; }
-QObject* AppShell::SystemCanvasObject() const { return _systemCanvas; }
-QObject* AppShell::ConsoleObject() const { return _console; }
-QObject* AppShell::CanvasObject() const { return _canvas; }
-QObject* AppShell::LocalizationObject() const { return &Localization::Instance(); }
-QObject* AppShell::WebPagesObject() const { return &WebPages::Instance(); }
+SceneGroup* AppShell::SceneObject() const { return _scene; }
+SystemCanvas* AppShell::SystemCanvasObject() const { return _systemCanvas; }
+ConsolePanel* AppShell::ConsoleObject() const { return _console; }
+UiCanvas* AppShell::CanvasObject() const { return _canvas; }
+Localization* AppShell::LocalizationObject() const { return &Localization::Instance(); }
+WebPages* AppShell::WebPagesObject() const { return &WebPages::Instance(); }
 
 }  // namespace com::fendo::quib::tv

@@ -16,6 +16,9 @@ class QQuickWindow;
 
 namespace com::fendo::quib::tv {
 
+class Localization;
+class WebPages;
+
 class CameraCanvasScaler;
 class ConsolePanel;
 class SystemCanvas;
@@ -34,15 +37,20 @@ class WindowDisplay;
 // is destroyed whole. AppManager (and so the system layer) survive.
 class AppShell : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("screens/QuibWebView.h")
+    Q_MOC_INCLUDE("ui/Localization.h")
+    Q_MOC_INCLUDE("device/UiCanvas.h")
+    Q_MOC_INCLUDE("screens/ConsolePanel.h")
+    Q_MOC_INCLUDE("ui/SystemCanvas.h")
     QML_ANONYMOUS
-    Q_PROPERTY(QObject* scene READ SceneObject NOTIFY sceneChanged)
+    Q_PROPERTY(SceneGroup* scene READ SceneObject NOTIFY sceneChanged)
     Q_PROPERTY(QString sceneName READ SceneName NOTIFY sceneChanged)
     Q_PROPERTY(QUrl sceneUrl READ SceneUrl NOTIFY sceneChanged)
-    Q_PROPERTY(QObject* systemCanvas READ SystemCanvasObject CONSTANT)
-    Q_PROPERTY(QObject* console READ ConsoleObject CONSTANT)
-    Q_PROPERTY(QObject* canvas READ CanvasObject CONSTANT)
-    Q_PROPERTY(QObject* localization READ LocalizationObject CONSTANT)
-    Q_PROPERTY(QObject* webPages READ WebPagesObject CONSTANT)
+    Q_PROPERTY(SystemCanvas* systemCanvas READ SystemCanvasObject CONSTANT)
+    Q_PROPERTY(ConsolePanel* console READ ConsoleObject CONSTANT)
+    Q_PROPERTY(UiCanvas* canvas READ CanvasObject CONSTANT)
+    Q_PROPERTY(Localization* localization READ LocalizationObject CONSTANT)
+    Q_PROPERTY(WebPages* webPages READ WebPagesObject CONSTANT)
     Q_PROPERTY(QColor accentColor READ AccentColor CONSTANT)
     Q_PROPERTY(bool touchMode READ IsTouchMode NOTIFY touchModeChanged)
     Q_PROPERTY(QString productName READ ProductName CONSTANT)
@@ -78,12 +86,12 @@ Q_SIGNALS:
     void touchModeChanged();
 
 private:
-    QObject* SceneObject() const;
-    QObject* SystemCanvasObject() const;
-    QObject* ConsoleObject() const;
-    QObject* CanvasObject() const;
-    QObject* LocalizationObject() const;
-    QObject* WebPagesObject() const;
+    SceneGroup* SceneObject() const;
+    SystemCanvas* SystemCanvasObject() const;
+    ConsolePanel* ConsoleObject() const;
+    UiCanvas* CanvasObject() const;
+    Localization* LocalizationObject() const;
+    WebPages* WebPagesObject() const;
     void PollTouchMode();
 
     QPointer<AppManager> _appManager;

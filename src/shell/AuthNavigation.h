@@ -1,4 +1,5 @@
 #pragma once
+#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 #include "device/Singleton.h"
@@ -14,6 +15,8 @@ namespace com::fendo::quib::tv {
 // screens and hands them over by name.
 class AuthNavigation : public Component, public Singleton<AuthNavigation>, public AuthNavigator {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 
 public:
     explicit AuthNavigation(QObject* parent = nullptr);

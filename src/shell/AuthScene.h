@@ -1,4 +1,6 @@
 #pragma once
+#include <QtQml/qqmlregistration.h>
+
 #include "ui/SceneGroup.h"
 
 namespace com::fendo::quib::tv {
@@ -12,6 +14,8 @@ class WelcomePanel;
 // layers. Opens on sign-in.
 class AuthScene : public SceneGroup {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 
 public:
     explicit AuthScene(QObject* parent = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 #include "device/Singleton.h"
@@ -24,6 +25,8 @@ class LoginDTO;
 // name with SetLayers; the navigator never creates screens itself.
 class MainNavigation : public Component, public Singleton<MainNavigation>, public MainNavigator {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 
 public:
     explicit MainNavigation(QObject* parent = nullptr);

@@ -1,4 +1,6 @@
 #pragma once
+#include <QtQml/qqmlregistration.h>
+
 #include "ui/SceneGroup.h"
 
 namespace com::fendo::quib::tv {
@@ -18,6 +20,8 @@ class ShowMessageDialog;
 // nothing takes keys over them and they draw over every other dialog.
 class MainScene : public SceneGroup {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 
 public:
     explicit MainScene(QObject* parent = nullptr);

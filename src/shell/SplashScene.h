@@ -1,4 +1,6 @@
 #pragma once
+#include <QtQml/qqmlregistration.h>
+
 #include "ui/SceneGroup.h"
 
 namespace com::fendo::quib::tv {
@@ -11,6 +13,8 @@ class ApplicationSplashScreen;
 // follows; a group named with SetNextScene opens instead, without sign-in.
 class SplashScene : public SceneGroup {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(double minimalDuration READ MinimalDuration CONSTANT)
 
 public:

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "ui/UiLayer.h"
 
@@ -10,6 +11,8 @@ namespace com::fendo::quib::tv {
 // received; with an unknown total it shows how much has arrived so far.
 class DataLoadingDialog : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString message READ Message NOTIFY messageChanged)
     Q_PROPERTY(bool hasProgress READ HasProgress NOTIFY progressChanged)
     Q_PROPERTY(bool totalKnown READ IsTotalKnown NOTIFY progressChanged)

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
 // that shows another layer never has that layer handle the same key.
 class InputRouter : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 public:
     // Who took a trigger that fired in the last dispatch.
     struct Route {

@@ -1,4 +1,6 @@
 #pragma once
+#include <QtQml/qqmlregistration.h>
+
 #include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {
@@ -8,6 +10,8 @@ namespace com::fendo::quib::tv {
 // view), so no control behind it can be reached with the remote.
 class LoadingOverlay : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
 public:
     static constexpr const char* SELECTABLE = "selectable";
     explicit LoadingOverlay(QObject* parent = nullptr);

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 class QTranslator;
@@ -18,6 +19,8 @@ namespace com::fendo::quib::tv {
 // retranslates on it).
 class Localization : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString currentLanguage READ CurrentLanguage NOTIFY languageChanged)
     Q_PROPERTY(QString currentLanguageName READ CurrentLanguageName NOTIFY languageChanged)
     Q_PROPERTY(QStringList enabledLanguages READ EnabledLanguages CONSTANT)

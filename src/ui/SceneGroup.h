@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 #include <QVariantMap>
 #include <vector>
@@ -43,6 +44,8 @@ struct SceneLayer {
 // Adding a screen: docs/architecture.md, "Adding a screen".
 class SceneGroup : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString sceneName READ SceneName CONSTANT)
     // The views to make, bottom first: {name, view (address), properties (logic included)}.
     Q_PROPERTY(QVariantList layers READ LayerViews CONSTANT)

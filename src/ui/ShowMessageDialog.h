@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 
 #include "ui/UiLayer.h"
@@ -14,6 +15,8 @@ using SumbitClickCallback = std::function<void()>;
 // hidden) and then runs the callback given with the message.
 class ShowMessageDialog : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString text READ Text NOTIFY textChanged)
 
 public:

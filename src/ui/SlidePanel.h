@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "ui/UiLayer.h"
 
@@ -12,6 +13,8 @@ namespace com::fendo::quib::tv {
 // the focus back there when it becomes live again.
 class SlidePanel : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(bool expanded READ IsExpanded NOTIFY expandedChanged)
     Q_PROPERTY(QString lastSelectedObject READ LastSelectedObject NOTIFY lastSelectedObjectChanged)
 

@@ -22,8 +22,8 @@ void SystemCanvas::ShowLoadingOverlay(bool value) { _loadingOverlay->SetActive(v
 
 bool SystemCanvas::IsLoadingOverlayVisible() const { return _loadingOverlay->IsActiveInHierarchy(); }
 
-QObject* SystemCanvas::ToastObject() const { return _toastMessage; }
+UniToastMessage* SystemCanvas::ToastObject() const { return _toastMessage; }
 
-QObject* SystemCanvas::LoadingOverlayObject() const { return _loadingOverlay; }
+LoadingOverlay* SystemCanvas::LoadingOverlayObject() const { return _loadingOverlay; }
 
 }  // namespace com::fendo::quib::tv

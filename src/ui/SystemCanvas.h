@@ -1,4 +1,6 @@
 #pragma once
+#include <QtQml/qqmlregistration.h>
+
 #include "device/ISystemCanvas.h"
 #include "ui/UiLayer.h"
 
@@ -13,8 +15,12 @@ class LoadingOverlay;
 // to it. Its view is SystemCanvasView.qml.
 class SystemCanvas : public UiLayer, public ISystemCanvas {
     Q_OBJECT
-    Q_PROPERTY(QObject* toastMessage READ ToastObject CONSTANT)
-    Q_PROPERTY(QObject* loadingOverlay READ LoadingOverlayObject CONSTANT)
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
+    Q_MOC_INCLUDE("ui/LoadingOverlay.h")
+    Q_MOC_INCLUDE("ui/UniToastMessage.h")
+    Q_PROPERTY(UniToastMessage* toastMessage READ ToastObject CONSTANT)
+    Q_PROPERTY(LoadingOverlay* loadingOverlay READ LoadingOverlayObject CONSTANT)
     Q_PROPERTY(bool loadingOverlayVisible READ IsLoadingOverlayVisible NOTIFY loadingOverlayVisibleChanged)
 
 public:
@@ -32,8 +38,8 @@ Q_SIGNALS:
     void loadingOverlayVisibleChanged();
 
 private:
-    QObject* ToastObject() const;
-    QObject* LoadingOverlayObject() const;
+    UniToastMessage* ToastObject() const;
+    LoadingOverlay* LoadingOverlayObject() const;
 
     UniToastMessage* _toastMessage;
     LoadingOverlay* _loadingOverlay;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "engine/Component.h"
 #include "ui/Keymap.h"
@@ -25,6 +26,8 @@ namespace com::fendo::quib::tv {
 // the QML view) or to clear it, and the view obeys (see LayerView.qml).
 class UiLayer : public Component {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(double opacity READ Opacity WRITE SetOpacity NOTIFY opacityChanged)
     Q_PROPERTY(bool interactable READ IsInteractable WRITE SetInteractable NOTIFY interactableChanged)
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "ui/UiLayer.h"
 
@@ -10,6 +11,8 @@ namespace com::fendo::quib::tv {
 // A new message replaces the current one at once and runs its full time.
 class UniToastMessage : public UiLayer {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ code")
     Q_PROPERTY(QString text READ Text NOTIFY textChanged)
 
 public:
