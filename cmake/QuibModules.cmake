@@ -63,6 +63,12 @@ function(_quib_qml_module name)
     TYPEINFO ${_first}${_rest}.qmltypes
     DEPENDENCIES QtQuick ${_depends}
   )
+  # Qt 6.4's qmltyperegistrar finds our base classes and property types only
+  # by their qualified names (cmake/QualifyMetatypes.py).
+  get_target_property(_metatypes quib_${name} INTERFACE_QT_META_TYPES_BUILD_FILE)
+  add_custom_command(OUTPUT ${_metatypes}.gen APPEND
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/QualifyMetatypes.py ${_metatypes} ${PROJECT_SOURCE_DIR}/src
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/QualifyMetatypes.py)
   # The generated registration includes each header by its file name.
   target_include_directories(quib_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${name})
   target_link_libraries(quib_${name} PUBLIC Qt6::Qml)

@@ -4,6 +4,8 @@ import Quib
 // The account information over the parameters screen.
 LayerView {
     id: view
+    required property AccountInfoPanel logic
+    uiLayer: logic
     Rectangle { anchors.fill: parent; color: Theme.dim }
     Rectangle {
         anchors.centerIn: parent

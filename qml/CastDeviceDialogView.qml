@@ -6,6 +6,8 @@ import Quib
 // network is searched), with one the receiver, what plays there and Disconnect.
 LayerView {
     id: view
+    required property CastDeviceDialog logic
+    uiLayer: logic
     anchors.fill: parent
     readonly property var rows: logic ? logic.receivers : []
 

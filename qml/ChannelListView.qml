@@ -8,6 +8,8 @@ import Quib
 // programmes now and next and, with a remote, a still of its picture.
 LayerView {
     id: view
+    required property TvPlayerChannelList logic
+    uiLayer: logic
     readonly property bool touchMode: AppInput ? AppInput.touchSupported : false
     readonly property QtObject groups: logic ? logic.groupList : null
     readonly property bool groupsShown: groups ? groups.showGroups : false

@@ -5,7 +5,7 @@ import Quib
 // input and faint while it only shows.
 Item {
     id: view
-    property QtObject console: null
+    required property ConsolePanel console
     anchors.fill: parent
     visible: console ? console.backgroundVisible : false
 

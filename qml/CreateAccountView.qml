@@ -4,6 +4,8 @@ import Quib
 // Create account: where to make an account, then the last step.
 LayerView {
     id: view
+    required property CreateAccountPanel logic
+    uiLayer: logic
     Column {
         x: Theme.safeX + Theme.space8
         anchors.verticalCenter: parent.verticalCenter

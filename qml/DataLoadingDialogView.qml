@@ -5,6 +5,8 @@ import Quib
 // when its owner reports progress (a moving stripe when the size is unknown).
 LayerView {
     id: view
+    required property DataLoadingDialog logic
+    uiLayer: logic
     anchors.fill: parent
     readonly property bool hasProgress: logic ? logic.hasProgress : false
     readonly property bool totalKnown: logic ? logic.totalKnown : false

@@ -4,6 +4,8 @@ import Quib
 // Diagnostics settings: the key-log switch.
 LayerView {
     id: view
+    required property DebugSettings logic
+    uiLayer: logic
     DialogCard {
         ScreenTitle { text: qsTranslate("Ui", "Diagnostics") }
         FocusButton {

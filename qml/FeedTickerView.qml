@@ -5,6 +5,8 @@ import Quib
 // the band, stays, fades out; the next one comes from the other side.
 LayerView {
     id: view
+    required property FeedMessagePanel logic
+    uiLayer: logic
     enabled: false
 
     Binding { target: view.logic; when: view.logic !== null; property: "startHeight"; value: band.height }

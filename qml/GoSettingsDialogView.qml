@@ -4,6 +4,8 @@ import Quib
 // GoSettingsDialog: the message and a button to the parameters screen.
 LayerView {
     id: view
+    required property GoSettingsDialog logic
+    uiLayer: logic
     anchors.fill: parent
     DialogCard {
         Text {

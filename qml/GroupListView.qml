@@ -6,6 +6,8 @@ import Quib
 // out; moving through it moves the channel list beside it.
 LayerView {
     id: view
+    required property TvPlayerGroupList logic
+    uiLayer: logic
     readonly property bool touchMode: AppInput ? AppInput.touchSupported : false
     // Stays on screen while it slides out.
     keepVisible: slider.x > -slider.width

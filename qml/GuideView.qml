@@ -8,6 +8,8 @@ import Quib
 // view only places them. The group dialog slides in from the left.
 LayerView {
     id: view
+    required property TvGuidePanel logic
+    uiLayer: logic
     readonly property bool groupsOpen: logic ? logic.groupDialogVisible : false
     readonly property bool touchMode: AppInput ? AppInput.touchSupported : false
     readonly property QtObject rows: logic ? logic.rows : null
@@ -394,7 +396,7 @@ LayerView {
     LayerView {
         id: dialogView
         objectName: "groupDialog"
-        logic: view.logic ? view.logic.groupDialog : null
+        uiLayer: view.logic ? view.logic.groupDialog : null
         keepVisible: x > -width
         width: 2 * 360 + 3 * Theme.space3 + Theme.safeX
         height: parent.height
@@ -530,7 +532,7 @@ LayerView {
     LayerView {
         id: searchView
         objectName: "guideSearch"
-        logic: view.logic ? view.logic.search : null
+        uiLayer: view.logic ? view.logic.search : null
         anchors.horizontalCenter: parent.horizontalCenter
         y: Theme.safeY
         width: Theme.dialogWidth + 2 * Theme.space8

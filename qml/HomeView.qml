@@ -7,6 +7,8 @@ import Quib.Shell
 // button on its lower left.
 LayerView {
     id: view
+    required property HomePanel logic
+    uiLayer: logic
     readonly property QtObject dataManager: logic ? logic.dataManager : null
 
     // The logo rule follows the shape of the window.

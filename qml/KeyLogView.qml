@@ -4,6 +4,8 @@ import Quib
 // The key log: code and name of the last key, top right.
 LayerView {
     id: view
+    required property KeyLog logic
+    uiLayer: logic
     anchors.fill: parent
     enabled: false
     Rectangle {

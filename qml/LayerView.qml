@@ -1,18 +1,21 @@
 import QtQuick
+import Quib
 
 // The view of a UiLayer: shown while the logic is active, inert while it is
 // not interactable, at the logic's opacity. Focus requests of the logic
 // reach the control with that objectName among this view's items.
 FocusScope {
     id: view
-    property QtObject logic: null
+    // The layer this view draws (a view of a particular screen also names it
+    // by its own type, as its required `logic`).
+    property UiLayer uiLayer: null
     // Views that animate their own way out keep themselves visible longer.
     property bool keepVisible: false
 
-    readonly property bool shown: logic ? logic.activeInHierarchy : false
+    readonly property bool shown: uiLayer ? uiLayer.activeInHierarchy : false
     visible: shown || keepVisible
-    enabled: logic ? logic.interactable && shown : false
-    opacity: logic ? logic.opacity : 1
+    enabled: uiLayer ? uiLayer.interactable && shown : false
+    opacity: uiLayer ? uiLayer.opacity : 1
 
     function findNamed(item, name) {
         if (!item) return null
@@ -32,7 +35,7 @@ FocusScope {
     }
 
     Connections {
-        target: view.logic
+        target: view.uiLayer
         function onFocusRequested(name) { view.focusNamed(name) }
         function onFocusCleared() {
             if (view.Window.window) view.Window.window.contentItem.forceActiveFocus()

@@ -4,6 +4,8 @@ import Quib
 // A blocking waiting layer: dimmed screen, a progress ring, no input behind it.
 LayerView {
     id: view
+    required property UiLayer logic
+    uiLayer: logic
     anchors.fill: parent
     Rectangle {
         anchors.fill: parent

@@ -5,6 +5,8 @@ import Quib
 // own item so no control behind it can be reached.
 LayerView {
     id: overlay
+    required property LoadingOverlay logic
+    uiLayer: logic
     Rectangle {
         anchors.fill: parent
         color: Theme.dim

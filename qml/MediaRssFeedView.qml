@@ -6,6 +6,8 @@ import Quib
 // one before slides out to the right.
 LayerView {
     id: view
+    required property MediaRssFeedPanel logic
+    uiLayer: logic
     enabled: false
 
     Binding { target: view.logic; when: view.logic !== null; property: "panelWidth"; value: frame.width }

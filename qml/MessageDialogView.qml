@@ -4,6 +4,8 @@ import Quib
 // ShowMessageDialog: the message and OK.
 LayerView {
     id: view
+    required property ShowMessageDialog logic
+    uiLayer: logic
     anchors.fill: parent
     DialogCard {
         Text {

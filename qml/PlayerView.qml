@@ -7,6 +7,8 @@ import Quib
 // number top right.
 LayerView {
     id: view
+    required property TvPlayerPanel logic
+    uiLayer: logic
     readonly property QtObject dataManager: logic ? logic.dataManager : null
     readonly property QtObject epg: logic ? logic.epgManager : null
     readonly property QtObject entry: logic ? logic.inputChannelPosition : null

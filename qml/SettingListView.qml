@@ -6,6 +6,8 @@ import Quib.Shell
 // screen, whose live preview keeps playing beside it.
 LayerView {
     id: view
+    required property SettingListPanel logic
+    uiLayer: logic
     keepVisible: panel.x > -panel.width
     readonly property bool expanded: logic ? logic.expanded : false
     readonly property string openEntry: logic ? logic.openEntry : ""

@@ -5,6 +5,8 @@ import Quib.Shell
 // The parameters screen: slides in beside the menu; values right-aligned.
 LayerView {
     id: view
+    required property SettingParametersPanel logic
+    uiLayer: logic
     keepVisible: panel.x > Theme.menuWidth - panel.width
     readonly property bool expanded: logic ? logic.expanded : false
     readonly property QtObject languageParam: logic ? logic.languageParam : null

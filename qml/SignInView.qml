@@ -4,6 +4,8 @@ import Quib
 // Sign-in: the form on the left third, support facts on the right.
 LayerView {
     id: view
+    required property SignInPanel logic
+    uiLayer: logic
     Column {
         id: form
         x: Theme.safeX + Theme.space8

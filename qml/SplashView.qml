@@ -7,7 +7,7 @@ import Quib.Shell
 Item {
     id: splash
     anchors.fill: parent
-    property QtObject logic: null
+    required property ApplicationSplashScreen logic
     Column {
         anchors.centerIn: parent
         spacing: Theme.space6

@@ -4,7 +4,7 @@ import Quib
 // The system logic above every screen group: the toast and the loading overlay.
 Item {
     id: canvasView
-    property QtObject systemCanvas: null
+    required property SystemCanvas systemCanvas
     anchors.fill: parent
 
     LoadingOverlayView {

@@ -5,6 +5,8 @@ import Quib
 // Its opacity is the toast logic's fade.
 LayerView {
     id: toast
+    required property UniToastMessage logic
+    uiLayer: logic
     enabled: false
     Rectangle {
         objectName: "toastPill"

@@ -5,6 +5,8 @@ import Quib
 // description on the right; Update focused, Cancel beside it.
 LayerView {
     id: view
+    required property UpdateAppDialog logic
+    uiLayer: logic
     anchors.fill: parent
     readonly property QtObject logo: logic ? logic.logoImage : null
     DialogCard {

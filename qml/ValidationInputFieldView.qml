@@ -5,7 +5,7 @@ import Quib
 // its error line; typed text goes back to the field, which checks it.
 InputField {
     id: view
-    property QtObject field: null
+    required property ValidationInputField field
     // The error line's room is kept, so the form does not move when it shows.
     implicitHeight: Theme.fieldHeight + Theme.space1 + Math.ceil(Theme.caption * 1.25)
     placeholder: field ? field.fieldName : ""

@@ -11,7 +11,7 @@ import Quib.Shell
 // address or title.
 FocusScope {
     id: layer
-    property QtObject page: null
+    property QuibWebView page: null
     anchors.fill: parent
     focus: true
     visible: opacity > 0

@@ -4,6 +4,8 @@ import Quib
 // Welcome: the last step, signing in with the stored account.
 LayerView {
     id: view
+    required property WelcomePanel logic
+    uiLayer: logic
     Column {
         x: Theme.safeX + Theme.space8
         anchors.verticalCenter: parent.verticalCenter

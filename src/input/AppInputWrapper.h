@@ -233,7 +233,7 @@ private:
 // would construct a default-constructible singleton class itself).
 struct AppInputForeign {
     Q_GADGET
-    QML_FOREIGN(AppInputWrapper)
+    QML_FOREIGN(com::fendo::quib::tv::AppInputWrapper)
     QML_NAMED_ELEMENT(AppInput)
     QML_SINGLETON
 

@@ -112,7 +112,7 @@ private:
 // singleton class itself rather than calling its create().
 struct AppShellForeign {
     Q_GADGET
-    QML_FOREIGN(AppShell)
+    QML_FOREIGN(com::fendo::quib::tv::AppShell)
     QML_NAMED_ELEMENT(Shell)
     QML_SINGLETON
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <QString>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 #include "ui/UiLayer.h"
