@@ -467,6 +467,15 @@ int main(int argc, char** argv) {
         QObject::connect(dialog, &DataLoadingDialog::messageChanged, [&] {
             if (guideAt < 0 && dialog->Message() == guideText) guideAt = clock.nsecsElapsed() / 1e6;
         });
+        // When the guide's body is all in (its progress reaches the end).
+        double bodyInAt = -1;
+        QObject::connect(dialog, &DataLoadingDialog::progressChanged, [&] {
+            if (guideAt < 0 || bodyInAt >= 0 || bodyBytes <= 0) return;
+            const QString text = dialog->ProgressText();  // "446.6 MB" (the guide is chunked: no total)
+            if (text.endsWith(QLatin1String(" MB")) &&
+                text.chopped(3).toDouble() >= bodyBytes / (1024.0 * 1024.0) - 0.05)
+                bodyInAt = clock.nsecsElapsed() / 1e6;
+        });
         tick.start(1);
         const int before = loaded, failedBefore = failed;
         const double residentBefore = StatusMb("VmRSS:");
@@ -495,6 +504,9 @@ int main(int argc, char** argv) {
         const double longest = *std::max_element(gaps.begin(), gaps.end());
         if (first) {
             if (guideAt >= 0) guides.push_back(clock.nsecsElapsed() / 1e6 - guideAt);
+            if (guideAt >= 0 && bodyInAt >= 0)
+                std::printf("  guide body all in after %.0f ms, stored %.0f ms later\n", bodyInAt - guideAt,
+                            clock.nsecsElapsed() / 1e6 - bodyInAt);
             walls.push_back(seconds);
             peaks.push_back(peak);
             worst.push_back(longest);

@@ -22,10 +22,10 @@ public:
         // The guide grid reads one channel's programmes around a window.
         "CREATE INDEX IF NOT EXISTS \"EpgModel_ChannelId_Begin\" ON \"EpgModel\"(\"ChannelId\", \"Begin\")",
         // Programme search by title: a full-text index over the guide's
-        // titles (the rows stay in EpgModel), rebuilt with each guide store.
-        // Which rows hold a word is all it keeps (no positions, no sizes, no
-        // prefix tables: prefixes are read from the word list), so a rebuild
-        // of ~406k titles adds about a quarter to the guide store.
+        // titles (the rows stay in EpgModel), filled row by row in each guide
+        // store's transaction. Which rows hold a word is all it keeps (no
+        // positions, no sizes, no prefix tables: prefixes are read from the
+        // word list).
         "CREATE VIRTUAL TABLE IF NOT EXISTS \"EpgSearch\" USING fts5(\"Title\", content='EpgModel', "
         "content_rowid='rowid', detail=none, columnsize=0, tokenize='unicode61 remove_diacritics 2')",
     };
@@ -131,6 +131,8 @@ public:
     static constexpr const char* ANY_EPG = "SELECT EXISTS (SELECT 1 FROM \"EpgModel\")";
     static constexpr const char* REBUILD_EPG_SEARCH = "INSERT INTO \"EpgSearch\"(\"EpgSearch\") VALUES('rebuild')";
     static constexpr const char* CLEAR_EPG_SEARCH = "INSERT INTO \"EpgSearch\"(\"EpgSearch\") VALUES('delete-all')";
+    // One programme's title into the index (?1 its rowid in EpgModel).
+    static constexpr const char* INSERT_EPG_SEARCH = "INSERT INTO \"EpgSearch\"(rowid, \"Title\") VALUES(?1, ?2)";
     // ?1 a full-text query, ?2 the earliest end, ?3 the most rows. Of a
     // word found in very many titles only the first 4000 rows are taken
     // (bounded time), then sorted by time.

@@ -80,6 +80,8 @@ void EpgWriter::Close() {
     Stop();
     if (_insert) sqlite3_finalize(_insert);
     _insert = nullptr;
+    if (_index) sqlite3_finalize(_index);
+    _index = nullptr;
     if (_db) sqlite3_close_v2(_db);
     _db = nullptr;
 }
@@ -134,9 +136,18 @@ void EpgWriter::Consume() {
             sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         }
         ready = ready && exec("BEGIN IMMEDIATE");
+        // The title index is emptied with the old guide and filled row by
+        // row on this thread, in the same transaction: its cost falls inside
+        // the time the rows arrive (a download, a parse) instead of after it.
         if (ready) {
             _inTransaction = true;
-            ready = exec("DELETE FROM \"EpgModel\"");
+            ready = exec("DELETE FROM \"EpgModel\"") && exec(DbSchema::CLEAR_EPG_SEARCH);
+        }
+        if (ready && sqlite3_prepare_v3(_db, DbSchema::INSERT_EPG_SEARCH, -1, SQLITE_PREPARE_PERSISTENT, &_index,
+                                        nullptr) != SQLITE_OK) {
+            fail(QStringLiteral("Cannot prepare the title index insert: %1")
+                     .arg(QString::fromUtf8(sqlite3_errmsg(_db))));
+            ready = false;
         }
         if (ready && sqlite3_prepare_v3(_db, DbSchema::INSERT_EPG, -1, SQLITE_PREPARE_PERSISTENT, &_insert, nullptr) !=
                          SQLITE_OK)
@@ -175,8 +186,14 @@ void EpgWriter::Consume() {
             sqlite3_bind_int64(_insert, 4, r.begin);
             sqlite3_bind_int64(_insert, 5, r.end);
             sqlite3_bind_int(_insert, 6, r.duration);
-            const int rc = sqlite3_step(_insert);
+            int rc = sqlite3_step(_insert);
             sqlite3_reset(_insert);
+            if (rc == SQLITE_DONE) {
+                sqlite3_bind_int64(_index, 1, sqlite3_last_insert_rowid(_db));
+                sqlite3_bind_text(_index, 2, text + r.titleAt, int(r.titleBytes), SQLITE_STATIC);
+                rc = sqlite3_step(_index);
+                sqlite3_reset(_index);
+            }
             if (rc != SQLITE_DONE) {
                 fail(QString::fromUtf8(sqlite3_errmsg(_db)));
                 break;
@@ -184,6 +201,7 @@ void EpgWriter::Consume() {
         }
         sqlite3_bind_null(_insert, 2);
         sqlite3_bind_null(_insert, 3);
+        if (_index) sqlite3_bind_null(_index, 2);
         if (pipe.failed) break;
         batch->Clear();
         std::lock_guard<std::mutex> lock(pipe.mutex);
@@ -282,15 +300,8 @@ bool EpgWriter::Commit() {
     }
     sqlite3_finalize(_insert);
     _insert = nullptr;
-    // The title index follows the new programmes, in the same transaction.
-    char* indexMessage = nullptr;
-    if (sqlite3_exec(_db, DbSchema::REBUILD_EPG_SEARCH, nullptr, nullptr, &indexMessage) != SQLITE_OK) {
-        Fail(QStringLiteral("Cannot index the guide: %1")
-                 .arg(QString::fromUtf8(indexMessage ? indexMessage : sqlite3_errmsg(_db))));
-        sqlite3_free(indexMessage);
-        Rollback();
-        return false;
-    }
+    sqlite3_finalize(_index);
+    _index = nullptr;
     // Readers keep the old guide until the commit; the window queries are
     // bounded for both guides meanwhile.
     DbHelper::AnnounceEpgCommit(_maxDuration);
@@ -332,6 +343,8 @@ void EpgWriter::Rollback() {
     }
     if (_insert) sqlite3_finalize(_insert);
     _insert = nullptr;
+    if (_index) sqlite3_finalize(_index);
+    _index = nullptr;
     const bool wasInTransaction = _inTransaction;
     if (_inTransaction && _db) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
     if (_inTransaction && !_failed) {

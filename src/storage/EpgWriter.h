@@ -90,6 +90,7 @@ private:
     std::unique_ptr<Pipeline> _pipe;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _insert = nullptr;
+    sqlite3_stmt* _index = nullptr;  // the title index, row by row
     bool _inTransaction = false;
     bool _failed = false;
     std::atomic<bool> _cancelled{false};
