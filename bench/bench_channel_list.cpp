@@ -56,11 +56,6 @@ using namespace com::fendo::quib::tv;
 
 namespace {
 
-struct Window {
-    QQuickWindow* window = nullptr;
-    int swaps = 0;
-};
-
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -68,34 +63,16 @@ double Percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
-// One frame as the app runs it: queued events, the frame loop's step, then
-// the window's render if the step changed anything. The frame's work in ms.
+// One frame as the app runs it (ShellHarness::RenderedFrame); its work in ms.
 std::vector<double> g_logicMs;
 double g_parts[3];
-double Frame(ManualClock& clock, Window& w) {
-    QElapsedTimer t;
-    t.start();
-    QCoreApplication::processEvents();
-    g_parts[0] = t.nsecsElapsed() / 1e6;
-    clock.Advance(1.0 / 60.0);
-    QElapsedTimer l;
-    l.start();
-    FrameLoop::Instance().Step();
-    g_logicMs.push_back(l.nsecsElapsed() / 1e6);
-    g_parts[1] = g_logicMs.back();
-    const int before = w.swaps;
-    QElapsedTimer r;
-    r.start();
-    for (int i = 0; i < 4 && w.swaps == before; ++i) QCoreApplication::processEvents();
-    g_parts[2] = r.nsecsElapsed() / 1e6;
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-void Key(QQuickWindow* window, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &release);
+double Frame(test::ShellHarness& app) {
+    const test::ShellHarness::FrameTimes t = app.RenderedFrame();
+    g_logicMs.push_back(t.step);
+    g_parts[0] = t.events;
+    g_parts[1] = t.step;
+    g_parts[2] = t.render;
+    return t.total;
 }
 
 bool StoreLineUp(const quib_standin::StandIn& standin) {
@@ -184,60 +161,56 @@ int main(int argc, char** argv) {
     // The app's window on manual frame time, as the scene tests drive it.
     test::ShellHarness harness;
     if (!harness.StartShell(QSize(1920, 1080))) return 1;
-    ManualClock& clock = harness.time.Clock();
-    Window w;
-    w.window = harness.window;
-    QObject::connect(w.window, &QQuickWindow::frameSwapped, [&w] { ++w.swaps; });
-    for (int i = 0; i < 3; ++i) Frame(clock, w);
+    for (int i = 0; i < 3; ++i) Frame(harness);
     harness.shell->OpenScene(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN));
-    for (int i = 0; i < 5; ++i) Frame(clock, w);
+    for (int i = 0; i < 5; ++i) Frame(harness);
     MainNavigation* navigation = MainNavigation::Instance();
     navigation->OpenTvPlayerPanel();
-    for (int i = 0; i < 10; ++i) Frame(clock, w);
+    for (int i = 0; i < 10; ++i) Frame(harness);
     TvPlayerPanel* panel = navigation->Screen<TvPlayerPanel>();
     TvPlayerChannelList* list = panel->ChannelListOverlay();
 
     // Baseline: frames of the player while nothing changes.
     std::vector<double> idleMs;
-    for (int i = 0; i < 60; ++i) idleMs.push_back(Frame(clock, w));
+    for (int i = 0; i < 60; ++i) idleMs.push_back(Frame(harness));
 
     // ---- Open: Left on the player to the first frame that shows the list.
     QElapsedTimer open;
     open.start();
-    Key(w.window, Qt::Key_Left);
+    harness.Tap(Qt::Key_Left);
     int openFrames = 0;
     while (openFrames < 10) {
-        const int before = w.swaps;
-        Frame(clock, w);
+        const int before = harness.Swaps();
+        Frame(harness);
         ++openFrames;
-        if (panel->IsChannelListOpen() && w.swaps > before) break;
+        if (panel->IsChannelListOpen() && harness.Swaps() > before) break;
     }
     const double openMs = open.nsecsElapsed() / 1e6;
     if (!panel->IsChannelListOpen()) {
         std::fprintf(stderr, "the channel list did not open\n");
         return 1;
     }
-    for (int i = 0; i < 20; ++i) Frame(clock, w);  // the slide-in settles
+    for (int i = 0; i < 20; ++i) Frame(harness);  // the slide-in settles
     std::printf("open: %.1f ms (%d frames), %d rows in the model, %d row objects\n", openMs, openFrames,
                 list->Model()->Count(), list->LiveItemCount());
 
     // Baseline: frames of the open list while nothing moves.
     std::vector<double> openIdleMs;
-    for (int i = 0; i < 60; ++i) openIdleMs.push_back(Frame(clock, w));
+    for (int i = 0; i < 60; ++i) openIdleMs.push_back(Frame(harness));
 
     // ---- Steps: Up, each step to the end of the list's scroll (150 ms); the worst frame of each step.
     std::vector<double> stepMs, keyFrameMs;
     g_logicMs.clear();
     const int startRow = list->ActiveChannelPosition();
     for (int i = 0; i < steps; ++i) {
-        Key(w.window, Qt::Key_Up);
-        const double first = Frame(clock, w);
+        harness.Tap(Qt::Key_Up);
+        const double first = Frame(harness);
         if (first > 8 && qEnvironmentVariableIsSet("BENCH_TRACE"))
             std::fprintf(stderr, "  key frame: events %.2f, step %.2f, render %.2f\n", g_parts[0], g_parts[1],
                          g_parts[2]);
         keyFrameMs.push_back(first);
         double worst = first;
-        for (int f = 0; f < 12; ++f) worst = std::max(worst, Frame(clock, w));
+        for (int f = 0; f < 12; ++f) worst = std::max(worst, Frame(harness));
         stepMs.push_back(worst);
         if (worst > 8 && qEnvironmentVariableIsSet("BENCH_TRACE"))
             std::printf("  step %d: %.2f ms (key frame %.2f), row %d\n", i, worst, first,

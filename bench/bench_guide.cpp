@@ -60,38 +60,11 @@ using namespace com::fendo::quib::tv;
 
 namespace {
 
-struct Window {
-    QQuickWindow* window = nullptr;
-    int swaps = 0;
-};
-
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
     return v[i];
-}
-
-// One frame as the app runs it: queued events, the frame loop's step (input,
-// Update of every screen, delayed steps), then the window's render if the
-// step changed anything. Returns the frame's work in ms.
-double Frame(ManualClock& clock, Window& w) {
-    QElapsedTimer t;
-    t.start();
-    QCoreApplication::processEvents();
-    clock.Advance(1.0 / 60.0);
-    FrameLoop::Instance().Step();
-    const int before = w.swaps;
-    // The basic render loop renders on the update request it posted.
-    for (int i = 0; i < 4 && w.swaps == before; ++i) QCoreApplication::processEvents();
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-void Key(QQuickWindow* window, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &release);
 }
 
 bool StoreLineUpAndGuide(const quib_standin::StandIn& standin) {
@@ -200,13 +173,9 @@ int main(int argc, char** argv) {
     // The app's window on manual frame time, as the scene tests drive it.
     test::ShellHarness harness;
     if (!harness.StartShell(QSize(1920, 1080))) return 1;
-    ManualClock& clock = harness.time.Clock();
-    Window w;
-    w.window = harness.window;
-    QObject::connect(w.window, &QQuickWindow::frameSwapped, [&w] { ++w.swaps; });
-    for (int i = 0; i < 3; ++i) Frame(clock, w);
+    for (int i = 0; i < 3; ++i) harness.RenderedFrame();
     harness.shell->OpenScene(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN));
-    for (int i = 0; i < 5; ++i) Frame(clock, w);
+    for (int i = 0; i < 5; ++i) harness.RenderedFrame();
     MainNavigation* navigation = MainNavigation::Instance();
     TvGuidePanel* guide = navigation->Screen<TvGuidePanel>();
 
@@ -216,13 +185,13 @@ int main(int argc, char** argv) {
     navigation->OpenTvGuidePanel(false);
     int openFrames = 0;
     while (openFrames < 10) {
-        const int before = w.swaps;
-        Frame(clock, w);
+        const int before = harness.Swaps();
+        harness.RenderedFrame();
         ++openFrames;
-        if (guide->IsPanelStarted() && guide->SelectedRow() && w.swaps > before) break;
+        if (guide->IsPanelStarted() && guide->SelectedRow() && harness.Swaps() > before) break;
     }
     const double openMs = open.nsecsElapsed() / 1e6;
-    for (int i = 0; i < 10; ++i) Frame(clock, w);
+    for (int i = 0; i < 10; ++i) harness.RenderedFrame();
     std::printf("open: %.1f ms (%d frames), %d row objects\n", openMs, openFrames, guide->Rows()->Count());
 
     // ---- Baseline: one page's window queries alone.
@@ -246,8 +215,8 @@ int main(int argc, char** argv) {
         const qint64 before = guide->WindowBeginUnixSeconds();
         QElapsedTimer s;
         s.start();
-        Key(w.window, forward ? Qt::Key_Right : Qt::Key_Left);
-        Frame(clock, w);
+        harness.Tap(forward ? Qt::Key_Right : Qt::Key_Left);
+        harness.RenderedFrame();
         pageMs.push_back(s.nsecsElapsed() / 1e6);
         if (guide->WindowBeginUnixSeconds() == before) std::fprintf(stderr, "page step %d did not page\n", i);
     }
@@ -258,11 +227,12 @@ int main(int argc, char** argv) {
         double worst = 0;
         QElapsedTimer s;
         s.start();
-        Key(w.window, Qt::Key_Down);
-        worst = Frame(clock, w);
+        harness.Tap(Qt::Key_Down);
+        worst = harness.RenderedFrame().total;
         rowFirstMs.push_back(s.nsecsElapsed() / 1e6);
         worst = std::max(worst, rowFirstMs.back());
-        for (int f = 0; f < 30 && guide->Rows()->IsScrolling(); ++f) worst = std::max(worst, Frame(clock, w));
+        for (int f = 0; f < 30 && guide->Rows()->IsScrolling(); ++f)
+            worst = std::max(worst, harness.RenderedFrame().total);
         rowMs.push_back(worst);
     }
 
@@ -271,14 +241,14 @@ int main(int argc, char** argv) {
     std::vector<double> heldMs;
     int moves = 0;
     navigation->OpenHomePanel();
-    for (int i = 0; i < 5; ++i) Frame(clock, w);
+    for (int i = 0; i < 5; ++i) harness.RenderedFrame();
     ChannelPrefs::SetActiveChannelId(all.front().Id);  // from the first channel
     navigation->OpenTvGuidePanel(false);
-    for (int i = 0; i < 5; ++i) Frame(clock, w);
+    for (int i = 0; i < 5; ++i) harness.RenderedFrame();
     while (guide->SelectedChannelPosition() + 1 < static_cast<int>(guide->ChannelList().size())) {
         guide->SelectNextChannel();
         ++moves;
-        for (int f = 0; f < 3; ++f) heldMs.push_back(Frame(clock, w));
+        for (int f = 0; f < 3; ++f) heldMs.push_back(harness.RenderedFrame().total);
     }
     const double heldOver =
         static_cast<double>(std::count_if(heldMs.begin(), heldMs.end(), [](double v) { return v > 1000.0 / 60.0; }));

@@ -44,25 +44,11 @@ namespace {
 class Scene : public ::testing::Test, public test::ShellHarness {
 protected:
     void SetUp() override {
-        StoreFreshData();
+        // Fresh data: home opens without a loading dialog that would take the keys.
+        StoreOneFreshChannel();
         ASSERT_TRUE(StartShell());
     }
     void TearDown() override { StopShell(); }
-
-    // A fresh line-up and guide: home opens without a loading dialog that
-    // would take the keys.
-    static void StoreFreshData() {
-        DbHelper& db = DbHelper::GetInstance();
-        db.ClearDatabase();
-        ASSERT_TRUE(
-            db.SaveLineUp({GroupModel{7, 1, "G", ""}}, {ChannelModel{11, 110, 1, "C", "", "", false, true, 7, 1}}));
-        auto writer = db.BeginEpgStore();
-        writer->Add(110, "Show", "", 1000, 2000, 1000);
-        ASSERT_TRUE(writer->Commit());
-        ChannelPrefs::SetActiveChannelId(11);
-        ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
-        ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
-    }
     void Open(const char* name) { OpenGroup(name); }
     MainNavigation* Main() const { return MainNavigation::Instance(); }
     QString Arrangement() const { return Main() ? Main()->CurrentArrangement() : QString(); }

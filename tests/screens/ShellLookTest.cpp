@@ -30,17 +30,7 @@ constexpr double kSafeX = 96, kSafeY = 54, kWidth = 1920, kHeight = 1080;
 class ShellLook : public ::testing::Test, public test::ShellHarness {
 protected:
     void SetUp() override {
-        // Fresh data: home opens without a loading dialog.
-        DbHelper& db = DbHelper::GetInstance();
-        db.ClearDatabase();
-        ASSERT_TRUE(
-            db.SaveLineUp({GroupModel{7, 1, "G", ""}}, {ChannelModel{11, 110, 1, "C", "", "", false, true, 7, 1}}));
-        auto writer = db.BeginEpgStore();
-        writer->Add(110, "Show", "", 1000, 2000, 1000);
-        ASSERT_TRUE(writer->Commit());
-        ChannelPrefs::SetActiveChannelId(11);
-        ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
-        ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
+        StoreOneFreshChannel();  // home opens without a loading dialog
         ASSERT_TRUE(StartShell());
         OpenGroup(SceneNavigation::SCENE_NAME_MAIN);
     }

@@ -8,10 +8,14 @@
 
 #include "device/AppManager.h"
 #include "device/PersistentSingleton.h"
+#include "engine/FrameLoop.h"
 #include "input/AppInputWrapper.h"
 #include "input/EventSystem.h"
 #include "session/SceneNavigation.h"
 #include "shell/AppShell.h"
+#include "storage/ChannelPrefs.h"
+#include "storage/DateUtils.h"
+#include "storage/DbHelper.h"
 #include "ui/SceneGroup.h"
 #include "ui/SystemCanvas.h"
 #include "ui/UniToastMessage.h"
@@ -39,6 +43,7 @@ bool ShellHarness::LoadWindow() {
     shell = &app->Shell();
     if (!app->Load()) return false;
     window = app->Window();
+    QObject::connect(window, &QQuickWindow::frameSwapped, [this] { ++_swaps; });
     if (_size.isValid()) window->resize(_size);
     window->requestActivate();
     Frames(2);
@@ -75,6 +80,19 @@ void ShellHarness::OpenGroup(const QString& name, int frames) {
     Frames(frames);
 }
 
+void ShellHarness::StoreOneFreshChannel() {
+    DbHelper& db = DbHelper::GetInstance();
+    db.ClearDatabase();
+    if (!db.SaveLineUp({GroupModel{7, 1, "G", ""}}, {ChannelModel{11, 110, 1, "C", "", "", false, true, 7, 1}}))
+        qFatal("the test line-up was not stored");
+    auto writer = db.BeginEpgStore();
+    writer->Add(110, "Show", "", 1000, 2000, 1000);
+    if (!writer->Commit()) qFatal("the test guide was not stored");
+    ChannelPrefs::SetActiveChannelId(11);
+    ChannelPrefs::SetChannelUpdate(DateUtils::GetCurrentLocalTicks());
+    ChannelPrefs::SetEpgUpdate(DateUtils::GetCurrentLocalTicks());
+}
+
 void ShellHarness::Frames(int n) {
     for (int i = 0; i < n; ++i) time.Frame();
 }
@@ -95,10 +113,34 @@ void ShellHarness::Press(int qtKey, bool down, const QString& text, Qt::Keyboard
     QCoreApplication::sendEvent(window, &e);
 }
 
-void ShellHarness::Key(int qtKey, const QString& text) {
+void ShellHarness::Tap(int qtKey, const QString& text) {
     Press(qtKey, true, text);
     Press(qtKey, false, text);
+}
+
+void ShellHarness::Key(int qtKey, const QString& text) {
+    Tap(qtKey, text);
     Frames(2);
+}
+
+ShellHarness::FrameTimes ShellHarness::RenderedFrame() {
+    FrameTimes times;
+    QElapsedTimer total;
+    total.start();
+    QCoreApplication::processEvents();
+    times.events = static_cast<double>(total.nsecsElapsed()) / 1e6;
+    time.Clock().Advance(1.0 / 60.0);
+    QElapsedTimer step;
+    step.start();
+    FrameLoop::Instance().Step();
+    times.step = static_cast<double>(step.nsecsElapsed()) / 1e6;
+    const int before = _swaps;
+    QElapsedTimer render;
+    render.start();
+    for (int i = 0; i < 4 && _swaps == before; ++i) QCoreApplication::processEvents();
+    times.render = static_cast<double>(render.nsecsElapsed()) / 1e6;
+    times.total = static_cast<double>(total.nsecsElapsed()) / 1e6;
+    return times;
 }
 
 void ShellHarness::Type(const QString& text) {

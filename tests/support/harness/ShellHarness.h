@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -48,6 +49,10 @@ public:
     void OpenGroup(const QString& name, int frames = 3);
     void OpenGroup(const char* name, int frames = 3) { OpenGroup(QString::fromLatin1(name), frames); }
 
+    // A line-up of one channel (row 11, number 1, active) with one programme,
+    // stamped fresh: the main group opens on home without a loading dialog.
+    static void StoreOneFreshChannel();
+
     void Frames(int n);
     // Frames on manual time while network and decoder work goes on in real
     // time, until `done` or `timeoutMs` of real time.
@@ -55,6 +60,8 @@ public:
 
     // One key event to the window.
     void Press(int qtKey, bool down, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    // A key pressed and released (no frame).
+    void Tap(int qtKey, const QString& text = {});
     // A key pressed and released between frames, then two frames.
     void Key(int qtKey, const QString& text = {});
     // Types the characters (letters, digits, space, "@", "."), then one frame.
@@ -79,6 +86,16 @@ public:
     // The toast's text while it shows.
     QString Toast() const;
 
+    // A frame as the app runs it, for benchmarks: queued events, the clock a
+    // frame on, the frame loop's step, then the window's render (the basic
+    // render loop renders on the update request the step posted). In ms.
+    struct FrameTimes {
+        double events = 0, step = 0, render = 0, total = 0;
+    };
+    FrameTimes RenderedFrame();
+    // The frames the window has drawn.
+    int Swaps() const { return _swaps; }
+
     QString SceneName() const;
     SceneGroup* Scene() const;
     template <typename T>
@@ -97,6 +114,7 @@ public:
 private:
     bool LoadWindow();
     QSize _size;
+    std::atomic<int> _swaps{0};
 };
 
 }  // namespace com::fendo::quib::tv::test
