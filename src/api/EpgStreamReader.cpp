@@ -19,6 +19,11 @@ struct Stop {};  // the visitor or the cancel flag ended the reading
 constexpr size_t kEntryDepthOffset = 2;
 // A key longer than this is neither "response" nor "data", however escaped.
 constexpr size_t kMaxKeyBytes = 64;
+// What the envelope holds beside the channel entries (code, message, one
+// null per entry) is small; a body whose bytes pile up there instead (a
+// "response" that is a list, an endless message) is refused at this size
+// rather than kept up to the answer's cap.
+constexpr size_t kMaxEnvelopeBytes = size_t(4) << 20;
 
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
@@ -177,6 +182,8 @@ void EpgStreamReader::Fail(const QString& why) {
 void EpgStreamReader::Flush(const char* to) {
     if (_runStart && to > _runStart) (_toEntry ? _entry : _skeleton).append(_runStart, size_t(to - _runStart));
     _runStart = to;
+    if (_skeleton.size() > kMaxEnvelopeBytes)
+        Fail(QStringLiteral("the envelope outside the channel list is too large"));
 }
 
 void EpgStreamReader::Route(bool toEntry, const char* at) {

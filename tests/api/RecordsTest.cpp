@@ -10,6 +10,7 @@
 #include "api/ChannelListResponse.h"
 #include "api/EpgAllBody.h"
 #include "api/EpgAllResponse.h"
+#include "api/EpgStreamReader.h"
 #include "api/LoginRequest.h"
 #include "api/LoginResponse.h"
 #include "api/MovieDTO.h"
@@ -276,4 +277,39 @@ TEST(EpgBody, ScanRejectsWhatTheRecordsReject) {
     EXPECT_EQ(s.result, EpgAllBody::Result::Ok);
     EXPECT_EQ(s.code, 401);
     EXPECT_EQ(s.message, QStringLiteral("Token expired"));
+}
+
+// Bytes that pile up outside the channel list end the reading at a small
+// size, not at the answer's cap; a long channel list does not.
+TEST(Records, StreamedGuideRefusesALargeEnvelopeButNotALongChannelList) {
+    const std::string filler(1 << 20, ' ');
+    struct Case {
+        const char* name;
+        std::string head, repeated, tail;
+        int repeats;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"response is a long list", R"({"code":200,"response":[)", "0,", "0]}", 8 << 20, false},
+        {"an endless message", R"({"code":200,"message":")", "abcdefgh", "\"}", 2 << 20, false},
+        {"spaces between envelope members", R"({"code":200,)", filler, R"("response":{"data":[]}})", 8, false},
+        {"many channel entries", R"({"code":200,"response":{"data":[)", R"({"id":1,"epg":[]},)",
+         R"({"id":1,"epg":[]}]}})", 200000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EpgStreamReader reader;
+        bool fed = reader.Feed(c.head.data(), c.head.size());
+        size_t bytes = c.head.size();
+        for (int i = 0; fed && i < c.repeats; ++i) {
+            fed = reader.Feed(c.repeated.data(), c.repeated.size());
+            bytes += c.repeated.size();
+        }
+        if (fed) fed = reader.Feed(c.tail.data(), c.tail.size());
+        const EpgReadSummary summary = reader.Finish();
+        EXPECT_EQ(summary.result == EpgReadResult::Ok, c.ok) << summary.error.toStdString();
+        if (!c.ok) {
+            EXPECT_LT(bytes, size_t(6) << 20) << "read on past the envelope's bound";
+        }
+    }
 }
