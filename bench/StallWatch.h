@@ -117,6 +117,9 @@ private:
             if (beat != stallBeat) stallBeat = beat, nextSample = now;
             if (now < nextSample) continue;
             nextSample = now + _thresholdNs;
+            // This thread may itself have been held up between reading the
+            // beat and the clock: only a beat still missing now is a stall.
+            if (_lastBeat.load(std::memory_order_relaxed) != beat || Now() - beat < _thresholdNs) continue;
             _captured = false;
             pthread_kill(_main, SIGUSR2);
             for (int i = 0; i < 200 && !_captured.load(std::memory_order_acquire); ++i)
