@@ -69,6 +69,9 @@ function(_quib_qml_module name)
   add_custom_command(OUTPUT ${_metatypes}.gen APPEND
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/QualifyMetatypes.py ${_metatypes} ${PROJECT_SOURCE_DIR}/src
     DEPENDS ${PROJECT_SOURCE_DIR}/cmake/QualifyMetatypes.py)
+  # The registrar describes a QML_FOREIGN wrapper's type (the singletons Shell
+  # and AppInput) only when it finds that type among the foreign ones.
+  target_sources(quib_${name} PRIVATE ${_metatypes})
   # The generated registration includes each header by its file name.
   target_include_directories(quib_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${name})
   target_link_libraries(quib_${name} PUBLIC Qt6::Qml)

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quib
 
@@ -30,10 +31,12 @@ LayerView {
                     [qsTranslate("Ui", "Region"), view.logic ? view.logic.regionText : ""]
                 ]
                 Item {
+                    id: infoRow
+                    required property var modelData
                     width: column.width
                     height: 48
-                    BodyText { text: modelData[0]; secondary: true }
-                    BodyText { objectName: "accountInfoValue"; anchors.right: parent.right; text: modelData[1] === "" ? "\u2014" : modelData[1] }
+                    BodyText { text: infoRow.modelData[0]; secondary: true }
+                    BodyText { objectName: "accountInfoValue"; anchors.right: parent.right; text: infoRow.modelData[1] === "" ? "\u2014" : infoRow.modelData[1] }
                 }
             }
             Item { width: 1; height: Theme.space2 }

@@ -11,9 +11,9 @@ LayerView {
     required property TvPlayerChannelList logic
     uiLayer: logic
     readonly property bool touchMode: AppInput ? AppInput.touchSupported : false
-    readonly property QtObject groups: logic ? logic.groupList : null
+    readonly property TvPlayerGroupList groups: logic ? logic.groupList : null
     readonly property bool groupsShown: groups ? groups.showGroups : false
-    readonly property QtObject epg: logic ? logic.epgManager : null
+    readonly property TvPlayerEpgManager epg: logic ? logic.epgManager : null
     // One unit under the group list's edge: with the two edges meeting, the
     // software renderer left that pixel column to the video (1280 x 720).
     readonly property real panelX: groupsShown ? Theme.groupPanelWidth - 1 : 0
@@ -88,12 +88,19 @@ LayerView {
                 function onActiveChannelPositionChanged() { list.follow() }
             }
 
-            footer: GroupLabel {
-                width: ListView.view ? ListView.view.width : 0
-                height: view.logic && view.logic.model.lastGroupEmpty ? Theme.channelHeaderHeight + Theme.space6 : Theme.channelHeaderHeight
-                name: view.logic ? view.logic.model.lastGroupName : ""
-                empty: view.logic ? view.logic.model.lastGroupEmpty : false
-                favorites: view.logic ? view.logic.model.lastGroupId === -1 : false
+            // The footer and the rows read the view's state by id. Not through
+            // "pragma ComponentBehavior: Bound": with it Qt 6.4 never makes a
+            // ListView's footer ("Component is not ready").
+            // qmllint disable unqualified
+            footer: Component {
+                GroupLabel {
+                    touchMode: view.touchMode
+                    width: ListView.view ? ListView.view.width : 0
+                    height: view.logic && view.logic.model.lastGroupEmpty ? Theme.channelHeaderHeight + Theme.space6 : Theme.channelHeaderHeight
+                    name: view.logic ? view.logic.model.lastGroupName : ""
+                    empty: view.logic ? view.logic.model.lastGroupEmpty : false
+                    favorites: view.logic ? view.logic.model.lastGroupId === -1 : false
+                }
             }
 
             delegate: Item {
@@ -105,7 +112,7 @@ LayerView {
                 required property bool previousGroupEmpty
                 required property int previousGroupId
                 required property string initials
-                required property QtObject item
+                required property ChannelItem item
                 required property bool selected
                 width: ListView.view.width
                 height: !isHeader ? Theme.channelRowHeight
@@ -116,6 +123,7 @@ LayerView {
                 // rows of the group before it: it names that group (the
                 // last group's name is the list's footer, on top).
                 GroupLabel {
+                    touchMode: view.touchMode
                     anchors.fill: parent
                     visible: row.isHeader
                     name: row.isHeader ? row.previousGroupName : ""
@@ -213,6 +221,7 @@ LayerView {
         }
     }
 
+    // qmllint enable unqualified
     GroupListView {
         objectName: "groupListView"
         width: Theme.groupPanelWidth
@@ -305,6 +314,7 @@ LayerView {
         property string name: ""
         property bool empty: false
         property bool favorites: false
+        property bool touchMode: false
         Text {
             objectName: "groupHeaderText"
             anchors.left: parent.left
@@ -335,7 +345,7 @@ LayerView {
             anchors.right: parent.right
             y: Theme.space3 + Theme.caption + Theme.space3
             text: !parent.favorites ? qsTranslate("Ui", "No channels")
-                  : view.touchMode ? qsTranslate("Ui", "Touch and hold a channel to add it")
+                  : parent.touchMode ? qsTranslate("Ui", "Touch and hold a channel to add it")
                   : qsTranslate("Ui", "Hold OK on a channel to add it")
             elide: Text.ElideRight
             color: Theme.textSecondary
@@ -345,7 +355,7 @@ LayerView {
     }
 
     component ProgrammeLine: Row {
-        property QtObject item: null
+        property PlayerEpgItem item: null
         property bool secondary: false
         spacing: Theme.space2
         height: Theme.body + Theme.space2

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quib
 
@@ -59,7 +60,7 @@ LayerView {
             delegate: Rectangle {
                 id: row
                 required property int index
-                required property QtObject item
+                required property GroupItem item
                 readonly property bool selected: item ? item.selected : false
                 objectName: "groupRow"
                 width: ListView.view.width

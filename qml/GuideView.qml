@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quib
 
@@ -12,9 +13,15 @@ LayerView {
     uiLayer: logic
     readonly property bool groupsOpen: logic ? logic.groupDialogVisible : false
     readonly property bool touchMode: AppInput ? AppInput.touchSupported : false
-    readonly property QtObject rows: logic ? logic.rows : null
-    readonly property QtObject header: logic ? logic.timeHeader : null
-    readonly property QtObject entry: logic ? logic.inputChannelPosition : null
+    readonly property GuideRowList rows: logic ? logic.rows : null
+    readonly property EpgTimePeriodList header: logic ? logic.timeHeader : null
+    readonly property InputChannelPosition entry: logic ? logic.inputChannelPosition : null
+    readonly property TvGuideGroupDialog groupDialog: logic ? logic.groupDialog : null
+    readonly property TvGuideSearch search: logic ? logic.search : null
+
+    function clickGroupEntry(index: int) {
+        if (groupDialog && index >= 0 && index < groupDialog.entries.length) groupDialog.entries[index].OnClick()
+    }
 
     // Grid geometry, layout units.
     readonly property int gridX: Theme.safeX
@@ -165,6 +172,7 @@ LayerView {
         Repeater {
             model: view.header ? view.header.labels : []
             Item {
+                id: timeLabel
                 required property int index
                 required property string modelData
                 x: view.cellsX + index * (view.header ? view.header.labelSpacing : 0)
@@ -174,7 +182,7 @@ LayerView {
                 Text {
                     x: Theme.space2
                     anchors.verticalCenter: parent.verticalCenter
-                    text: modelData
+                    text: timeLabel.modelData
                     color: Theme.textSecondary
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.caption
@@ -199,7 +207,7 @@ LayerView {
             model: view.rows
             delegate: Item {
                 id: rowItem
-                required property QtObject row
+                required property ChannelEpgItem row
                 readonly property bool selectedRow: row ? row.channelSelected : false
                 visible: row ? row.bound : false
                 y: (row ? row.rowY : 0) - (view.rows ? view.rows.contentY : 0)
@@ -396,7 +404,7 @@ LayerView {
     LayerView {
         id: dialogView
         objectName: "groupDialog"
-        uiLayer: view.logic ? view.logic.groupDialog : null
+        uiLayer: view.groupDialog
         keepVisible: x > -width
         width: 2 * 360 + 3 * Theme.space3 + Theme.safeX
         height: parent.height
@@ -447,19 +455,19 @@ LayerView {
             focus: true
             keyNavigationEnabled: true
             highlightFollowsCurrentItem: false
-            model: dialogView.logic ? dialogView.logic.entries : []
+            model: view.groupDialog ? view.groupDialog.entries : []
             onVisibleChanged: if (visible) currentIndex = 0
             Keys.onUpPressed: (event) => {
                 if (currentIndex < 2) searchButton.forceActiveFocus()
                 else moveCurrentIndexUp()
             }
-            Keys.onReturnPressed: if (currentItem) currentItem.entry.OnClick()
-            Keys.onEnterPressed: if (currentItem) currentItem.entry.OnClick()
+            Keys.onReturnPressed: view.clickGroupEntry(currentIndex)
+            Keys.onEnterPressed: view.clickGroupEntry(currentIndex)
             delegate: Rectangle {
                 id: groupEntry
                 required property int index
-                required property QtObject modelData
-                readonly property QtObject entry: modelData
+                required property TvGuideGroupItem modelData
+                readonly property TvGuideGroupItem entry: modelData
                 readonly property bool focusShown: GridView.isCurrentItem && groupGrid.activeFocus && !view.touchMode
                 width: 360
                 height: 120
@@ -532,7 +540,7 @@ LayerView {
     LayerView {
         id: searchView
         objectName: "guideSearch"
-        uiLayer: view.logic ? view.logic.search : null
+        uiLayer: view.search
         anchors.horizontalCenter: parent.horizontalCenter
         y: Theme.safeY
         width: Theme.dialogWidth + 2 * Theme.space8
@@ -553,7 +561,7 @@ LayerView {
             width: parent.width - 2 * Theme.space6
             focus: true
             placeholder: qsTranslate("Ui", "Programme title")
-            onEdited: (text) => { if (searchView.logic) searchView.logic.SetQuery(text) }
+            onEdited: (text) => { if (view.search) view.search.SetQuery(text) }
             onVisibleChanged: if (!visible) text = ""
             KeyNavigation.down: resultList
             Keys.onReturnPressed: if (resultList.count > 0) resultList.forceActiveFocus()
@@ -562,7 +570,7 @@ LayerView {
             x: Theme.space6
             y: searchField.y + searchField.height + Theme.space4
             secondary: true
-            visible: searchView.logic ? searchView.logic.nothingFound : false
+            visible: view.search ? view.search.nothingFound : false
             text: qsTranslate("Ui", "No programme found.")
         }
         ListView {
@@ -575,7 +583,7 @@ LayerView {
             clip: true
             spacing: Theme.space1
             topMargin: Theme.space2
-            model: searchView.logic ? searchView.logic.results : null
+            model: view.search ? view.search.results : null
             keyNavigationEnabled: true
             highlightFollowsCurrentItem: false
             // After new results there may be no current row yet: the first one.
@@ -584,8 +592,8 @@ LayerView {
                 if (currentIndex <= 0) searchField.forceActiveFocus()
                 else decrementCurrentIndex()
             }
-            Keys.onReturnPressed: if (searchView.logic) searchView.logic.OnResultClick(currentIndex)
-            Keys.onEnterPressed: if (searchView.logic) searchView.logic.OnResultClick(currentIndex)
+            Keys.onReturnPressed: if (view.search) view.search.OnResultClick(currentIndex)
+            Keys.onEnterPressed: if (view.search) view.search.OnResultClick(currentIndex)
             delegate: Rectangle {
                 id: result
                 required property int index
@@ -625,7 +633,7 @@ LayerView {
                 TapHandler {
                     onTapped: {
                         resultList.currentIndex = result.index
-                        if (searchView.logic) searchView.logic.OnResultClick(result.index)
+                        if (view.search) view.search.OnResultClick(result.index)
                     }
                 }
             }

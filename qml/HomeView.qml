@@ -9,7 +9,7 @@ LayerView {
     id: view
     required property HomePanel logic
     uiLayer: logic
-    readonly property QtObject dataManager: logic ? logic.dataManager : null
+    readonly property QuibApiManager dataManager: logic ? logic.dataManager : null
 
     // The logo rule follows the shape of the window.
     Binding {

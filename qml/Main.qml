@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Quib
@@ -51,9 +52,10 @@ Window {
             Repeater {
                 model: Shell.webPages ? Shell.webPages.pages : []
                 Loader {
+                    required property QuibWebView modelData
                     anchors.fill: parent
                     source: "qrc:/qt/qml/Quib/WebPage.qml"
-                    onLoaded: item.page = modelData
+                    onLoaded: (item as WebPage).page = modelData
                 }
             }
             SystemCanvasView {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quib
 
@@ -41,7 +42,7 @@ LayerView {
         Repeater {
             model: view.logic ? view.logic.items : []
             delegate: Item {
-                required property QtObject modelData
+                required property RssFeedItem modelData
                 objectName: "mediaFeedItem"
                 x: modelData.offsetX
                 width: frame.width

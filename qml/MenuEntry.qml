@@ -7,7 +7,7 @@ import Quib
 // marker).
 FocusButton {
     id: entry
-    property QtObject panel: null
+    property SlidePanel panel: null
     property bool selected: false
     width: parent ? parent.width : 400
     horizontalAlignment: Text.AlignLeft

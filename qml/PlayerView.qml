@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quib
 
@@ -9,15 +10,15 @@ LayerView {
     id: view
     required property TvPlayerPanel logic
     uiLayer: logic
-    readonly property QtObject dataManager: logic ? logic.dataManager : null
-    readonly property QtObject epg: logic ? logic.epgManager : null
-    readonly property QtObject entry: logic ? logic.inputChannelPosition : null
-    readonly property QtObject info: logic ? logic.streamInfo : null
-    readonly property QtObject pointer: logic ? logic.pointer : null
+    readonly property QuibApiManager dataManager: logic ? logic.dataManager : null
+    readonly property TvPlayerEpgManager epg: logic ? logic.epgManager : null
+    readonly property InputChannelPosition entry: logic ? logic.inputChannelPosition : null
+    readonly property StreamInfoOverlay info: logic ? logic.streamInfo : null
+    readonly property PointerIdle pointer: logic ? logic.pointer : null
     readonly property bool touchMode: AppInput ? AppInput.touchSupported : false
     readonly property bool listOpen: logic ? logic.channelListOpen : false
     // The cast controller: the blocking panel and the cast button's picture.
-    property QtObject cast: null
+    required property CastController cast
     readonly property bool casting: cast ? cast.blockingPanelVisible : false
     readonly property color buttonTint: logic && logic.footerColor && logic.footerColor.buttonColor.a > 0
                                         ? logic.footerColor.buttonColor : Theme.accent
@@ -455,7 +456,7 @@ LayerView {
     }
 
     component EpgLine: Row {
-        property QtObject item: null
+        property PlayerEpgItem item: null
         property bool secondary: false
         spacing: Theme.space2
         visible: item ? (item.time !== "" || item.name !== "") : false

@@ -10,7 +10,7 @@ Item {
     anchors.fill: parent
     // A group switch replaces every view at once: the old group's go, the
     // new group's are made, then the old group is destroyed.
-    readonly property QtObject scene: Shell.scene
+    readonly property SceneGroup scene: Shell.scene
 
     Repeater {
         model: group.scene ? group.scene.layers : []

@@ -9,7 +9,7 @@ LayerView {
     uiLayer: logic
     keepVisible: panel.x > Theme.menuWidth - panel.width
     readonly property bool expanded: logic ? logic.expanded : false
-    readonly property QtObject languageParam: logic ? logic.languageParam : null
+    readonly property ToggleLanguageParam languageParam: logic ? logic.languageParam : null
     // The soft shadow over the home screen beside the open panel.
     Rectangle {
         x: panel.x + panel.width

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quib
 
@@ -84,6 +85,8 @@ LayerView {
             model: [["en", "English"], ["de", "Deutsch"], ["fr", "Fran\u00e7ais"]]
             FocusButton {
                 id: languageChoice
+                required property int index
+                required property var modelData
                 objectName: "languageButton_" + modelData[0]
                 width: 220
                 text: modelData[1]
@@ -96,7 +99,7 @@ LayerView {
                 readonly property bool isCurrent: chooser.current
                 onIsCurrentChanged: if (isCurrent) languages.currentButton = languageChoice
                 Component.onCompleted: if (isCurrent) languages.currentButton = languageChoice
-                LanguageButton { id: chooser; language: modelData[0] }
+                LanguageButton { id: chooser; language: languageChoice.modelData[0] }
             }
         }
     }

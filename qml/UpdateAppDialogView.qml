@@ -8,7 +8,7 @@ LayerView {
     required property UpdateAppDialog logic
     uiLayer: logic
     anchors.fill: parent
-    readonly property QtObject logo: logic ? logic.logoImage : null
+    readonly property PictureElement logo: logic ? logic.logoImage : null
     DialogCard {
         Row {
             width: parent.width

@@ -1,5 +1,8 @@
 #pragma once
+#include <QList>
+#include <QQmlListProperty>
 #include <QtGlobal>
+#include <type_traits>
 
 class QObject;
 
@@ -31,5 +34,22 @@ namespace com::fendo::quib::tv {
 // For the create() of a QML_SINGLETON whose object C++ owns and keeps: the
 // engine must never delete it (several engines may show it one after another).
 void KeepCppOwnership(QObject* object);
+
+// A read-only list property over what Items returns at the time it is read
+// (a view sees list<T>, typed):
+//   Q_PROPERTY(QQmlListProperty<Page> pages READ PageList NOTIFY pagesChanged)
+//   QQmlListProperty<Page> PageList() { return ReadOnlyQmlList<&Pages::List>(this); }
+template <auto Items, typename Owner>
+auto ReadOnlyQmlList(Owner* owner) {
+    using List = std::remove_cvref_t<decltype((owner->*Items)())>;
+    using T = std::remove_pointer_t<typename List::value_type>;
+    return QQmlListProperty<T>(
+        owner, nullptr,
+        [](QQmlListProperty<T>* list) -> qsizetype { return (static_cast<Owner*>(list->object)->*Items)().size(); },
+        [](QQmlListProperty<T>* list, qsizetype i) -> T* {
+            const auto items = (static_cast<Owner*>(list->object)->*Items)();
+            return i >= 0 && i < items.size() ? items[i] : nullptr;
+        });
+}
 
 }  // namespace com::fendo::quib::tv

@@ -153,8 +153,8 @@ VideoPlayer* MediaRssFeedPanel::Player() {
     return _mediaPlayer;
 }
 
-QList<QObject*> MediaRssFeedPanel::ItemObjects() const {
-    QList<QObject*> out;
+QList<RssFeedItem*> MediaRssFeedPanel::ItemObjects() const {
+    QList<RssFeedItem*> out;
     for (QObject* child : children())
         if (auto* item = qobject_cast<RssFeedItem*>(child);
             item && item->IsActiveSelf() && item->property("quibLive").toBool())

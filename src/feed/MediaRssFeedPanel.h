@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/QmlModule.h"
 #include "feed/RssFeedItem.h"
 #include "platform/HttpResponse.h"
 #include "platform/RequestHandle.h"
@@ -37,7 +38,7 @@ class MediaRssFeedPanel : public UiLayer {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by C++ code")
-    Q_PROPERTY(QList<QObject*> items READ ItemObjects NOTIFY itemsChanged)
+    Q_PROPERTY(QQmlListProperty<RssFeedItem> items READ ItemList NOTIFY itemsChanged)
     Q_PROPERTY(bool hasItem READ HasItem NOTIFY itemsChanged)
     // The stored media and the position of the one shown (the view's page dots).
     Q_PROPERTY(int mediaCount READ MediaCount NOTIFY itemsChanged)
@@ -111,7 +112,8 @@ protected:
 
 private:
     struct Stored;
-    QList<QObject*> ItemObjects() const;
+    QList<RssFeedItem*> ItemObjects() const;
+    QQmlListProperty<RssFeedItem> ItemList() { return ReadOnlyQmlList<&MediaRssFeedPanel::ItemObjects>(this); }
     void ReloadFeed();
     void Clear();
     void OnDocumentRead(const QStringList& texts);

@@ -20,12 +20,6 @@ TvGuideGroupDialog::TvGuideGroupDialog(TvGuidePanel* guide) : UiLayer(guide), _g
     SetActive(false);
 }
 
-QList<QObject*> TvGuideGroupDialog::EntryObjects() const {
-    QList<QObject*> list;
-    for (TvGuideGroupItem* entry : _entries) list << entry;
-    return list;
-}
-
 void TvGuideGroupDialog::Fill() {
     _filled = true;
     _entries << new TvGuideGroupItem(this, std::nullopt, QCoreApplication::translate("Ui", "All channels"));

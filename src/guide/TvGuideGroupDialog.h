@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include "engine/QmlModule.h"
 #include "ui/UiLayer.h"
 
 namespace com::fendo::quib::tv {
@@ -19,7 +20,7 @@ class TvGuideGroupDialog : public UiLayer {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by C++ code")
-    Q_PROPERTY(QList<QObject*> entries READ EntryObjects NOTIFY entriesChanged)
+    Q_PROPERTY(QQmlListProperty<TvGuideGroupItem> entries READ EntryList NOTIFY entriesChanged)
 
 public:
     static constexpr const char* FIRST_ENTRY = "groupList";
@@ -38,7 +39,7 @@ protected:
     void OnDisable() override;
 
 private:
-    QList<QObject*> EntryObjects() const;
+    QQmlListProperty<TvGuideGroupItem> EntryList() { return ReadOnlyQmlList<&TvGuideGroupDialog::Entries>(this); }
     void Fill();
 
     QPointer<TvGuidePanel> _guide;

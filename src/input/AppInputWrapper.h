@@ -54,7 +54,6 @@ class GameControllerSource;
 // `touchSupported`, `allowExitToHome`, and the invokables below.
 class AppInputWrapper : public Component {
     Q_OBJECT
-    QML_ANONYMOUS
     Q_PROPERTY(bool inputEnabled READ IsInputEnabled NOTIFY inputEnabledChanged)
     Q_PROPERTY(bool touchSupported READ IsTouchSupported WRITE SetTouchSupported NOTIFY touchSupportedChanged)
     Q_PROPERTY(bool allowExitToHome READ AllowExitToHome WRITE SetAllowExitToHome NOTIFY allowExitToHomeChanged)

@@ -116,6 +116,13 @@ WebPages& WebPages::Instance() {
     return *pages;
 }
 
+QList<QuibWebView*> WebPages::OpenPages() const {
+    QList<QuibWebView*> out;
+    for (const auto& p : _pages)
+        if (p) out << p.data();
+    return out;
+}
+
 QList<QObject*> WebPages::Pages() const {
     QList<QObject*> out;
     for (const auto& p : _pages)

@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "engine/Component.h"
+#include "engine/QmlModule.h"
 
 namespace com::fendo::quib::tv {
 
@@ -90,11 +91,13 @@ class WebPages : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by C++ code")
-    Q_PROPERTY(QList<QObject*> pages READ Pages NOTIFY pagesChanged)
+    Q_PROPERTY(QQmlListProperty<QuibWebView> pages READ PageList NOTIFY pagesChanged)
 
 public:
     static WebPages& Instance();
     QList<QObject*> Pages() const;
+    QList<QuibWebView*> OpenPages() const;
+    QQmlListProperty<QuibWebView> PageList() { return ReadOnlyQmlList<&WebPages::OpenPages>(this); }
     int Count() const { return static_cast<int>(_pages.size()); }
 
 Q_SIGNALS:

@@ -42,7 +42,6 @@ class AppShell : public QObject {
     Q_MOC_INCLUDE("device/UiCanvas.h")
     Q_MOC_INCLUDE("screens/ConsolePanel.h")
     Q_MOC_INCLUDE("ui/SystemCanvas.h")
-    QML_ANONYMOUS
     Q_PROPERTY(SceneGroup* scene READ SceneObject NOTIFY sceneChanged)
     Q_PROPERTY(QString sceneName READ SceneName NOTIFY sceneChanged)
     Q_PROPERTY(QUrl sceneUrl READ SceneUrl NOTIFY sceneChanged)
