@@ -107,7 +107,9 @@ TEST_F(HomePreviewTest, FailedRefreshPlaysThePreviewFromTheStoredLineUp) {
         EXPECT_TRUE(_home->IsPlayerStarted());
         EXPECT_FALSE(_home->IsLoadingIconVisible());
         EXPECT_EQ(_panel->Playback()->Channel().Id, IdOf(2));
-        if (QString(c.endpoint) == "channel_list") EXPECT_EQ(ChannelPrefs::GetChannelUpdate(), stale);
+        if (QString(c.endpoint) == "channel_list") {
+            EXPECT_EQ(ChannelPrefs::GetChannelUpdate(), stale);
+        }
         EXPECT_EQ(ChannelPrefs::GetEpgUpdate(), stale);
         Service().ClearFaults();
         _navigation->OpenTvPlayerPanel();

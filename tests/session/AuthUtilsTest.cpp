@@ -16,8 +16,8 @@ TEST(AuthUtils, DeviceAddressWorkedExample) {
 
 TEST(AuthUtils, DeviceAddressIsUnicastLocalAndWellFormed) {
     const QRegularExpression form(QStringLiteral("^([0-9A-F]{2}:){5}[0-9A-F]{2}$"));
-    for (const QString id : {QStringLiteral("ffffffffffffffff"), QStringLiteral("9774d56d682e549c"),
-                             QStringLiteral("zz\u00e9\u00e9zzzzzzzz"), QStringLiteral("abc"), QString()}) {
+    for (const QString& id : {QStringLiteral("ffffffffffffffff"), QStringLiteral("9774d56d682e549c"),
+                              QStringLiteral("zz\u00e9\u00e9zzzzzzzz"), QStringLiteral("abc"), QString()}) {
         const QString mac = AuthUtils::GenerateMacByDeviceId(id);
         EXPECT_TRUE(form.match(mac).hasMatch()) << mac.toStdString();
         const int first = mac.left(2).toInt(nullptr, 16);
