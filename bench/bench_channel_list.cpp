@@ -21,7 +21,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickWindow>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +34,6 @@
 #include "device/AppManager.h"
 #include "device/PersistentSingleton.h"
 #include "engine/AppPaths.h"
-#include "engine/BuildSettings.h"
 #include "engine/FrameLoop.h"
 #include "harness/ShellHarness.h"
 #include "input/AppInputWrapper.h"
@@ -106,13 +104,7 @@ int main(int argc, char** argv) {
     DbHelper::SetMessageHandler([](const QString&) {});
 
     // No service: the stills' stream-address requests fail at once; logos come from the cache.
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
-    probe.close();
-    BuildSettings::Set(QStringLiteral("middleware_base_url"), base + QStringLiteral("/api/v1/"));
-    BuildSettings::Set(QStringLiteral("account_base_url"), base + QStringLiteral("/account"));
-    AppPrefs::SetMediaServer(base + QStringLiteral("/media"));
+    test::ShellHarness::PointAtNoService();
 
     quib_standin::Options options;
     options.channels = channels;

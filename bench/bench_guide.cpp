@@ -23,7 +23,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickWindow>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -40,7 +39,6 @@
 #include "device/AppManager.h"
 #include "device/PersistentSingleton.h"
 #include "engine/AppPaths.h"
-#include "engine/BuildSettings.h"
 #include "engine/FrameLoop.h"
 #include "guide/ChannelEpgItem.h"
 #include "guide/GuideRowList.h"
@@ -108,14 +106,8 @@ int main(int argc, char** argv) {
     AppPaths::SetRoot(home.path());
     DbHelper::SetMessageHandler([](const QString&) {});
 
-    // No service: the preview's stream-address requests fail at once.
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
-    probe.close();
-    BuildSettings::Set(QStringLiteral("middleware_base_url"), base + QStringLiteral("/api/v1/"));
-    BuildSettings::Set(QStringLiteral("account_base_url"), base + QStringLiteral("/account"));
-    AppPrefs::SetMediaServer(base + QStringLiteral("/media"));  // logos fail at once too
+    // No service: the preview's stream-address requests and the logos fail at once.
+    test::ShellHarness::PointAtNoService();
 
     quib_standin::Options options;
     options.channels = channels;

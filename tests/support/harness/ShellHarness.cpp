@@ -5,14 +5,17 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTcpServer>
 
 #include "device/AppManager.h"
 #include "device/PersistentSingleton.h"
+#include "engine/BuildSettings.h"
 #include "engine/FrameLoop.h"
 #include "input/AppInputWrapper.h"
 #include "input/EventSystem.h"
 #include "session/SceneNavigation.h"
 #include "shell/AppShell.h"
+#include "storage/AppPrefs.h"
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
@@ -78,6 +81,16 @@ bool ShellHarness::RestartShell(const std::function<void()>& whileDown) {
 void ShellHarness::OpenGroup(const QString& name, int frames) {
     shell->OpenScene(name);
     Frames(frames);
+}
+
+void ShellHarness::PointAtNoService() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+    probe.close();
+    BuildSettings::Set(QStringLiteral("middleware_base_url"), base + QStringLiteral("/api/v1/"));
+    BuildSettings::Set(QStringLiteral("account_base_url"), base + QStringLiteral("/account"));
+    AppPrefs::SetMediaServer(base + QStringLiteral("/media"));
 }
 
 void ShellHarness::StoreOneFreshChannel() {

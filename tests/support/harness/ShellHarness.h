@@ -52,6 +52,9 @@ public:
     // A line-up of one channel (row 11, number 1, active) with one programme,
     // stamped fresh: the main group opens on home without a loading dialog.
     static void StoreOneFreshChannel();
+    // Points the service and media addresses at a loopback port nobody
+    // listens on: every request fails at once (benchmarks that need no service).
+    static void PointAtNoService();
 
     void Frames(int n);
     // Frames on manual time while network and decoder work goes on in real
