@@ -55,6 +55,20 @@ void BindText(sqlite3_stmt* st, int index, const QString& text) {
     sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+// The values of a row of the channel table, in INSERT_CHANNEL's order.
+void BindChannelRow(sqlite3_stmt* insert, const ChannelModel& row) {
+    sqlite3_bind_int(insert, 1, row.Id);
+    sqlite3_bind_int(insert, 2, row.ChannelId);
+    sqlite3_bind_int(insert, 3, row.Position);
+    BindText(insert, 4, row.Name);
+    BindText(insert, 5, row.Logo);
+    BindText(insert, 6, row.TransparentLogo);
+    sqlite3_bind_int(insert, 7, row.IsProtected ? 1 : 0);
+    sqlite3_bind_int(insert, 8, row.IsHasEpg ? 1 : 0);
+    sqlite3_bind_int(insert, 9, row.GroupId);
+    sqlite3_bind_int(insert, 10, row.GroupPosition);
+}
+
 ChannelModel ReadChannel(sqlite3_stmt* st) {
     ChannelModel m;
     m.Id = sqlite3_column_int(st, 0);
@@ -538,16 +552,7 @@ qint64 DbHelper::QueryInt(const char* sql, std::initializer_list<qint64> args, q
 
 bool DbHelper::InsertChannel(sqlite3_stmt* insert, const ChannelModel& row) {
     Statement st(insert);
-    sqlite3_bind_int(insert, 1, row.Id);
-    sqlite3_bind_int(insert, 2, row.ChannelId);
-    sqlite3_bind_int(insert, 3, row.Position);
-    BindText(insert, 4, row.Name);
-    BindText(insert, 5, row.Logo);
-    BindText(insert, 6, row.TransparentLogo);
-    sqlite3_bind_int(insert, 7, row.IsProtected ? 1 : 0);
-    sqlite3_bind_int(insert, 8, row.IsHasEpg ? 1 : 0);
-    sqlite3_bind_int(insert, 9, row.GroupId);
-    sqlite3_bind_int(insert, 10, row.GroupPosition);
+    BindChannelRow(insert, row);
     return NoteError(sqlite3_step(insert), "Inserting a channel");
 }
 
@@ -565,16 +570,7 @@ struct LineUpConnection {
 bool InsertChannelRow(const LineUpConnection& c, sqlite3_stmt* insert, const ChannelModel& row) {
     sqlite3_reset(insert);
     sqlite3_clear_bindings(insert);
-    sqlite3_bind_int(insert, 1, row.Id);
-    sqlite3_bind_int(insert, 2, row.ChannelId);
-    sqlite3_bind_int(insert, 3, row.Position);
-    BindText(insert, 4, row.Name);
-    BindText(insert, 5, row.Logo);
-    BindText(insert, 6, row.TransparentLogo);
-    sqlite3_bind_int(insert, 7, row.IsProtected ? 1 : 0);
-    sqlite3_bind_int(insert, 8, row.IsHasEpg ? 1 : 0);
-    sqlite3_bind_int(insert, 9, row.GroupId);
-    sqlite3_bind_int(insert, 10, row.GroupPosition);
+    BindChannelRow(insert, row);
     const bool ok = c.note(sqlite3_step(insert), "Inserting a channel");
     sqlite3_reset(insert);
     return ok;
