@@ -1,7 +1,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickWindow>
-#include <QThreadPool>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <atomic>
@@ -18,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/StartTrace.h"
 #include "platform/HttpClient.h"
+#include "platform/QuitSignals.h"
 #include "platform/RenderPath.h"
 #include "session/AppInstaller.h"
 #include "session/SceneNavigation.h"
@@ -73,6 +73,9 @@ int main(int argc, char* argv[]) {
 #endif
     QGuiApplication app(argc, argv);
     StartTrace::Mark("application");
+    // SIGTERM (the session ends), SIGINT, SIGHUP: the same quit as closing
+    // the window, with its orderly end below.
+    QuitSignals::Install([](int) { QCoreApplication::quit(); });
     std::setlocale(LC_NUMERIC, "C");
     const QStringList args = app.arguments();
     // OpenGL on a graphics processor; the software scene graph and video
@@ -125,8 +128,10 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(10000, [] { AppInstaller::ConfirmStarted(); });
     FrameLoop::Instance().Run(60);
     const int result = app.exec();
-    // Background work (feed parsing, picture decoding, guide stores) ends before
-    // the statics it uses are destroyed.
-    QThreadPool::globalInstance()->waitForDone(10000);
+    // Stores cancelled, the window and groups gone (favourite edits handed
+    // over), background work ended, the database's writes done and the file
+    // closed, the settings written.
+    shellWindow.Shutdown();
+    QuitSignals::Uninstall();
     return result;
 }

@@ -1,5 +1,6 @@
 #include "player/TvPlayerChannelList.h"
 
+#include <QPointer>
 #include <algorithm>
 #include <cstdlib>
 
@@ -74,8 +75,9 @@ TvPlayerChannelList::TvPlayerChannelList(TvPlayerPanel* panel, QObject* parent)
 }
 
 TvPlayerChannelList::~TvPlayerChannelList() {
-    // Gone while open (the group torn down, the app quitting): the edits are kept.
-    WritePendingFavorites();
+    // Gone while open (the group torn down, the app quitting): the edits are
+    // kept, also those waiting for a write on its way (queued behind it).
+    SendPendingFavorites();
     for (auto& item : _items) item->AbortRequest();
 }
 
@@ -104,7 +106,8 @@ void TvPlayerChannelList::CloseChannelList() {
 void TvPlayerChannelList::OnEnable() {
     _okPressed = false;
     _keyDownHeld = false;
-    if (!_isStarted || ChannelPrefs::GetChannelUpdate() != _currentChannelsUpdateTime) {
+    if (!_isStarted || ChannelPrefs::GetChannelUpdate() != _currentChannelsUpdateTime ||
+        (_rowsMissWrite && !_favoritesInFlight)) {
         BuildRows();
         _isStarted = true;
     } else {
@@ -133,20 +136,46 @@ void TvPlayerChannelList::OnDisable() {
 }
 
 void TvPlayerChannelList::WritePendingFavorites() {
-    DbHelper& db = DbHelper::GetInstance();
-    // A write that fails keeps its edits for the next closing.
-    if (!_addFavoriteChannelList.empty()) {
-        if (db.SaveFavoriteChannelList(_addFavoriteChannelList))
-            _addFavoriteChannelList.clear();
-        else
-            Log::Warning(kTag, QStringLiteral("Favourites could not be stored; they are tried again"));
+    // One write at a time: edits made meanwhile wait for its answer, so that
+    // a failed write given back never overtakes a later edit of the same row.
+    if (!_favoritesInFlight) SendPendingFavorites();
+}
+
+void TvPlayerChannelList::SendPendingFavorites() {
+    if (_addFavoriteChannelList.empty() && _removeFavoriteChannelList.empty()) return;
+    std::vector<ChannelModel> additions = std::move(_addFavoriteChannelList);
+    std::vector<ChannelModel> removals = std::move(_removeFavoriteChannelList);
+    _addFavoriteChannelList.clear();
+    _removeFavoriteChannelList.clear();
+    _favoritesInFlight = true;
+    // Written off the main thread: a guide store may hold the database's
+    // write lock for its whole download. The edits stay here until stored.
+    QPointer<TvPlayerChannelList> self(this);
+    DbHelper::GetInstance().StoreFavoriteChangesInBackground(
+        additions, removals, [self, additions, removals](bool stored) {
+            if (self) {
+                self->OnFavoritesWritten(stored, additions, removals);
+            } else if (!stored) {
+                Log::Warning(kTag, QStringLiteral("Favourites could not be stored"));
+            }
+        });
+}
+
+void TvPlayerChannelList::OnFavoritesWritten(bool stored, const std::vector<ChannelModel>& additions,
+                                             const std::vector<ChannelModel>& removals) {
+    _favoritesInFlight = false;
+    if (!stored) {
+        // Back among the pending edits, netted against what the viewer did
+        // since; tried again at the next closing.
+        Log::Warning(kTag, QStringLiteral("Favourites could not be stored; they are tried again"));
+        for (const ChannelModel& copy : additions)
+            if (!DropById(_removeFavoriteChannelList, copy.Id)) _addFavoriteChannelList.push_back(copy);
+        for (const ChannelModel& copy : removals)
+            if (!DropById(_addFavoriteChannelList, copy.Id)) _removeFavoriteChannelList.push_back(copy);
+        return;
     }
-    if (!_removeFavoriteChannelList.empty()) {
-        if (db.RemoveFavoriteChannelList(_removeFavoriteChannelList))
-            _removeFavoriteChannelList.clear();
-        else
-            Log::Warning(kTag, QStringLiteral("Favourites could not be removed; they are tried again"));
-    }
+    // Edits of an opening that closed while this write was on its way.
+    if (!IsActiveSelf()) SendPendingFavorites();
 }
 
 void TvPlayerChannelList::UpdateChannelList() {
@@ -162,6 +191,9 @@ void TvPlayerChannelList::BuildRows() {
     DbHelper& db = DbHelper::GetInstance();
     std::vector<ChannelListRow> rows;
     _currentChannelsUpdateTime = ChannelPrefs::GetChannelUpdate();
+    // Rows read while favourite edits are on their way lack them: read
+    // again at an opening once they are stored.
+    _rowsMissWrite = _favoritesInFlight;
     for (const GroupModel& group : db.GetAllGroups()) {
         ChannelListRow header;
         header.header = group;

@@ -32,7 +32,10 @@ class VideoPlayer;
 // Right or a short OK chooses the channel and closes the overlay, a 1 s OK
 // press adds the channel to the favourites or removes a favourite copy,
 // Left opens the group list, Back closes. Favourite edits show at once and
-// reach the database when the overlay closes.
+// reach the database when the overlay closes, through the database's writer
+// thread (a guide store may hold the write lock for its whole download);
+// they are kept here until the write is confirmed, and given back to the
+// next closing when it fails.
 //
 // Row objects exist only for the rows in the list's window around the
 // highlight (and what the view reports on screen); the others are plain
@@ -73,7 +76,7 @@ public:
     // Shows the overlay (building or refreshing it) and slides it in.
     void OpenChannelList();
     // Slides it out and hides it at once: the preview stops and the pending
-    // favourite edits are written.
+    // favourite edits are handed to the database's writer.
     void CloseChannelList();
     void OnOpenGroupList(bool isOpen);
     void CloseGroupList();
@@ -118,6 +121,8 @@ public:
     qint64 CurrentChannelsUpdateTime() const { return _currentChannelsUpdateTime; }
     const std::vector<ChannelModel>& PendingAdditions() const { return _addFavoriteChannelList; }
     const std::vector<ChannelModel>& PendingRemovals() const { return _removeFavoriteChannelList; }
+    // Edits handed to the database's writer and not confirmed yet.
+    bool IsFavoriteWriteOnItsWay() const { return _favoritesInFlight; }
     // The row objects alive now (in the window or kept as spares).
     int LiveItemCount() const { return static_cast<int>(_items.size()); }
     int ActiveItemCount() const;
@@ -156,6 +161,9 @@ private:
     void AddFavorite(int position);
     void RemoveFavorite(int position);
     void WritePendingFavorites();
+    void SendPendingFavorites();
+    void OnFavoritesWritten(bool stored, const std::vector<ChannelModel>& additions,
+                            const std::vector<ChannelModel>& removals);
     void UpdateWindow();
     void ReleaseAllItems();
     ChannelItem* TakeItem();
@@ -191,6 +199,8 @@ private:
     std::vector<ChannelItem*> _spareItems;
     std::vector<ChannelModel> _addFavoriteChannelList;
     std::vector<ChannelModel> _removeFavoriteChannelList;
+    bool _favoritesInFlight = false;  // a write of edits is on its way
+    bool _rowsMissWrite = false;      // the rows were read before that write was stored
     qint64 _currentChannelsUpdateTime = 0;
     int _activeChannelPosition = -1;
     bool _isGroupListOpen = false;

@@ -1,12 +1,16 @@
 #include "shell/ShellWindow.h"
 
+#include <QCoreApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QThreadPool>
 
 #include "engine/Log.h"
 #include "input/EventSystem.h"
+#include "platform/SettingsStore.h"
 #include "shell/AppShell.h"
 #include "shell/ViewRegistry.h"
+#include "storage/DbHelper.h"
 
 namespace com::fendo::quib::tv {
 
@@ -18,6 +22,23 @@ ShellWindow::~ShellWindow() {
     if (_window && EventSystem::Instance().Window() == _window) EventSystem::Instance().SetWindow(nullptr);
     _engine.reset();
     _shell.reset();
+}
+
+void ShellWindow::Shutdown() {
+    // First the stores: a favourite write waiting behind a guide store gets
+    // the lock once the store has rolled back.
+    DbHelper::CancelBackgroundStores();
+    if (_window && EventSystem::Instance().Window() == _window) EventSystem::Instance().SetWindow(nullptr);
+    _engine.reset();
+    _shell.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Stores, feed parsing, picture decoding end before the statics they use.
+    if (!QThreadPool::globalInstance()->waitForDone(QUIT_WAIT_MS))
+        Log::Warning(QStringLiteral("Background work still running at quit"));
+    DbHelper::FinishBackgroundWrites(QUIT_WAIT_MS);
+    DbHelper::ReleaseInstance();
+    SettingsStore::Instance().WaitForWrites();
+    SettingsStore::PauseFile().WaitForWrites();
 }
 
 bool ShellWindow::Load() {

@@ -11,10 +11,12 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <mutex>
 #include <set>
 #include <sqlite3.h>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -220,6 +222,12 @@ void DbHelper::ReleaseInstance() {
 void DbHelper::WaitForBackgroundWork() {
     WriterPool().waitForDone();
     CheckpointPool().waitForDone();
+}
+
+void DbHelper::CancelBackgroundStores() {
+    std::lock_guard<std::mutex> lock(g_jobsMutex);
+    for (const auto& job : g_jobs) job->Cancel();
+    for (const auto& job : g_lineUpJobs) job->Cancel();
 }
 
 QString DbHelper::DatabasePath() { return AppPaths::DataDir() + QLatin1Char('/') + QLatin1String(DB_NAME); }
@@ -1122,11 +1130,138 @@ void DbHelper::ScheduleCheckpoint(const QString& path) {
 void DbHelper::WriteInBackground(std::function<void(sqlite3* db)> write) {
     const QString path = DatabasePath();
     WriterPool().start([path, write = std::move(write)] {
-        if (sqlite3* db = OpenWorkerConnection(path)) {
-            write(db);
-            sqlite3_close_v2(db);
-        }
+        sqlite3* db = OpenWorkerConnection(path);
+        write(db);
+        if (db) sqlite3_close_v2(db);
     });
+}
+
+namespace {
+
+// At quit, the moment from which a background write gives up waiting for
+// the write lock (steady clock, ms; 0 while the app runs).
+std::atomic<qint64> g_writeDeadlineMs{0};
+
+qint64 SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool PastWriteDeadline() {
+    const qint64 deadline = g_writeDeadlineMs.load();
+    return deadline != 0 && SteadyMs() >= deadline;
+}
+
+// Busy handler of the favourite writes: polls the lock often (the write
+// lands right after a guide store's commit), without a limit of its own.
+int WaitForWriteLock(void*, int) {
+    if (PastWriteDeadline()) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return 1;
+}
+
+bool IsBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+void PostToMainThread(std::function<void()> fn) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+// One attempt at the favourite edits, in one transaction: SQLITE_OK once
+// committed, otherwise the failing result (rolled back) and its text.
+int WriteFavoriteChangesOnce(sqlite3* db, const std::vector<ChannelModel>& additions,
+                             const std::vector<ChannelModel>& removals, QString& error) {
+    const char* sql[] = {DbSchema::DELETE_FAVORITE_ID, DbSchema::DELETE_CHANNEL, DbSchema::INSERT_FAVORITE_ID_IF_NEW,
+                         DbSchema::SELECT_CHANNEL_EXISTS, DbSchema::INSERT_CHANNEL_IF_NEW};
+    sqlite3_stmt* st[5] = {};
+    int rc = SQLITE_OK;
+    for (int i = 0; i < 5 && rc == SQLITE_OK; ++i) rc = sqlite3_prepare_v2(db, sql[i], -1, &st[i], nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const bool begun = rc == SQLITE_OK;
+    // Runs a statement to its end; false (rc set) when it failed.
+    auto run = [&rc](sqlite3_stmt* statement) {
+        rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) rc = SQLITE_OK;
+        return rc == SQLITE_OK;
+    };
+    // The source channel's id of a copy (the copies carry it negated).
+    auto sourceOf = [](const ChannelModel& copy) { return copy.Id < 0 ? -qint64(copy.Id) : qint64(copy.Id); };
+    for (const ChannelModel& copy : removals) {
+        if (rc != SQLITE_OK) break;
+        const qint64 source = sourceOf(copy);
+        sqlite3_bind_int64(st[0], 1, source);
+        if (!run(st[0])) break;
+        sqlite3_bind_int64(st[1], 1, -source);
+        run(st[1]);
+    }
+    for (const ChannelModel& copy : additions) {
+        if (rc != SQLITE_OK) break;
+        const qint64 source = sourceOf(copy);
+        if (source > std::numeric_limits<int>::max()) continue;  // no id to negate (never in a stored line-up)
+        sqlite3_bind_int64(st[2], 1, source);
+        if (!run(st[2])) break;
+        // The copy only beside its channel; otherwise it comes with the
+        // line-up that brings the channel back.
+        sqlite3_bind_int64(st[3], 1, source);
+        rc = sqlite3_step(st[3]);
+        const bool present = rc == SQLITE_ROW && sqlite3_column_int64(st[3], 0) != 0;
+        sqlite3_reset(st[3]);
+        if (rc != SQLITE_ROW) break;
+        rc = SQLITE_OK;
+        if (!present) continue;
+        ChannelModel row = copy;
+        row.Id = int(-source);
+        BindChannelRow(st[4], row);
+        run(st[4]);
+    }
+    if (begun && rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) error = QString::fromUtf8(sqlite3_errmsg(db));
+    if (begun && rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (sqlite3_stmt* statement : st) sqlite3_finalize(statement);
+    return rc;
+}
+
+}  // namespace
+
+void DbHelper::StoreFavoriteChangesInBackground(std::vector<ChannelModel> additions, std::vector<ChannelModel> removals,
+                                                std::function<void(bool stored)> done) {
+    EnsureReadable();  // the file and its tables exist before the worker opens it
+    WriteInBackground([additions = std::move(additions), removals = std::move(removals),
+                       done = std::move(done)](sqlite3* db) {
+        bool stored = false;
+        if (db) {
+            sqlite3_busy_handler(db, &WaitForWriteLock, nullptr);
+            for (;;) {
+                QString error;
+                const int rc = WriteFavoriteChangesOnce(db, additions, removals, error);
+                stored = rc == SQLITE_OK;
+                if (stored) break;
+                if (!IsBusy(rc)) {
+                    Log::Warning(kTag, QStringLiteral("Storing the favourites failed: %1").arg(error));
+                    break;
+                }
+                if (PastWriteDeadline()) {
+                    Log::Warning(kTag, QStringLiteral("Storing the favourites was given up at quit: %1").arg(error));
+                    break;
+                }
+                // A busy answer that did not wait (another checkpoint, a
+                // recovery): once more in a moment.
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        if (done) PostToMainThread([done, stored] { done(stored); });
+    });
+}
+
+void DbHelper::FinishBackgroundWrites(int timeoutMs) {
+    g_writeDeadlineMs = SteadyMs() + std::max(0, timeoutMs);
+    WriterPool().waitForDone();
+    g_writeDeadlineMs = 0;
 }
 
 QThreadPool& DbHelper::WriterPool() {
@@ -1185,6 +1320,7 @@ void DbHelper::SaveLongRssFeedInBackground(const LongRssFeedModel& longRssFeedMo
     EnsureReadable();
     const QByteArray path = longRssFeedModel.FilePath.toUtf8();
     WriteInBackground([path](sqlite3* db) {
+        if (!db) return;
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(db, DbSchema::INSERT_RSS_FEED, -1, &st, nullptr);
         if (rc == SQLITE_OK) {
@@ -1202,6 +1338,7 @@ void DbHelper::SaveLongRssFeedInBackground(const LongRssFeedModel& longRssFeedMo
 void DbHelper::ClearLongRssFeedTableInBackground() {
     EnsureReadable();
     WriteInBackground([](sqlite3* db) {
+        if (!db) return;
         if (sqlite3_exec(db, "DELETE FROM \"LongRssFeedModel\"", nullptr, nullptr, nullptr) != SQLITE_OK)
             Log::Warning(
                 kTag,
@@ -1213,12 +1350,8 @@ void DbHelper::ClearLongRssFeedTableInBackground() {
 
 void DbHelper::ClearDatabase() {
     EnsureReadable();
-    {
-        // A guide or line-up store still running would bring the old data back.
-        std::lock_guard<std::mutex> lock(g_jobsMutex);
-        for (const auto& job : g_jobs) job->Cancel();
-        for (const auto& job : g_lineUpJobs) job->Cancel();
-    }
+    // A guide or line-up store still running would bring the old data back.
+    CancelBackgroundStores();
     if (!Exec("BEGIN IMMEDIATE")) return;
     const bool done = Exec("DELETE FROM \"EpgModel\"") && Exec(DbSchema::CLEAR_EPG_SEARCH) &&
                       Exec("DELETE FROM \"GroupModel\"") && Exec("DELETE FROM \"ChannelModel\"") && Exec("COMMIT");

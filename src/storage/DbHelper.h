@@ -51,6 +51,13 @@ public:
     // checkpoints after guide stores, reading the stored guide's figures).
     // Shutdown, tests and benchmarks.
     static void WaitForBackgroundWork();
+    // Cancels every guide and line-up store still running on a worker: each
+    // rolls back (the stored data stays, as after a failed store) and never
+    // reports. A wipe and the app's quit.
+    static void CancelBackgroundStores();
+    // Quit: waits for the queued writes; one still waiting for the write
+    // lock `timeoutMs` from now gives up (logged, its `done` says false).
+    static void FinishBackgroundWrites(int timeoutMs);
     // The database file: AppPaths::DataDir() + "/" + DB_NAME.
     static QString DatabasePath();
 
@@ -119,6 +126,19 @@ public:
     bool SaveFavoriteChannelList(const std::vector<ChannelModel>& favoriteChannelModelList);
     // Removes favourite copies and their ids; all or nothing.
     bool RemoveFavoriteChannelList(const std::vector<ChannelModel>& favoriteChannelModelList);
+    // The channel list's edits without waiting: queued to the writer thread
+    // (in order with the feed's rows) and written there in one transaction,
+    // `removals` first (their ids and copies), then `additions` (the id, and
+    // the copy when its channel is in the line-up and the copy is not stored
+    // yet; an edit already stored changes nothing). The write waits for the
+    // write lock for as long as another connection holds it (a guide store
+    // holds it for its whole download) and is tried again after each busy
+    // answer; the main thread never waits for it. `done` follows on the main
+    // thread: true once stored; false when the write failed for another
+    // reason (nothing of it is stored) or was given up at shutdown
+    // (FinishBackgroundWrites).
+    void StoreFavoriteChangesInBackground(std::vector<ChannelModel> additions, std::vector<ChannelModel> removals,
+                                          std::function<void(bool stored)> done);
 
     // ---- Guide ----
 
@@ -223,7 +243,7 @@ private:
     static int OnWalCommit(void*, sqlite3* db, const char* name, int frames);
     static QThreadPool& CheckpointPool();
     // Runs `write` on the writer thread (one at a time, in the order queued)
-    // with a worker connection.
+    // with a worker connection (null when the file could not be opened).
     static void WriteInBackground(std::function<void(sqlite3* db)> write);
     static QThreadPool& WriterPool();
     bool ScanEpgStats(EpgStats& out);

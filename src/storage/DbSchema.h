@@ -85,6 +85,8 @@ public:
 
     static constexpr const char* INSERT_CHANNEL =
         "INSERT INTO \"ChannelModel\"(" QUIB_CHANNEL_COLUMNS ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+    static constexpr const char* INSERT_CHANNEL_IF_NEW = "INSERT OR IGNORE INTO \"ChannelModel\"(" QUIB_CHANNEL_COLUMNS
+                                                         ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
     static constexpr const char* INSERT_GROUP =
         "INSERT INTO \"GroupModel\"(\"Id\", \"Position\", \"Name\", \"Logo\") VALUES (?1, ?2, ?3, ?4)";
     static constexpr const char* INSERT_FAVORITE_ID = "INSERT INTO \"FavoriteChannelId\"(\"Id\") VALUES (?1)";

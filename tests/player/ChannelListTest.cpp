@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <sqlite3.h>
+#include <thread>
 
 #include "PlayerFixture.h"
 #include "device/AppManager.h"
@@ -35,6 +42,8 @@
 #include "storage/ChannelPrefs.h"
 #include "storage/DateUtils.h"
 #include "storage/DbHelper.h"
+#include "storage/EpgStoreJob.h"
+#include "storage/EpgWriter.h"
 #include "storage/FavoriteChannelId.h"
 #include "ui/Localization.h"
 #include "ui/SystemCanvas.h"
@@ -80,6 +89,50 @@ LineUp MakeLineUp(const std::vector<int>& serviceIds) {
     add(4, 30, 32);
     return l;
 }
+
+// A guide store on its worker that has begun its transaction (the
+// database's write lock held) and goes on receiving programmes, as a long
+// download does, until it is told to end or is cancelled.
+class GuideStoreInProgress {
+public:
+    ~GuideStoreInProgress() {
+        _end = true;
+        if (job) WaitUntil([&] { return job->IsFinished(); }, 10000);
+    }
+    bool Start() {
+        const qint64 now = DateUtils::GetCurrentUnixTime();
+        job = DbHelper::GetInstance().StoreEpgInBackground(
+            [this, now](EpgWriter& writer) {
+                // A first batch of programmes opens the transaction.
+                int i = 0;
+                for (; i < 3000; ++i)
+                    if (!writer.Add(7030, "New", "", now + i * 60, now + i * 60 + 60, 60)) return false;
+                while (!_end) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    ++i;
+                    if (!writer.Add(7030, "New", "", now + i * 60, now + i * 60 + 60, 60)) return false;
+                }
+                return true;
+            },
+            [this](const EpgStoreJob::Result& r) { result = r; });
+        return WaitUntil([] { return IsWriteLockHeld(); });
+    }
+    void End() { _end = true; }
+    static bool IsWriteLockHeld() {
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(DbHelper::DatabasePath()).constData(), &db);
+        const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return rc == SQLITE_BUSY;
+    }
+
+    std::shared_ptr<EpgStoreJob> job;
+    std::optional<EpgStoreJob::Result> result;
+
+private:
+    std::atomic<bool> _end{false};
+};
 
 class ChannelListWindow : public PlayerFixture, public ShellHarness {
 protected:
@@ -161,7 +214,14 @@ protected:
             numbers.push_back(Rows().At(i).channel.Position);
         return numbers;
     }
-    static std::vector<int> StoredFavourites() {
+    // The stored favourites' numbers once the database's queued writes are
+    // done (`wait` false: as they are now; waiting would block while another
+    // connection holds the write lock).
+    static std::vector<int> StoredFavourites(bool wait = true) {
+        if (wait) {
+            DbHelper::WaitForBackgroundWork();
+            QCoreApplication::processEvents();  // their answers
+        }
         std::vector<int> numbers;
         for (const ChannelModel& c : DbHelper::GetInstance().GetFavoriteChannelModels()) numbers.push_back(c.Position);
         std::sort(numbers.begin(), numbers.end());
@@ -341,6 +401,110 @@ TEST_F(ChannelListWindow, FavouritesAtFiveTwelveAndTwentyAreWrittenWhenTheListCl
     Key(Qt::Key_Left);
     Key(Qt::Key_Escape);
     EXPECT_EQ(StoredFavourites(), (std::vector<int>{5, 20, 30}));
+}
+
+// Favourites closed while a guide store holds the database's write lock,
+// longer than any connection's busy time-out: the closing hands them over
+// at once, the list keeps them until they are stored, edits of a later
+// opening follow them, and both are in the database once the store is done.
+TEST_F(ChannelListWindow, FavouritesClosedDuringAGuideStoreAreStoredWhenItEnds) {
+    GuideStoreInProgress store;
+    ASSERT_TRUE(store.Start());
+    Key(Qt::Key_Left);
+    HighlightNumber(20);
+    HoldOk(1.05);
+    QElapsedTimer took;
+    took.start();
+    Key(Qt::Key_Escape);
+    EXPECT_LT(took.elapsed(), 500) << "the main thread waited for the guide store";
+    EXPECT_TRUE(list->IsFavoriteWriteOnItsWay());
+    WaitUntil([] { return false; }, 5500);
+    EXPECT_TRUE(StoredFavourites(false).empty());
+
+    Key(Qt::Key_Left);
+    EXPECT_EQ(FavouriteRows(), (std::vector<int>{20})) << "the rows keep the edit on its way";
+    HighlightNumber(12);
+    HoldOk(1.05);
+    took.restart();
+    Key(Qt::Key_Escape);
+    EXPECT_LT(took.elapsed(), 500);
+    EXPECT_EQ(list->PendingAdditions().size(), 1u) << "waits for the write on its way";
+
+    store.End();
+    ASSERT_TRUE(WaitUntil([&] { return store.result.has_value(); }, 10000));
+    EXPECT_TRUE(store.result->ok);
+    ASSERT_TRUE(WaitUntil([&] { return !list->IsFavoriteWriteOnItsWay() && list->PendingAdditions().empty(); }));
+    EXPECT_EQ(StoredFavourites(), (std::vector<int>{12, 20}));
+    EXPECT_GT(DbHelper::GetInstance().GetEpgCount(), 3000) << "the new guide";
+}
+
+// The app quits while a guide store holds the write lock and a favourite
+// is pending (the list still open) or on its way (the list closed): the
+// store is cancelled and keeps the stored guide, the favourite is stored,
+// and the quit does not wait for the store.
+TEST_F(ChannelListWindow, QuitDuringAGuideStoreKeepsTheFavouriteAndTheStoredGuide) {
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "list closed before the quit" : "list open at the quit");
+        if (closed) {
+            ASSERT_TRUE(StartShell());
+            shell->OpenScene(QString::fromLatin1(SceneNavigation::SCENE_NAME_MAIN));
+            panel = MainNavigation::Instance()->Screen<TvPlayerPanel>();
+            panel->Playback()->SetPlayer(&shared);
+            panel->Playback()->SetStillsPlayer(&stills);
+            list = panel->ChannelListOverlay();
+            Frames(3);
+            MainNavigation::Instance()->OpenTvPlayerPanel();
+            Frames(3);
+        }
+        const int number = closed ? 5 : 20;
+        GuideStoreInProgress store;
+        ASSERT_TRUE(store.Start());
+        Key(Qt::Key_Left);
+        HighlightNumber(number);
+        HoldOk(1.05);
+        if (closed) Key(Qt::Key_Escape);
+        QElapsedTimer took;
+        took.start();
+        QuitApp();
+        EXPECT_LT(took.elapsed(), 3000) << "the quit waited for the guide store";
+        EXPECT_TRUE(store.job->IsCancelled());
+        EXPECT_FALSE(store.result) << "a cancelled store reports nothing";
+        EXPECT_EQ(StoredFavourites(), (closed ? std::vector<int>{5, 20} : std::vector<int>{20}));
+        const auto guide = DbHelper::GetInstance().GetEpgsByChannelId(7030);
+        ASSERT_EQ(guide.size(), 1u) << "the stored guide stays";
+        EXPECT_EQ(guide[0].Title, "Cartoons");
+    }
+}
+
+// A write that fails (not for the lock) gives its edits back to the list:
+// the next closing stores them.
+TEST_F(ChannelListWindow, FavouritesThatCouldNotBeStoredAreWrittenAtTheNextClosing) {
+    const QByteArray trigger =
+        "CREATE TRIGGER failing BEFORE INSERT ON FavoriteChannelId BEGIN SELECT "
+        "RAISE(ABORT, 'disk I/O error'); END";
+    auto exec = [](const QByteArray& sql) {
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(DbHelper::DatabasePath()).constData(), &db);
+        sqlite3_busy_timeout(db, 5000);
+        const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return rc;
+    };
+    ASSERT_EQ(exec(trigger), SQLITE_OK);
+    Key(Qt::Key_Left);
+    HighlightNumber(20);
+    HoldOk(1.05);
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(StoredFavourites().empty());
+    EXPECT_FALSE(list->IsFavoriteWriteOnItsWay());
+    ASSERT_EQ(list->PendingAdditions().size(), 1u) << "given back";
+    ASSERT_EQ(exec("DROP TRIGGER failing"), SQLITE_OK);
+
+    Key(Qt::Key_Left);
+    EXPECT_EQ(FavouriteRows(), (std::vector<int>{20}));
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(StoredFavourites(), (std::vector<int>{20}));
+    EXPECT_TRUE(list->PendingAdditions().empty());
 }
 
 TEST_F(ChannelListWindow, GroupMovesDriveTheChannelHighlightAndEmptyGroupsLeaveIt) {
@@ -552,6 +716,7 @@ TEST(ChannelListModelTest, LargeListKeepsRowObjectsToItsWindow) {
         other.ChannelListOverlay()->ToggleFavorite(other.ChannelListOverlay()->ActiveChannelPosition());
         ASSERT_EQ(other.ChannelListOverlay()->PendingAdditions().size(), 1u);
     }
+    DbHelper::WaitForBackgroundWork();
     EXPECT_EQ(db.GetFavoriteChannelModels().size(), 1u);
     db.ClearDatabase();
 }

@@ -621,6 +621,93 @@ TEST_F(DbHelperTest, FeedRowsAreWrittenWithoutWaitingForTheWriteLock) {
     EXPECT_EQ(paths, (std::vector<QString>{"/a.jpg", "/b.jpg"}));
 }
 
+// The favourite ids as stored, whether or not their channel has a row.
+std::vector<int> StoredFavoriteIds() {
+    std::vector<int> ids;
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(DbHelper::DatabasePath()).constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT Id FROM FavoriteChannelId ORDER BY Id", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) ids.push_back(sqlite3_column_int(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ids;
+}
+
+// The channel list's favourite edits while another connection holds the
+// write lock (a guide store holds it for its whole download): queued, never
+// waited for on the main thread, stored once the lock is free. An edit that
+// is stored already changes nothing, and a channel the line-up no longer has
+// keeps its id until a line-up brings it back.
+TEST_F(DbHelperTest, FavouriteEditsWaitForTheWriteLockOffTheMainThread) {
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1), C(7, 2), C(9, 3)})}));
+    MakeFavorites({7, 9});
+    const ChannelModel five = FavoriteChannelId::CreateFavoriteChannelModel(*Db().GetChannelById(5));
+    const ChannelModel seven = *Db().GetChannelById(-7);
+    const ChannelModel nine = *Db().GetChannelById(-9);
+    ChannelModel gone = five;  // a channel that left the line-up since the list was read
+    gone.Id = -40;
+    gone.Position = 4;
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(DbHelper::DatabasePath()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::vector<bool> answers;
+    QElapsedTimer took;
+    took.start();
+    Db().StoreFavoriteChangesInBackground({five, gone, nine}, {seven}, [&](bool stored) { answers.push_back(stored); });
+    EXPECT_LT(took.elapsed(), 100) << "the main thread waited for the write lock";
+    test::WaitUntil([] { return false; }, 1500);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(StoredFavoriteIds(), (std::vector<int>{7, 9})) << "nothing is written while the lock is held";
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(test::WaitUntil([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_EQ(StoredFavoriteIds(), (std::vector<int>{5, 9, 40}));
+    EXPECT_EQ(Ids(Db().GetChannelsByGroupId(-1)), (std::vector<int>{-5, -9}));
+    EXPECT_EQ(Db().GetChannelById(-5)->Name, QStringLiteral("Channel 5"));
+    EXPECT_EQ(Db().GetChannelsCount(), 5);
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1), C(40, 4)})}));
+    EXPECT_EQ(Ids(Db().GetChannelsByGroupId(-1)), (std::vector<int>{-5, -40}));
+}
+
+// A write that fails for another reason than the lock is answered so and
+// stores none of its edits; one still waiting for the lock at quit gives up
+// when the quit's time runs out.
+TEST_F(DbHelperTest, FavouriteEditsThatFailStoreNothingAndAreAnswered) {
+    ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1), C(7, 2)})}));
+    MakeFavorites({7});
+    const ChannelModel five = FavoriteChannelId::CreateFavoriteChannelModel(*Db().GetChannelById(5));
+    const ChannelModel seven = *Db().GetChannelById(-7);
+    RawExec(
+        "CREATE TRIGGER failing BEFORE INSERT ON FavoriteChannelId WHEN NEW.Id = 5 "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    std::optional<bool> answer;
+    Db().StoreFavoriteChangesInBackground({five}, {seven}, [&](bool stored) { answer = stored; });
+    ASSERT_TRUE(test::WaitUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
+    EXPECT_EQ(StoredFavoriteIds(), (std::vector<int>{7})) << "the removal went back with the failed addition";
+    EXPECT_EQ(Ids(Db().GetChannelsByGroupId(-1)), (std::vector<int>{-7}));
+    RawExec("DROP TRIGGER failing");
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(DbHelper::DatabasePath()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    answer.reset();
+    Db().StoreFavoriteChangesInBackground({five}, {}, [&](bool stored) { answer = stored; });
+    QElapsedTimer took;
+    took.start();
+    DbHelper::FinishBackgroundWrites(300);
+    EXPECT_LT(took.elapsed(), 3000) << "the quit waits for the lock only so long";
+    ASSERT_TRUE(test::WaitUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(StoredFavoriteIds(), (std::vector<int>{7}));
+}
+
 TEST_F(DbHelperTest, ClearDatabaseKeepsFavouriteIdsAndFeedMedia) {
     ASSERT_TRUE(Db().SaveGroupsWithChannels(std::vector<Group>{G(1, 1, {C(5, 1), C(7, 2)})}));
     MakeFavorites({7});

@@ -67,6 +67,11 @@ void ShellHarness::StopShell() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void ShellHarness::QuitApp() {
+    if (app) app->Shutdown();
+    StopShell();
+}
+
 bool ShellHarness::RestartShell(const std::function<void()>& whileDown) {
     window = nullptr;
     shell = nullptr;

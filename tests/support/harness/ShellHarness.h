@@ -42,6 +42,10 @@ public:
     // The window, the shell and its group go, then the input layer; late
     // answers and deferred deletes drain. Safe to call twice.
     void StopShell();
+    // The app's own end (ShellWindow::Shutdown: running stores cancelled,
+    // window and groups gone, the database's writes done and its file
+    // closed, the settings written), then what StopShell does.
+    void QuitApp();
     // A restart of the app: window, shell and groups go, `whileDown` runs,
     // and they come again (the input layer stays); no group is opened.
     bool RestartShell(const std::function<void()>& whileDown = {});
