@@ -1,13 +1,20 @@
 #include "api/EpgStreamReader.h"
 
+#include <bit>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "api/JsonSimd.h"
 
 namespace com::fendo::quib::tv {
 
 namespace od = simdjson::ondemand;
+namespace dom = simdjson::dom;
 
 namespace {
 struct Stop {};  // the visitor or the cancel flag ended the reading
@@ -27,10 +34,10 @@ constexpr size_t kMaxEnvelopeBytes = size_t(4) << 20;
 
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-// Reads one channel's guide record; buffers its programmes (the channel id
-// may follow the schedule) and hands them out at the end of the record.
-void ReadChannel(od::value channelValue, std::vector<EpgProgrammeView>& buffer, const EpgStreamReader::Visitor& visitor,
-                 qint64& programmes) {
+// Reads one channel's guide record into `buffer` (the channel id may follow
+// the schedule); returns the channel id. The on-demand reading: every field
+// checked as the records check it.
+int ReadChannel(od::value channelValue, std::vector<EpgProgrammeView>& buffer) {
     if (channelValue.type() != od::json_type::object) JsonSimd::TypeError("expected a channel object");
     int channelId = 0;
     buffer.clear();
@@ -93,6 +100,143 @@ void ReadChannel(od::value channelValue, std::vector<EpgProgrammeView>& buffer, 
             JsonSimd::Skip(v);
         }
     }
+    return channelId;
+}
+
+// The same reading from the tree the well-formedness check built (one pass
+// over the entry instead of two). It decides only where the tree holds all
+// the on-demand reading looks at; a fraction where a whole number is wanted
+// and a number as text (taken as its JSON text, which the tree does not
+// keep) throw Unsure, and the entry is read the on-demand way instead.
+struct Unsure {};
+using TreeType = dom::element_type;
+
+qint64 TreeInt64(dom::element v) {
+    switch (v.type()) {
+        case TreeType::INT64:
+            return v.get_int64().value_unsafe();
+        case TreeType::UINT64:
+            JsonSimd::TypeError("number out of range");
+        case TreeType::DOUBLE:
+            throw Unsure{};
+        default:
+            JsonSimd::TypeError("expected a number");
+    }
+}
+int TreeInt32(dom::element v) {
+    const qint64 n = TreeInt64(v);
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+        JsonSimd::TypeError("number out of the 32-bit range");
+    return int(n);
+}
+// As JsonSimd::TextView; `keep` false: only checked (no text needed).
+std::string_view TreeText(dom::element v, bool keep = true) {
+    switch (v.type()) {
+        case TreeType::STRING:
+            return v.get_string().value_unsafe();
+        case TreeType::BOOL:
+            return v.get_bool().value_unsafe() ? std::string_view("True") : std::string_view("False");
+        case TreeType::INT64:
+        case TreeType::UINT64:
+        case TreeType::DOUBLE:
+            if (keep) throw Unsure{};
+            return {};
+        case TreeType::NULL_VALUE:
+            return {};
+        default:
+            JsonSimd::TypeError("expected text");
+    }
+}
+// As JsonSimd::Skip: the tree is well-formed, so only repeated keys and the
+// depth remain to be checked.
+void TreeSkip(dom::element v, int depth = 0) {
+    if (depth > JsonSimd::kMaxDepth) JsonSimd::TypeError("nested too deeply");
+    switch (v.type()) {
+        case TreeType::OBJECT: {
+            JsonSimd::Keys keys;
+            for (const dom::key_value_pair field : dom::object(v.get_object().value_unsafe())) {
+                keys.Add(field.key);
+                TreeSkip(field.value, depth + 1);
+            }
+            break;
+        }
+        case TreeType::ARRAY:
+            for (const dom::element e : dom::array(v.get_array().value_unsafe())) TreeSkip(e, depth + 1);
+            break;
+        default:
+            break;
+    }
+}
+
+int ReadChannelTree(dom::element channelValue, std::vector<EpgProgrammeView>& buffer) {
+    if (channelValue.type() != TreeType::OBJECT) JsonSimd::TypeError("expected a channel object");
+    int channelId = 0;
+    buffer.clear();
+    JsonSimd::Keys channelKeys;
+    for (const dom::key_value_pair field : dom::object(channelValue.get_object().value_unsafe())) {
+        const std::string_view key = field.key;
+        channelKeys.Add(key);
+        const dom::element v = field.value;
+        const TreeType type = v.type();
+        if (key == "epg") {
+            if (type == TreeType::NULL_VALUE) continue;
+            if (type != TreeType::ARRAY) JsonSimd::TypeError("expected the programme list");
+            for (const dom::element pv : dom::array(v.get_array().value_unsafe())) {
+                const TreeType programmeType = pv.type();
+                if (programmeType == TreeType::NULL_VALUE) continue;  // a null entry is no programme
+                if (programmeType != TreeType::OBJECT) JsonSimd::TypeError("expected a programme object");
+                EpgProgrammeView p;
+                unsigned seen = 0;
+                std::optional<JsonSimd::Keys> others;
+                auto once = [&seen](unsigned bit) {
+                    if (seen & bit) JsonSimd::TypeError("repeated key");
+                    seen |= bit;
+                };
+                for (const dom::key_value_pair pf : dom::object(pv.get_object().value_unsafe())) {
+                    const std::string_view pk = pf.key;
+                    const dom::element x = pf.value;
+                    const bool null = x.type() == TreeType::NULL_VALUE;
+                    if (pk == "title") {
+                        once(1);
+                        if (!null) p.Title = TreeText(x);
+                    } else if (pk == "description") {
+                        once(2);
+                        if (!null) p.Description = TreeText(x);
+                    } else if (pk == "begin") {
+                        once(4);
+                        if (!null) p.Begin = TreeInt64(x);
+                    } else if (pk == "end") {
+                        once(8);
+                        if (!null) p.End = TreeInt64(x);
+                    } else if (pk == "duration") {
+                        once(16);
+                        if (!null) p.Duration = TreeInt32(x);
+                    } else {
+                        if (!others) others.emplace();
+                        others->Add(pk);
+                        TreeSkip(x);
+                    }
+                }
+                buffer.push_back(p);
+            }
+        } else if (type == TreeType::NULL_VALUE) {
+            continue;
+        } else if (key == "channel_id") {
+            channelId = TreeInt32(v);
+        } else if (key == "id") {
+            (void)TreeInt32(v);
+        } else if (key == "name") {
+            (void)TreeText(v, false);
+        } else {
+            TreeSkip(v);
+        }
+    }
+    return channelId;
+}
+
+// Hands out a channel's programmes.
+void HandOut(std::vector<EpgProgrammeView>& buffer, int channelId, const EpgStreamReader::Visitor& visitor,
+             qint64& programmes) {
     programmes += qint64(buffer.size());
     if (!visitor) return;
     for (EpgProgrammeView& p : buffer) {
@@ -246,17 +390,37 @@ void EpgStreamReader::ReadEntry() {
             p.allocated = true;
         }
         const simdjson::padded_string_view view = Padded(_entry);
-        JsonSimd::Validate(p.checker, view.data(), view.length());
-        od::document doc = p.entries.iterate(view);
-        int values = 0;
-        for (auto item : doc.get_array()) {
-            if (++values > 1) JsonSimd::TypeError("two values in a channel entry");
-            od::value cv = item.value();
-            if (JsonSimd::IsNull(cv)) continue;
-            ReadChannel(cv, p.buffer, _visitor, _summary.programmes);
+        // The check builds the entry's tree; the entry is read from it.
+        dom::element root;
+        if (const auto rc = p.checker.parse(view.data(), view.length(), false).get(root))
+            throw simdjson::simdjson_error(rc);
+        int channelId = 0;
+        bool channel = false;
+        try {
+            const dom::array list(root.get_array().value_unsafe());
+            if (list.size() > 1) JsonSimd::TypeError("two values in a channel entry");
+            for (const dom::element cv : list) {
+                if (cv.type() == TreeType::NULL_VALUE) continue;
+                channelId = ReadChannelTree(cv, p.buffer);
+                channel = true;
+            }
+        } catch (const Unsure&) {
+            channel = false;
+            od::document doc = p.entries.iterate(view);
+            int values = 0;
+            for (auto item : doc.get_array()) {
+                if (++values > 1) JsonSimd::TypeError("two values in a channel entry");
+                od::value cv = item.value();
+                if (JsonSimd::IsNull(cv)) continue;
+                channelId = ReadChannel(cv, p.buffer);
+                channel = true;
+            }
+            if (!doc.current_location().error()) JsonSimd::TypeError("text after a channel entry");
+        }
+        if (channel) {
+            HandOut(p.buffer, channelId, _visitor, _summary.programmes);
             ++_summary.channels;
         }
-        if (!doc.current_location().error()) JsonSimd::TypeError("text after a channel entry");
     } catch (const Stop&) {
         _ended = true;
         _summary.result = EpgReadResult::Stopped;
@@ -267,12 +431,166 @@ void EpgStreamReader::ReadEntry() {
     }
 }
 
+namespace {
+// One block of up to 64 bytes of a channel entry, as bit masks (bit i: byte i).
+struct Block {
+    uint64_t quotes = 0, backslashes = 0, opens = 0, closes = 0;
+};
+
+Block Classify(const char* p, size_t n) {
+    alignas(16) char tail[64];
+    if (n < 64) {
+        // Zeros after the end: none of the bytes looked for.
+        std::memset(tail, 0, sizeof tail);
+        std::memcpy(tail, p, n);
+        p = tail;
+    }
+    Block out;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    // '[' and ']' differ from '{' and '}' only in the bit 0x20.
+    const __m128i fold = _mm_set1_epi8(0x20);
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    for (int k = 0; k < 4; ++k) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i folded = _mm_or_si128(b, fold);
+        const auto bits = [&](__m128i eq) { return uint64_t(uint32_t(_mm_movemask_epi8(eq))) << (16 * k); };
+        out.quotes |= bits(_mm_cmpeq_epi8(b, quote));
+        out.backslashes |= bits(_mm_cmpeq_epi8(b, backslash));
+        out.opens |= bits(_mm_cmpeq_epi8(folded, open));
+        out.closes |= bits(_mm_cmpeq_epi8(folded, close));
+    }
+#else
+    for (size_t i = 0; i < 64; ++i) {
+        const uint64_t bit = uint64_t(1) << i;
+        switch (p[i]) {
+            case '"':
+                out.quotes |= bit;
+                break;
+            case '\\':
+                out.backslashes |= bit;
+                break;
+            case '{':
+            case '[':
+                out.opens |= bit;
+                break;
+            case '}':
+            case ']':
+                out.closes |= bit;
+                break;
+            default:
+                break;
+        }
+    }
+#endif
+    return out;
+}
+
+// Bit i set where an odd number of bits of `x` are at i or below.
+uint64_t PrefixParity(uint64_t x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
+constexpr uint64_t kEvenBits = 0x5555555555555555ull;
+}  // namespace
+
+// Inside an entry only strings and nesting matter, so a block is followed
+// through its masks: escaped bytes, then the quotes that open and close
+// strings, then the brackets outside strings. A backslash escapes the next
+// byte only inside a string (JSON allows none elsewhere; the entry is then
+// unreadable anyway): a block with one outside is walked byte by byte, so
+// that the cut is the same either way.
+const char* EpgStreamReader::ScanEntry(const char* p, const char* const end) {
+    while (p < end) {
+        const size_t n = std::min<size_t>(64, size_t(end - p));
+        const Block block = Classify(p, n);
+        // Escaped bytes. A run of backslashes escapes every other byte after
+        // its start, the byte after the run included when the run is odd;
+        // adding a run's start bit to the run clears it and sets the byte
+        // after it, so (run + start) ^ run is the run with that byte.
+        const uint64_t carriedEscape = _escape ? 1 : 0;
+        const uint64_t backslashes = block.backslashes & ~carriedEscape;
+        const uint64_t starts = backslashes & ~(backslashes << 1);
+        const uint64_t evenStarts = starts & kEvenBits;
+        const uint64_t oddStarts = starts & ~kEvenBits;
+        const uint64_t fromEven = (backslashes + evenStarts) ^ backslashes;
+        uint64_t oddSum = 0;
+        const bool oddCarry = __builtin_add_overflow(backslashes, oddStarts, &oddSum);
+        const uint64_t fromOdd = oddSum ^ backslashes;
+        const uint64_t escaped = carriedEscape | (fromEven & ~kEvenBits) | (fromOdd & kEvenBits);
+        const uint64_t quotes = block.quotes & ~escaped;
+        const uint64_t inside = PrefixParity(quotes) ^ (_inString ? ~uint64_t(0) : 0);
+        if (block.backslashes & ~inside) {
+            const char* const stop = WalkEntryBlock(p, n);
+            if (stop) return stop;
+            p += n;
+            continue;
+        }
+        const uint64_t opens = block.opens & ~inside;
+        const uint64_t closes = block.closes & ~inside;
+        const qint64 closeCount = std::popcount(closes);
+        if (_depth - closeCount > kListDepth) {
+            // The entry cannot end in this block.
+            _depth += std::popcount(opens) - closeCount;
+        } else {
+            for (uint64_t brackets = opens | closes; brackets; brackets &= brackets - 1) {
+                const int i = std::countr_zero(brackets);
+                if (opens >> i & 1) {
+                    ++_depth;
+                } else if (--_depth == kListDepth) {
+                    _inString = false;
+                    _escape = false;
+                    return p + i + 1;
+                }
+            }
+        }
+        _inString = (inside >> (n - 1)) & 1;
+        _escape = n < 64 ? (escaped >> n) & 1 : oddCarry;
+        p += n;
+    }
+    return end;
+}
+
+const char* EpgStreamReader::WalkEntryBlock(const char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (_escape) {
+            _escape = false;
+        } else if (_inString) {
+            if (c == '"')
+                _inString = false;
+            else if (c == '\\')
+                _escape = true;
+        } else if (c == '"') {
+            _inString = true;
+        } else if (c == '{' || c == '[') {
+            ++_depth;
+        } else if ((c == '}' || c == ']') && --_depth == kListDepth) {
+            return p + i + 1;
+        }
+    }
+    return nullptr;
+}
+
 bool EpgStreamReader::Feed(const char* data, size_t size) {
     if (_ended || _finished) return false;
     const char* p = data;
     const char* const end = data + size;
     _runStart = p;
     while (p < end && !_ended) {
+        if (_tracked == 3 && _depth > kListDepth) {
+            // Inside a channel entry's object or list.
+            p = ScanEntry(p, end);
+            continue;
+        }
         if (_inString) {
             if (_escape) {
                 _escape = false;

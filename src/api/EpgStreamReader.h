@@ -63,6 +63,11 @@ public:
 
 private:
     struct Parser;
+    // Follows a channel entry's strings and nesting from `p`; returns where
+    // the entry's value closed (back at the depth of the list), else `end`.
+    const char* ScanEntry(const char* p, const char* end);
+    // The same byte by byte over one block (n <= 64); null: the entry goes on.
+    const char* WalkEntryBlock(const char* p, size_t n);
     void Flush(const char* to);
     void Route(bool toEntry, const char* at);
     void EndEntry();
@@ -87,8 +92,9 @@ private:
     bool _inString = false;
     bool _escape = false;
     bool _inKey = false;
-    bool _started = false;  // the first value of the body began
-    qint64 _depth = 0;      // nesting outside strings
+    bool _started = false;                   // the first value of the body began
+    qint64 _depth = 0;                       // nesting outside strings
+    static constexpr qint64 kListDepth = 3;  // the channel list's own brackets
     // 0 none, 1 the envelope object, 2 its "response" object, 3 that
     // object's "data" list (entries are cut out).
     int _tracked = 0;

@@ -1,5 +1,6 @@
 #pragma once
 // Value conversions shared by the simdjson readers (include in .cpp files only).
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <simdjson.h>
@@ -139,17 +140,28 @@ public:
         }
     }
     // The keys of one object: a key that comes twice makes the document
-    // unreadable (which of the two counts is not for a reader to guess).
+    // unreadable (which of the two counts is not for a reader to guess). The
+    // keys are views into the parser's buffers, valid while the object is read.
     class Keys {
     public:
         void Add(std::string_view key) {
-            for (const std::string& k : _keys)
+            const size_t inlined = std::min(_count, kInline);
+            for (size_t i = 0; i < inlined; ++i)
+                if (_inline[i] == key) TypeError("repeated key");
+            for (const std::string_view k : _more)
                 if (k == key) TypeError("repeated key");
-            _keys.emplace_back(key);
+            if (_count < kInline)
+                _inline[_count] = key;
+            else
+                _more.push_back(key);
+            ++_count;
         }
 
     private:
-        std::vector<std::string> _keys;
+        static constexpr size_t kInline = 16;
+        std::string_view _inline[kInline];
+        size_t _count = 0;
+        std::vector<std::string_view> _more;
     };
     static constexpr int kMaxDepth = 512;
 };

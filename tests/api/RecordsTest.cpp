@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "api/ApplicationResponse.h"
@@ -310,6 +311,91 @@ TEST(Records, StreamedGuideRefusesALargeEnvelopeButNotALongChannelList) {
         EXPECT_EQ(summary.result == EpgReadResult::Ok, c.ok) << summary.error.toStdString();
         if (!c.ok) {
             EXPECT_LT(bytes, size_t(6) << 20) << "read on past the envelope's bound";
+        }
+    }
+}
+
+// The streamed reader cuts the channel list into its entries by following
+// strings and brackets block by block, and reads each entry from the tree
+// its well-formedness check builds (the on-demand way where that tree lacks
+// what is needed). Whole or in pieces of any size, it must take exactly what
+// the records take, with the same programmes.
+TEST(EpgBody, StreamedReaderAgreesWithTheRecordsWhereverThePiecesEnd) {
+    using Programme = std::tuple<int, QString, QString, qint64, qint64, int>;
+    const auto envelope = [](const std::string& entries) {
+        return R"({"code":200,"response":{"data":[)" + entries + "]}}";
+    };
+    const auto channel = [](const std::string& programmes, const std::string& extra = {}) {
+        return R"({"channel_id":7,"name":"N)" + extra + R"(","epg":[)" + programmes + "]}";
+    };
+    // Runs of backslashes before quotes and brackets inside texts: an even
+    // run leaves the quote closing the text, an odd one escapes it.
+    std::string runs;
+    for (int k = 0; k < 4; ++k) {
+        const std::string even(size_t(2 * k), '\\'), odd(size_t(2 * k + 1), '\\');
+        runs +=
+            R"({"title":"e)" + even + R"(]}","description":"o)" + odd + R"("]}[{","begin":)" + std::to_string(k) + "},";
+    }
+    runs += R"({"title":"caf\u00e9 \ud83d\ude00 \/\b\f\n\r\t","begin":9})";
+    std::string deep513, deep514;
+    for (int i = 0; i < 513; ++i) deep513 += '[';
+    deep513 += std::string(513, ']');
+    deep514 = '[' + deep513 + ']';
+
+    struct Case {
+        const char* name;
+        std::string json;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"escape runs", envelope(channel(runs) + "," + channel(runs)), true},
+        {"brackets and quotes in a skipped value",
+         envelope(channel(R"({"title":"t","x":[[{"a":"]}\"[","b":[{},[]]}]],"y":"\\"})")), true},
+        {"a fraction that is a whole number", envelope(channel(R"({"begin":1.7e9,"end":25E1,"duration":-0})")), true},
+        {"numbers and booleans as texts", envelope(channel(R"({"title":12.50,"description":true,"begin":1})")), true},
+        {"null entries, programmes and fields",
+         envelope(R"(null,)" + channel(R"(null,{"title":null,"begin":null},{})") + ",null"), true},
+        {"nesting as deep as a skipped value may be", envelope(channel(R"({"x":)" + deep513 + "}")), true},
+        {"nesting deeper", envelope(channel(R"({"x":)" + deep514 + "}")), false},
+        {"a fraction where a whole number is wanted", envelope(channel(R"({"begin":1.5})")), false},
+        {"a duration past 32 bits", envelope(channel(R"({"duration":3e9})")), false},
+        {"a repeated key in a skipped object", envelope(channel(R"({"x":{"a":1,"a":2}})")), false},
+        {"a repeated key under an escape", envelope(channel(R"({"title":"a","t\u0069tle":"b"})")), false},
+        {"a backslash outside a text", envelope(channel(R"({"title":"a",\"x":"]"})")), false},
+        {"a backslash before a text", envelope(channel(R"({"title":\"a"})")), false},
+        {"a backslash before a bracket", envelope(channel(R"({"x":[\]]})")), false},
+        {"an entry that is no object", envelope(R"(1,)" + channel("")), false},
+        {"a text cut by the end of the list", envelope(R"({"name":"a]})"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = QByteArray::fromStdString(c.json);
+        const auto records = QuibResponse<EpgAllResponse>::fromJson(bytes);
+        ASSERT_EQ(records.has_value(), c.ok);
+        std::vector<Programme> expected;
+        if (records)
+            for (const EpgAllDTO& ch : records->Response.EpgAllList)
+                if (ch.Schedules)
+                    for (const EpgDTO& p : *ch.Schedules)
+                        expected.emplace_back(ch.ChannelId, p.Title, p.Description, p.Begin, p.End, p.Duration);
+        // Piece size 0 is the whole body in one piece.
+        for (size_t piece = 0; piece <= 70; ++piece) {
+            std::vector<Programme> seen;
+            EpgStreamReader reader([&seen](const EpgProgrammeView& p) {
+                seen.emplace_back(p.ChannelId, QString::fromUtf8(p.Title.data(), qsizetype(p.Title.size())),
+                                  QString::fromUtf8(p.Description.data(), qsizetype(p.Description.size())), p.Begin,
+                                  p.End, p.Duration);
+                return true;
+            });
+            for (size_t at = 0; at < c.json.size();) {
+                const size_t n = piece ? std::min(piece, c.json.size() - at) : c.json.size();
+                if (!reader.Feed(c.json.data() + at, n)) break;
+                at += n;
+            }
+            const EpgReadSummary summary = reader.Finish();
+            ASSERT_EQ(summary.result == EpgReadResult::Ok, c.ok)
+                << "piece " << piece << ": " << summary.error.toStdString();
+            if (c.ok) ASSERT_EQ(seen, expected) << "piece " << piece;
         }
     }
 }
