@@ -499,6 +499,14 @@ uint64_t PrefixParity(uint64_t x) {
     return x;
 }
 
+// Set bits of a sparse mask (brackets are few; std::popcount is a library
+// call on a baseline x86-64 build).
+qint64 Count(uint64_t x) {
+    qint64 n = 0;
+    for (; x; x &= x - 1) ++n;
+    return n;
+}
+
 constexpr uint64_t kEvenBits = 0x5555555555555555ull;
 }  // namespace
 
@@ -536,10 +544,10 @@ const char* EpgStreamReader::ScanEntry(const char* p, const char* const end) {
         }
         const uint64_t opens = block.opens & ~inside;
         const uint64_t closes = block.closes & ~inside;
-        const qint64 closeCount = std::popcount(closes);
+        const qint64 closeCount = Count(closes);
         if (_depth - closeCount > kListDepth) {
             // The entry cannot end in this block.
-            _depth += std::popcount(opens) - closeCount;
+            _depth += Count(opens) - closeCount;
         } else {
             for (uint64_t brackets = opens | closes; brackets; brackets &= brackets - 1) {
                 const int i = std::countr_zero(brackets);
