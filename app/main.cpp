@@ -74,8 +74,14 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     StartTrace::Mark("application");
     // SIGTERM (the session ends), SIGINT, SIGHUP: the same quit as closing
-    // the window, with its orderly end below.
-    QuitSignals::Install([](int) { QCoreApplication::quit(); });
+    // the window, with its orderly end below. One read by a wait before the
+    // event loop runs (the keyring's unlock prompt) ends that wait, and the
+    // loop then does not start.
+    static bool quitRequested = false;
+    QuitSignals::Install([](int) {
+        quitRequested = true;
+        QCoreApplication::quit();
+    });
     std::setlocale(LC_NUMERIC, "C");
     const QStringList args = app.arguments();
     // OpenGL on a graphics processor; the software scene graph and video
@@ -127,7 +133,7 @@ int main(int argc, char* argv[]) {
     // Running for a while counts as a good start: an update's previous version may go.
     QTimer::singleShot(10000, [] { AppInstaller::ConfirmStarted(); });
     FrameLoop::Instance().Run(60);
-    const int result = app.exec();
+    const int result = quitRequested ? 0 : app.exec();
     // Stores cancelled, the window and groups gone (favourite edits handed
     // over), background work ended, the database's writes done and the file
     // closed, the settings written.
