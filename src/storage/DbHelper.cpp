@@ -1127,10 +1127,16 @@ void DbHelper::ScheduleCheckpoint(const QString& path) {
     });
 }
 
+namespace {
+int WaitForWriteLockBriefly(void*, int count);
+}  // namespace
+
 void DbHelper::WriteInBackground(std::function<void(sqlite3* db)> write) {
     const QString path = DatabasePath();
     WriterPool().start([path, write = std::move(write)] {
         sqlite3* db = OpenWorkerConnection(path);
+        // As the worker connections wait, but no longer than the quit allows.
+        if (db) sqlite3_busy_handler(db, &WaitForWriteLockBriefly, nullptr);
         write(db);
         if (db) sqlite3_close_v2(db);
     });
@@ -1157,6 +1163,15 @@ bool PastWriteDeadline() {
 int WaitForWriteLock(void*, int) {
     if (PastWriteDeadline()) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return 1;
+}
+
+// Busy handler of the other writes on the writer thread: about 10 s, as the
+// worker connections' busy time-out, and not past the quit's deadline.
+int WaitForWriteLockBriefly(void*, int count) {
+    constexpr int kPollMs = 5;
+    if (PastWriteDeadline() || count >= 10000 / kPollMs) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     return 1;
 }
 
