@@ -453,15 +453,26 @@ Block Classify(const char* p, size_t n) {
     const __m128i fold = _mm_set1_epi8(0x20);
     const __m128i open = _mm_set1_epi8('{');
     const __m128i close = _mm_set1_epi8('}');
-    for (int k = 0; k < 4; ++k) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        const __m128i folded = _mm_or_si128(b, fold);
-        const auto bits = [&](__m128i eq) { return uint64_t(uint32_t(_mm_movemask_epi8(eq))) << (16 * k); };
-        out.quotes |= bits(_mm_cmpeq_epi8(b, quote));
-        out.backslashes |= bits(_mm_cmpeq_epi8(b, backslash));
-        out.opens |= bits(_mm_cmpeq_epi8(folded, open));
-        out.closes |= bits(_mm_cmpeq_epi8(folded, close));
-    }
+    const auto masks = [&](const char* at, uint32_t& q, uint32_t& b, uint32_t& o, uint32_t& c) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i folded = _mm_or_si128(v, fold);
+        q = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)));
+        b = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, backslash)));
+        o = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, open)));
+        c = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, close)));
+    };
+    uint32_t q[4], b[4], o[4], c[4];
+    masks(p, q[0], b[0], o[0], c[0]);
+    masks(p + 16, q[1], b[1], o[1], c[1]);
+    masks(p + 32, q[2], b[2], o[2], c[2]);
+    masks(p + 48, q[3], b[3], o[3], c[3]);
+    const auto join = [](const uint32_t* m) {
+        return uint64_t(m[0]) | uint64_t(m[1]) << 16 | uint64_t(m[2]) << 32 | uint64_t(m[3]) << 48;
+    };
+    out.quotes = join(q);
+    out.backslashes = join(b);
+    out.opens = join(o);
+    out.closes = join(c);
 #else
     for (size_t i = 0; i < 64; ++i) {
         const uint64_t bit = uint64_t(1) << i;
