@@ -7,6 +7,7 @@ LayerView {
     id: view
     required property AccountInfoPanel logic
     uiLayer: logic
+    focusTargets: ({ closeButton: closeButton })
     Rectangle { anchors.fill: parent; color: Theme.dim }
     Rectangle {
         anchors.centerIn: parent
@@ -41,6 +42,7 @@ LayerView {
             }
             Item { width: 1; height: Theme.space2 }
             FocusButton {
+                id: closeButton
                 objectName: "closeButton"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 320

@@ -9,6 +9,12 @@ LayerView {
     id: view
     required property CastDeviceDialog logic
     uiLayer: logic
+    focusTargets: ({ castDisconnectButton: disconnectButton, castCloseButton: closeButton })
+    // "castReceiver<index>": the receiver's row.
+    function focusEntry(name: string): var {
+        const row = /^castReceiver(\d+)$/.exec(name)
+        return row ? receiverRows.itemAt(Number(row[1])) : undefined
+    }
     anchors.fill: parent
     readonly property var rows: logic ? logic.receivers : []
 
@@ -120,7 +126,9 @@ LayerView {
                 spacing: Theme.space1
                 visible: view.logic ? !view.logic.connected : true
                 Repeater {
+                    id: receiverRows
                     model: view.rows
+                    onItemAdded: view.offerFocus()
                     delegate: FocusButton {
                         required property var modelData
                         required property int index
@@ -171,14 +179,14 @@ LayerView {
                 anchors.right: parent.right
                 spacing: Theme.space2
                 FocusButton {
-                    objectName: "castDisconnectButton"
+                    id: disconnectButton
                     visible: view.logic ? view.logic.connected : false
                     primary: true
                     text: qsTranslate("Ui", "Disconnect")
                     onClicked: if (view.logic) view.logic.Disconnect()
                 }
                 FocusButton {
-                    objectName: "castCloseButton"
+                    id: closeButton
                     text: qsTranslate("Ui", "Close")
                     onClicked: if (view.logic) view.logic.ClosePanel()
                 }

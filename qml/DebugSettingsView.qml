@@ -6,6 +6,7 @@ LayerView {
     id: view
     required property DebugSettings logic
     uiLayer: logic
+    focusTargets: ({ keyLogSwitch: keyLogSwitch })
     DialogCard {
         ScreenTitle { text: qsTranslate("Ui", "Diagnostics") }
         FocusButton {

@@ -6,6 +6,7 @@ LayerView {
     id: view
     required property GoSettingsDialog logic
     uiLayer: logic
+    focusTargets: ({ settingsButton: settingsButton })
     anchors.fill: parent
     DialogCard {
         Text {
@@ -17,6 +18,7 @@ LayerView {
             wrapMode: Text.Wrap
         }
         FocusButton {
+            id: settingsButton
             objectName: "settingsButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 420

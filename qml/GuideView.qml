@@ -11,6 +11,7 @@ LayerView {
     id: view
     required property TvGuidePanel logic
     uiLayer: logic
+    focusTargets: ({ grid: grid })
     readonly property bool groupsOpen: logic ? logic.groupDialogVisible : false
     readonly property bool touchMode: AppInput ? AppInput.touchSupported : false
     readonly property GuideRowList rows: logic ? logic.rows : null
@@ -195,7 +196,6 @@ LayerView {
     // ---- Grid -------------------------------------------------------------
     FocusScope {
         id: grid
-        objectName: "grid"
         x: view.gridX
         y: view.rowsY
         width: view.gridWidth
@@ -405,6 +405,7 @@ LayerView {
         id: dialogView
         objectName: "groupDialog"
         uiLayer: view.groupDialog
+        focusTargets: ({ groupList: groupGrid })
         keepVisible: x > -width
         width: 2 * 360 + 3 * Theme.space3 + Theme.safeX
         height: parent.height
@@ -541,6 +542,7 @@ LayerView {
         id: searchView
         objectName: "guideSearch"
         uiLayer: view.search
+        focusTargets: ({ guideSearchField: searchField })
         anchors.horizontalCenter: parent.horizontalCenter
         y: Theme.safeY
         width: Theme.dialogWidth + 2 * Theme.space8
@@ -555,7 +557,6 @@ LayerView {
         }
         InputField {
             id: searchField
-            objectName: "guideSearchField"
             x: Theme.space6
             y: searchTitle.y + searchTitle.height + Theme.space3
             width: parent.width - 2 * Theme.space6

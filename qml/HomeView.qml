@@ -9,6 +9,7 @@ LayerView {
     id: view
     required property HomePanel logic
     uiLayer: logic
+    focusTargets: ({ watchNowButton: watchNow })
     readonly property QuibApiManager dataManager: logic ? logic.dataManager : null
 
     // The logo rule follows the shape of the window.
@@ -119,6 +120,7 @@ LayerView {
             }
         }
         FocusButton {
+            id: watchNow
             objectName: "watchNowButton"
             anchors.left: parent.left
             anchors.bottom: parent.bottom

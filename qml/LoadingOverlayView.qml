@@ -7,6 +7,7 @@ LayerView {
     id: overlay
     required property LoadingOverlay logic
     uiLayer: logic
+    focusTargets: ({ selectable: holder })
     Rectangle {
         anchors.fill: parent
         color: Theme.dim
@@ -17,6 +18,7 @@ LayerView {
         preventStealing: true
     }
     Item {
+        id: holder
         objectName: "selectable"
         anchors.fill: parent
         focus: true

@@ -6,6 +6,7 @@ LayerView {
     id: view
     required property ShowMessageDialog logic
     uiLayer: logic
+    focusTargets: ({ okButton: okButton })
     anchors.fill: parent
     DialogCard {
         Text {
@@ -19,6 +20,7 @@ LayerView {
         }
         Item { width: 1; height: Theme.space2 }
         FocusButton {
+            id: okButton
             objectName: "okButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 320

@@ -10,6 +10,7 @@ LayerView {
     id: view
     required property TvPlayerPanel logic
     uiLayer: logic
+    focusTargets: ({ videoSurface: videoSurface })
     readonly property QuibApiManager dataManager: logic ? logic.dataManager : null
     readonly property TvPlayerEpgManager epg: logic ? logic.epgManager : null
     readonly property InputChannelPosition entry: logic ? logic.inputChannelPosition : null
@@ -24,6 +25,7 @@ LayerView {
                                         ? logic.footerColor.buttonColor : Theme.accent
 
     Rectangle {
+        id: videoSurface
         objectName: "videoSurface"
         anchors.fill: parent
         focus: true

@@ -8,6 +8,10 @@ LayerView {
     id: view
     required property SettingListPanel logic
     uiLayer: logic
+    focusTargets: ({
+        tvGuideEntry: guide, parametersEntry: params, myAccountEntry: account, recordingsEntry: recordings,
+        helpEntry: help, diagnosticsEntry: diagnostics, logoutEntry: logout
+    })
     keepVisible: panel.x > -panel.width
     readonly property bool expanded: logic ? logic.expanded : false
     readonly property string openEntry: logic ? logic.openEntry : ""
@@ -47,44 +51,44 @@ LayerView {
             }
             ScreenTitle { text: qsTranslate("Ui", "Settings"); bottomPadding: Theme.space3 }
             MenuEntry {
-                id: guide; objectName: "tvGuideEntry"; panel: view.logic
+                id: guide; objectName: "tvGuideEntry"; layerView: view
                 text: qsTranslate("Ui", "TV guide")
                 onClicked: view.logic.OnTvGuideClick()
                 KeyNavigation.down: params
             }
             MenuEntry {
-                id: params; objectName: "parametersEntry"; panel: view.logic
-                selected: view.openEntry === objectName
+                id: params; objectName: "parametersEntry"; layerView: view
+                selected: view.openEntry === "parametersEntry"
                 text: qsTranslate("Ui", "Parameters")
                 onClicked: view.logic.OnParametersClick()
                 KeyNavigation.up: guide; KeyNavigation.down: account
             }
             MenuEntry {
-                id: account; objectName: "myAccountEntry"; panel: view.logic
+                id: account; objectName: "myAccountEntry"; layerView: view
                 text: qsTranslate("Ui", "My account")
                 onClicked: view.logic.OnMyAccountClick()
                 KeyNavigation.up: params; KeyNavigation.down: recordings
             }
             MenuEntry {
-                id: recordings; objectName: "recordingsEntry"; panel: view.logic
+                id: recordings; objectName: "recordingsEntry"; layerView: view
                 text: qsTranslate("Ui", "Recordings")
                 onClicked: view.logic.ShowNotImplementedMessage()
                 KeyNavigation.up: account; KeyNavigation.down: help
             }
             MenuEntry {
-                id: help; objectName: "helpEntry"; panel: view.logic
+                id: help; objectName: "helpEntry"; layerView: view
                 text: qsTranslate("Ui", "Help")
                 onClicked: view.logic.OpenHelpUrl()
                 KeyNavigation.up: recordings; KeyNavigation.down: diagnostics
             }
             MenuEntry {
-                id: diagnostics; objectName: "diagnosticsEntry"; panel: view.logic
+                id: diagnostics; objectName: "diagnosticsEntry"; layerView: view
                 text: qsTranslate("Ui", "Diagnostics")
                 onClicked: view.logic.OnDiagnosticsClick()
                 KeyNavigation.up: help; KeyNavigation.down: logout
             }
             MenuEntry {
-                id: logout; objectName: "logoutEntry"; panel: view.logic
+                id: logout; objectName: "logoutEntry"; layerView: view
                 text: qsTranslate("Ui", "Sign out")
                 onClicked: view.logic.OnLogoutClick()
                 KeyNavigation.up: diagnostics

@@ -7,6 +7,7 @@ LayerView {
     id: view
     required property SettingParametersPanel logic
     uiLayer: logic
+    focusTargets: ({ intervalEntry: interval, languageEntry: language, accountInfoEntry: accountInfo, fullscreenEntry: fullscreen })
     keepVisible: panel.x > Theme.menuWidth - panel.width
     readonly property bool expanded: logic ? logic.expanded : false
     readonly property ToggleLanguageParam languageParam: logic ? logic.languageParam : null
@@ -46,27 +47,27 @@ LayerView {
             }
             ScreenTitle { text: qsTranslate("Ui", "Parameters"); bottomPadding: Theme.space3 }
             MenuEntry {
-                id: interval; objectName: "intervalEntry"; panel: view.logic
+                id: interval; objectName: "intervalEntry"; layerView: view
                 text: qsTranslate("Ui", "Update interval")
                 value: view.logic ? view.logic.textUpdateInterval : ""
                 onClicked: view.logic.SwitchInterval()
                 KeyNavigation.down: language
             }
             MenuEntry {
-                id: language; objectName: "languageEntry"; panel: view.logic
+                id: language; objectName: "languageEntry"; layerView: view
                 text: qsTranslate("Ui", "Language")
                 value: view.languageParam ? view.languageParam.currentLanguageText : ""
                 onClicked: view.logic.ApplyNextLanguage()
                 KeyNavigation.up: interval; KeyNavigation.down: accountInfo
             }
             MenuEntry {
-                id: accountInfo; objectName: "accountInfoEntry"; panel: view.logic
+                id: accountInfo; objectName: "accountInfoEntry"; layerView: view
                 text: qsTranslate("Ui", "Account information")
                 onClicked: view.logic.OnAccountInfoClick()
                 KeyNavigation.up: language; KeyNavigation.down: fullscreen.visible ? fullscreen : null
             }
             MenuEntry {
-                id: fullscreen; objectName: "fullscreenEntry"; panel: view.logic
+                id: fullscreen; objectName: "fullscreenEntry"; layerView: view
                 visible: view.logic ? view.logic.fullscreenAvailable : false
                 text: qsTranslate("Ui", "Full screen")
                 // The window's own state, as the status label reads it back each frame.

@@ -7,6 +7,7 @@ LayerView {
     id: view
     required property SignInPanel logic
     uiLayer: logic
+    focusTargets: ({ usernameField: username, signInButton: signIn })
     Column {
         id: form
         x: Theme.safeX + Theme.space8

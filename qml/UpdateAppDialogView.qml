@@ -7,6 +7,7 @@ LayerView {
     id: view
     required property UpdateAppDialog logic
     uiLayer: logic
+    focusTargets: ({ updateButton: update })
     anchors.fill: parent
     readonly property PictureElement logo: logic ? logic.logoImage : null
     DialogCard {

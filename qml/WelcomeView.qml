@@ -6,6 +6,7 @@ LayerView {
     id: view
     required property WelcomePanel logic
     uiLayer: logic
+    focusTargets: ({ continueButton: cont })
     Column {
         x: Theme.safeX + Theme.space8
         anchors.verticalCenter: parent.verticalCenter

@@ -8,9 +8,9 @@ namespace com::fendo::quib::tv {
 
 // A side panel that slides in and out: `expanded` is its animation flag
 // ("IsVisible"); the view slides on it. Hiding the panel resets the flag, so
-// it always reappears collapsed. It remembers the control focused last
-// (SetLastSelectedObject, called by its entries as they take focus) and gives
-// the focus back there when it becomes live again.
+// it always reappears collapsed. It remembers the entry focused last (its
+// view names each entry that takes the focus) and gives the focus back there
+// when it becomes live again.
 class SlidePanel : public UiLayer {
     Q_OBJECT
     QML_ELEMENT
@@ -23,7 +23,8 @@ public:
 
     bool IsExpanded() const { return _expanded; }
     QString LastSelectedObject() const { return _lastSelectedObject; }
-    Q_INVOKABLE void SetLastSelectedObject(const QString& entry);
+    void SetLastSelectedObject(const QString& entry);
+    void OnControlFocused(const QString& name) override { SetLastSelectedObject(name); }
     QString FirstSelected() const { return _firstSelected; }
 
     // The navigator's slides: open and taking input; shut, still shown, inert.

@@ -22,8 +22,9 @@ namespace com::fendo::quib::tv {
 // Overlay that says so) hands nothing further down while it is shown.
 //
 // Views never reach into the logic for focus: the layer asks its view to put
-// the UI focus on one of its controls by name (the control's objectName in
-// the QML view) or to clear it, and the view obeys (see LayerView.qml).
+// the UI focus on one of its controls by name or to clear it, and the view
+// obeys. The names are the view's own: it lists its controls under them (by
+// reference, see LayerView.qml) and warns about a name it does not list.
 class UiLayer : public Component {
     Q_OBJECT
     QML_ELEMENT
@@ -61,6 +62,8 @@ public:
     Q_INVOKABLE void ClearFocus();
     // Last focus request (tests and views created after the request).
     QString LastFocusRequest() const { return _lastFocusRequest; }
+    // The view tells which of its named controls took the focus.
+    Q_INVOKABLE virtual void OnControlFocused(const QString& name) { Q_UNUSED(name); }
 
 Q_SIGNALS:
     void opacityChanged();
