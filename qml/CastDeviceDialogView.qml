@@ -180,6 +180,7 @@ LayerView {
                 spacing: Theme.space2
                 FocusButton {
                     id: disconnectButton
+                    objectName: "castDisconnectButton"
                     visible: view.logic ? view.logic.connected : false
                     primary: true
                     text: qsTranslate("Ui", "Disconnect")

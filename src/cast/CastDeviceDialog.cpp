@@ -56,12 +56,14 @@ void CastDeviceDialog::ShowPanel(const QString& title, const QImage& picture) {
     SetActive(true);
 }
 
-void CastDeviceDialog::OnEnable() {
-    RequestFocusAtEndOfFrame(IsConnected()
-                                 ? QString::fromLatin1(DISCONNECT_BUTTON)
-                                 : (_receivers.isEmpty() ? QString::fromLatin1(CLOSE_BUTTON)
-                                                         : QStringLiteral("castReceiver%1").arg(_selectedIndex)));
+void CastDeviceDialog::OnEnable() { RequestFocusAtEndOfFrame(FocusedControl()); }
+
+QString CastDeviceDialog::FocusedControl() const {
+    if (IsConnected()) return QString::fromLatin1(DISCONNECT_BUTTON);
+    return _receivers.isEmpty() ? QString::fromLatin1(CLOSE_BUTTON) : ReceiverControl(_selectedIndex);
 }
+
+QString CastDeviceDialog::ReceiverControl(int index) { return QStringLiteral("castReceiver%1").arg(index); }
 
 void CastDeviceDialog::ClosePanel() {
     SetActive(false);
@@ -89,7 +91,7 @@ void CastDeviceDialog::SetSelectedIndex(int index) {
     if (index == _selectedIndex) return;
     _selectedIndex = index;
     Q_EMIT selectedIndexChanged();
-    if (IsActiveInHierarchy()) RequestFocus(QStringLiteral("castReceiver%1").arg(index));
+    if (IsActiveInHierarchy()) RequestFocus(ReceiverControl(index));
 }
 
 void CastDeviceDialog::RefreshReceivers() {
@@ -104,6 +106,9 @@ void CastDeviceDialog::RefreshReceivers() {
     _selectedIndex = index;
     Q_EMIT receiversChanged();
     if (moved) Q_EMIT selectedIndexChanged();
+    // The view makes its rows again for the new list: the focus goes back to
+    // the selected receiver (Close when there is none).
+    if (IsActiveInHierarchy() && !IsConnected()) RequestFocus(FocusedControl());
 }
 
 QVariantList CastDeviceDialog::Receivers() const {

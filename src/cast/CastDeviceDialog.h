@@ -39,6 +39,8 @@ class CastDeviceDialog : public UiLayer {
 public:
     static constexpr const char* DISCONNECT_BUTTON = "castDisconnectButton";
     static constexpr const char* CLOSE_BUTTON = "castCloseButton";
+    // The focus name of the receiver row of that index.
+    static QString ReceiverControl(int index);
 
     explicit CastDeviceDialog(QObject* parent = nullptr);
     ~CastDeviceDialog() override;
@@ -76,6 +78,9 @@ private:
     PictureElement* PictureObject() const;
     void RefreshReceivers();
     void SetSelectedIndex(int index);
+    // The control that holds the focus while the dialog shows: Disconnect, the
+    // selected receiver or Close.
+    QString FocusedControl() const;
 
     QPointer<CastSender> _sender;
     PictureElement* _picture;

@@ -157,6 +157,8 @@ TEST_F(CastScene, ConnectingSendsTheChannelAndTurnsThePlayerIntoARemote) {
     EXPECT_TRUE(Cast()->Dialog()->Picture()->HasImage()) << "the still of the playing channel is behind the title";
     ASSERT_EQ(Cast()->Dialog()->ReceiverList().size(), 1);
     EXPECT_EQ(Cast()->Dialog()->ReceiverList().at(0).Address().toStdString(), receiver->Address());
+    Frames(1);
+    EXPECT_TRUE(Focused("castReceiver0")) << "the receiver's row takes the focus";
     // A receiver announced while the dialog is open joins the list.
     CastReceiverInfo announced;
     announced.id = QStringLiteral("living-room");
@@ -173,10 +175,15 @@ TEST_F(CastScene, ConnectingSendsTheChannelAndTurnsThePlayerIntoARemote) {
             if (row->objectName().startsWith(QLatin1String("castReceiver")) && row->isVisible())
                 rows << row->property("text").toString();
     EXPECT_EQ(rows, (QStringList{QString::fromStdString(receiver->Address()), QStringLiteral("Living room")}));
+    // The rows are made again for the new list: the focus stays on the selected receiver.
+    EXPECT_TRUE(Focused("castReceiver0"));
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(Focused("castReceiver1"));
     Screenshot("cast-device-dialog");
     Cast()->Sender()->Discovery()->RemoveAnnounced(QStringLiteral("living-room"));
     Frames(2);
     ASSERT_EQ(Cast()->Dialog()->ReceiverList().size(), 1);
+    EXPECT_TRUE(Focused("castReceiver0")) << "its receiver gone, the focus is on the one left";
 
     Cast()->Dialog()->ConnectTo(0);
     ASSERT_TRUE(RunUntil([&] { return Cast()->IsConnected() && !receiver->Loads().empty(); }));
@@ -225,6 +232,8 @@ TEST_F(CastScene, ConnectingSendsTheChannelAndTurnsThePlayerIntoARemote) {
     EXPECT_EQ(Cast()->Dialog()->TitleText(), StringConstants::CAST_TITLE_ACTIVE_SESSION());
     EXPECT_TRUE(Cast()->Dialog()->IsConnected());
     EXPECT_EQ(Cast()->Dialog()->PlayingTitle(), nextName);
+    Frames(1);
+    EXPECT_TRUE(Focused("castDisconnectButton"));
     Screenshot("cast-device-dialog-connected");
     Cast()->Dialog()->Disconnect();
     ASSERT_TRUE(RunUntil([&] { return !Cast()->IsConnected() && Player()->IsPlaying(); }));
