@@ -188,6 +188,7 @@ LayerView {
                 }
                 FocusButton {
                     id: closeButton
+                    objectName: "castCloseButton"
                     text: qsTranslate("Ui", "Close")
                     onClicked: if (view.logic) view.logic.ClosePanel()
                 }

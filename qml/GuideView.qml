@@ -196,6 +196,7 @@ LayerView {
     // ---- Grid -------------------------------------------------------------
     FocusScope {
         id: grid
+        objectName: "grid"
         x: view.gridX
         y: view.rowsY
         width: view.gridWidth
@@ -557,6 +558,7 @@ LayerView {
         }
         InputField {
             id: searchField
+            objectName: "guideSearchField"
             x: Theme.space6
             y: searchTitle.y + searchTitle.height + Theme.space3
             width: parent.width - 2 * Theme.space6

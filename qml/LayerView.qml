@@ -51,7 +51,8 @@ FocusScope {
     function focusNamed(name: string) {
         pendingFocus = ""
         if (!knowsFocusName(name)) {
-            console.warn("LayerView:", String(uiLayer), "has no control named \"" + name + "\" to focus")
+            const layer = uiLayer ? uiLayer.objectName || String(uiLayer) : "no layer"
+            console.warn("The view of " + layer + " has no control named \"" + name + "\" to focus")
             return
         }
         const target = focusItem(name)

@@ -64,25 +64,25 @@ LayerView {
                 KeyNavigation.up: guide; KeyNavigation.down: account
             }
             MenuEntry {
-                id: account; objectName: "myAccountEntry"; layerView: view
+                id: account; layerView: view
                 text: qsTranslate("Ui", "My account")
                 onClicked: view.logic.OnMyAccountClick()
                 KeyNavigation.up: params; KeyNavigation.down: recordings
             }
             MenuEntry {
-                id: recordings; objectName: "recordingsEntry"; layerView: view
+                id: recordings; layerView: view
                 text: qsTranslate("Ui", "Recordings")
                 onClicked: view.logic.ShowNotImplementedMessage()
                 KeyNavigation.up: account; KeyNavigation.down: help
             }
             MenuEntry {
-                id: help; objectName: "helpEntry"; layerView: view
+                id: help; layerView: view
                 text: qsTranslate("Ui", "Help")
                 onClicked: view.logic.OpenHelpUrl()
                 KeyNavigation.up: recordings; KeyNavigation.down: diagnostics
             }
             MenuEntry {
-                id: diagnostics; objectName: "diagnosticsEntry"; layerView: view
+                id: diagnostics; layerView: view
                 text: qsTranslate("Ui", "Diagnostics")
                 onClicked: view.logic.OnDiagnosticsClick()
                 KeyNavigation.up: help; KeyNavigation.down: logout
