@@ -106,8 +106,8 @@ void TvPlayerChannelList::CloseChannelList() {
 void TvPlayerChannelList::OnEnable() {
     _okPressed = false;
     _keyDownHeld = false;
-    if (!_isStarted || ChannelPrefs::GetChannelUpdate() != _currentChannelsUpdateTime ||
-        (_rowsMissWrite && !_favoritesInFlight)) {
+    const bool edited = _favoritesInFlight || !_addFavoriteChannelList.empty() || !_removeFavoriteChannelList.empty();
+    if (!_isStarted || ChannelPrefs::GetChannelUpdate() != _currentChannelsUpdateTime || (_rowsMissWrite && !edited)) {
         BuildRows();
         _isStarted = true;
     } else {
@@ -191,9 +191,9 @@ void TvPlayerChannelList::BuildRows() {
     DbHelper& db = DbHelper::GetInstance();
     std::vector<ChannelListRow> rows;
     _currentChannelsUpdateTime = ChannelPrefs::GetChannelUpdate();
-    // Rows read while favourite edits are on their way lack them: read
-    // again at an opening once they are stored.
-    _rowsMissWrite = _favoritesInFlight;
+    // Rows read while favourite edits are on their way (or given back by a
+    // failed write) lack them: read again at an opening once they are stored.
+    _rowsMissWrite = _favoritesInFlight || !_addFavoriteChannelList.empty() || !_removeFavoriteChannelList.empty();
     for (const GroupModel& group : db.GetAllGroups()) {
         ChannelListRow header;
         header.header = group;

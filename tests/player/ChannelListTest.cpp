@@ -406,7 +406,8 @@ TEST_F(ChannelListWindow, FavouritesAtFiveTwelveAndTwentyAreWrittenWhenTheListCl
 // Favourites closed while a guide store holds the database's write lock,
 // longer than any connection's busy time-out: the closing hands them over
 // at once, the list keeps them until they are stored, edits of a later
-// opening follow them, and both are in the database once the store is done.
+// opening follow them, both are in the database once the store is done, and
+// rows read meanwhile are read again.
 TEST_F(ChannelListWindow, FavouritesClosedDuringAGuideStoreAreStoredWhenItEnds) {
     GuideStoreInProgress store;
     ASSERT_TRUE(store.Start());
@@ -421,8 +422,10 @@ TEST_F(ChannelListWindow, FavouritesClosedDuringAGuideStoreAreStoredWhenItEnds) 
     WaitUntil([] { return false; }, 5500);
     EXPECT_TRUE(StoredFavourites(false).empty());
 
+    // A line-up stored meanwhile: the list reads its rows from the database,
+    // which lacks the edit on its way for now.
+    ChannelPrefs::SetChannelUpdate(ChannelPrefs::GetChannelUpdate() + 1);
     Key(Qt::Key_Left);
-    EXPECT_EQ(FavouriteRows(), (std::vector<int>{20})) << "the rows keep the edit on its way";
     HighlightNumber(12);
     HoldOk(1.05);
     took.restart();
@@ -436,6 +439,8 @@ TEST_F(ChannelListWindow, FavouritesClosedDuringAGuideStoreAreStoredWhenItEnds) 
     ASSERT_TRUE(WaitUntil([&] { return !list->IsFavoriteWriteOnItsWay() && list->PendingAdditions().empty(); }));
     EXPECT_EQ(StoredFavourites(), (std::vector<int>{12, 20}));
     EXPECT_GT(DbHelper::GetInstance().GetEpgCount(), 3000) << "the new guide";
+    Key(Qt::Key_Left);
+    EXPECT_EQ(FavouriteRows(), (std::vector<int>{12, 20})) << "rows read while the write was on its way are read again";
 }
 
 // The app quits while a guide store holds the write lock and a favourite
