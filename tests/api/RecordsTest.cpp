@@ -395,7 +395,9 @@ TEST(EpgBody, StreamedReaderAgreesWithTheRecordsWhereverThePiecesEnd) {
             const EpgReadSummary summary = reader.Finish();
             ASSERT_EQ(summary.result == EpgReadResult::Ok, c.ok)
                 << "piece " << piece << ": " << summary.error.toStdString();
-            if (c.ok) ASSERT_EQ(seen, expected) << "piece " << piece;
+            if (c.ok) {
+                ASSERT_EQ(seen, expected) << "piece " << piece;
+            }
         }
     }
 }
