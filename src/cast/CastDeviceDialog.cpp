@@ -107,8 +107,9 @@ void CastDeviceDialog::RefreshReceivers() {
     Q_EMIT receiversChanged();
     if (moved) Q_EMIT selectedIndexChanged();
     // The view makes its rows again for the new list: the focus goes back to
-    // the selected receiver (Close when there is none).
-    if (IsActiveInHierarchy() && !IsConnected()) RequestFocus(FocusedControl());
+    // the selected receiver (Close when there is none), unless a layer above
+    // holds it (the list changes with the network, not with a key).
+    if (IsActiveInHierarchy() && !IsConnected() && !IsCovered()) RequestFocus(FocusedControl());
 }
 
 QVariantList CastDeviceDialog::Receivers() const {

@@ -60,7 +60,7 @@ public:
     void RequestFocusAtEndOfFrame(const QString& target);
     // Asks the view to drop the UI focus from its controls.
     Q_INVOKABLE void ClearFocus();
-    // Last focus request (tests and views created after the request).
+    // Last focus request, cleared by ClearFocus (for tests without a window).
     QString LastFocusRequest() const { return _lastFocusRequest; }
     // The view tells which of its named controls took the focus.
     Q_INVOKABLE virtual void OnControlFocused(const QString& name) { Q_UNUSED(name); }
