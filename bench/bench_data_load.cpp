@@ -20,13 +20,16 @@
 // another, which the previous load's background work, the journal copy,
 // overlaps).
 //
-// In the same run it measures the two halves alone on the same bytes: the
-// guide's download through the HTTP client (nothing parsed or stored), and
+// Right before each run's loads it measures the two halves alone on the same
+// bytes: the guide's download through the HTTP client as the app downloads
+// it (streamed through the client's chunk queue to a thread that drops each
+// chunk: nothing parsed, stored or assembled; a second download assembles the
+// bytes whole for the other half, its time only printed), and
 // parse + store of the downloaded body (nothing on the wire) the app's way
 // (EpgAllBody into DbHelper's guide writer) and the lean way (the baseline:
 // simdjson On-Demand over the body with its texts in place, a bare prepared
-// insert on a second thread, the app's journal and checkpoint settings, the
-// same title index rebuild and commit); and the peak resident memory growth
+// insert on a second thread, the app's page size, journal, checkpoint and
+// delete settings, the same title index rebuild and commit); and the peak resident memory growth
 // of a load. The app reads and stores the guide while it downloads, so its
 // guide part (from the guide request to the notification) is held against
 // the slower half alone: ratio = guide / max(download, baseline). Ends with:
@@ -70,6 +73,7 @@
 #include "api/EpgAllBody.h"
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
+#include "platform/BodyStream.h"
 #include "platform/HttpClient.h"
 #include "session/OrbApiListener.h"
 #include "session/OrbApiManager.h"
@@ -161,12 +165,14 @@ bool Exec(sqlite3* db, const char* sql) {
 sqlite3* OpenBaseline(const QString& path) {
     sqlite3* db = nullptr;
     if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) return nullptr;
+    Exec(db, DbHelper::PAGE_SIZE);  // the app's page size for a new file
     for (const char* sql : DbSchema::CREATE_STATEMENTS) Exec(db, sql);
     // The app's journal: WAL, synchronous NORMAL, no checkpoint inside the
     // commit (it runs afterwards, outside the measured time, for both).
     Exec(db, "PRAGMA journal_mode=WAL");
     Exec(db, "PRAGMA synchronous=NORMAL");
     Exec(db, "PRAGMA wal_autocheckpoint=0");
+    Exec(db, "PRAGMA secure_delete=FAST");  // as the app's guide writer
     return db;
 }
 
@@ -352,18 +358,45 @@ int main(int argc, char** argv) {
     sqlite3* lean = OpenBaseline(tmp.path() + QStringLiteral("/baseline.db"));
     const QUrl guideUrl(QString::fromStdString(standin.MiddlewareBase(secure)) + QStringLiteral("epgall?token=") +
                         AppPrefs::GetToken() + QStringLiteral("&subsystem=80777"));
-    for (int run = 0; run < runs; ++run) {
+    std::vector<double> assembled;
+    // Each run measures its halves right before its loads, so that the
+    // machine's other work drifts as little as possible between the two.
+    auto measureHalves = [&](int run) {
+        QElapsedTimer t;
+        // The download alone as the app downloads the guide: streamed
+        // through the client's chunk queue to a thread that takes each chunk
+        // and drops it (nothing assembled, parsed or stored).
+        {
+            auto stream = std::make_shared<BodyStream>();
+            bool streamed = false;
+            long long drained = 0;
+            std::thread drain([&] {
+                QByteArray chunk;
+                while (stream->Pop(chunk) == BodyStream::Next::Chunk) drained += chunk.size(), chunk = QByteArray();
+            });
+            t.start();
+            auto handle =
+                HttpClient::Get(guideUrl, {}, [&](const RequestHandlePtr&, HttpResponse&) { streamed = true; });
+            handle->SetMaxBodyBytes(RequestHandle::MAX_GUIDE_BYTES);
+            handle->SetBodyStream(stream);
+            Spin([&] { return streamed; }, 300000);
+            drain.join();
+            downloads.push_back(t.elapsed());
+            if (drained <= 0) std::fprintf(stderr, "streamed download got nothing\n");
+        }
+        // The same bytes assembled whole, for the other halves (this copy's
+        // time is only reported: assembling costs page faults and copies the
+        // app's download does not pay).
         QByteArray body;
         bool done = false;
-        QElapsedTimer t;
-        t.start();
+        t.restart();
         auto handle = HttpClient::Get(guideUrl, {}, [&](const RequestHandlePtr&, HttpResponse& r) {
             body = std::move(r.body);
             done = true;
         });
         handle->SetMaxBodyBytes(RequestHandle::MAX_GUIDE_BYTES);
         Spin([&] { return done; }, 300000);
-        downloads.push_back(t.elapsed());
+        assembled.push_back(t.elapsed());
         bodyBytes = double(body.size());
         // The lean baseline on the same bytes (its own file, replacing the guide it stored before).
         if (body.capacity() < body.size() + qsizetype(simdjson::SIMDJSON_PADDING))
@@ -374,8 +407,10 @@ int main(int argc, char** argv) {
         baselines.push_back(t.elapsed());
         if (!leanOk) std::fprintf(stderr, "baseline store failed\n");
         sqlite3_wal_checkpoint_v2(lean, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        std::printf("halves, run %d: download %.0f ms (%.1f MB), baseline parse + store %.0f ms (%lld rows)\n", run,
-                    downloads.back(), bodyBytes / 1e6, baselines.back(), leanRows);
+        std::printf(
+            "halves, run %d: download %.0f ms (%.1f MB; assembled whole %.0f ms), baseline parse + store %.0f ms (%lld "
+            "rows)\n",
+            run, downloads.back(), bodyBytes / 1e6, assembled.back(), baselines.back(), leanRows);
         t.restart();
         EpgAllBody guide(std::move(body));
         bool stored = false;
@@ -392,8 +427,7 @@ int main(int argc, char** argv) {
         std::printf("  app parse + store alone %.0f ms\n", stores.back());
         Spin([] { return false; }, DbHelper::CHECKPOINT_DELAY_MS + 200);
         DbHelper::WaitForBackgroundWork();
-    }
-    sqlite3_close(lean);
+    };
     const int pauseMs = qEnvironmentVariableIntValue("BENCH_PAUSE_MS");
     std::unique_ptr<bench::StallWatch> watch;
     if (qEnvironmentVariableIsSet("BENCH_STACKS")) {
@@ -410,10 +444,7 @@ int main(int argc, char** argv) {
     for (int load = 0; load < runs * loadsPerRun; ++load) {
         const int run = load / loadsPerRun;
         const bool first = load % loadsPerRun == 0;
-        if (first && load > 0) {
-            Spin([] { return false; }, DbHelper::CHECKPOINT_DELAY_MS + 200);
-            DbHelper::WaitForBackgroundWork();
-        }
+        if (first) measureHalves(run);
         if (!first && pauseMs > 0) Spin([] { return false; }, pauseMs);
         if (!first && qEnvironmentVariableIsSet("BENCH_CHECKPOINT")) {
             sqlite3* db = nullptr;
@@ -522,6 +553,7 @@ int main(int argc, char** argv) {
             failed > failedBefore ? " (FAILED, stored data kept)" : "", DbHelper::GetInstance().GetEpgCount(), longest,
             worstWait, Percentile(gaps, 0.99), Percentile(gaps, 0.5));
     }
+    sqlite3_close(lean);
     std::printf("median: %.2f s load, %.1f ms longest main-thread gap", Median(walls), Median(worst));
     if (follow > 0)
         std::printf("; following loads: %.1f ms (median of each run's worst), %.1f ms at worst", Median(worstFollowing),

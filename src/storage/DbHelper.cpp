@@ -295,6 +295,9 @@ bool DbHelper::Open() {
     // WAL: readers go on while a guide store runs on its own connection; a
     // crash during a store leaves the previous content. NORMAL sync keeps
     // the file consistent on power loss (a last commit may be lost).
+    // The page size of a new file (see PAGE_SIZE): set before the first
+    // table is made, after which it is fixed.
+    Exec(PAGE_SIZE);
     if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") || !Exec(JOURNAL_SIZE_LIMIT) ||
         !CreateTables()) {
         Close();
@@ -895,24 +898,23 @@ std::shared_ptr<EpgStoreJob> DbHelper::StoreEpgInBackground(EpgStoreJob::Fill fi
     const QString path = DatabasePath();
     auto work = [job, path, fill = std::move(fill), done = std::move(done)]() mutable {
         EpgStoreJob::Result result;
+        std::unique_ptr<EpgWriter> writer(new EpgWriter(path));
+        writer->_checkpointAfterCommit = false;  // see finish
         {
-            EpgWriter writer(path);
-            writer._checkpointAfterCommit = false;  // see finish
-            {
-                std::lock_guard<std::mutex> lock(job->_mutex);
-                job->_writer = &writer;
-                if (job->_cancelled) writer.Cancel();
-            }
-            const bool filled = writer.IsOpen() && fill(writer);
-            if (filled && !writer.IsCancelled())
-                result.ok = writer.Commit();
-            else
-                writer.Rollback();
-            result.count = result.ok ? writer.Count() : 0;
+            std::lock_guard<std::mutex> lock(job->_mutex);
+            job->_writer = writer.get();
+            if (job->_cancelled) writer->Cancel();
+        }
+        const bool filled = writer->IsOpen() && fill(*writer);
+        if (filled && !writer->IsCancelled())
+            result.ok = writer->Commit();
+        else
+            writer->Rollback();
+        result.count = result.ok ? writer->Count() : 0;
+        {
             std::lock_guard<std::mutex> lock(job->_mutex);
             job->_writer = nullptr;
         }
-        fill = nullptr;  // frees what the reader held (the response body) on this thread
         auto finish = [job, result, path, done = std::move(done)] {
             {
                 std::lock_guard<std::mutex> lock(g_jobsMutex);
@@ -928,6 +930,13 @@ std::shared_ptr<EpgStoreJob> DbHelper::StoreEpgInBackground(EpgStoreJob::Fill fi
             if (result.ok) QTimer::singleShot(CHECKPOINT_DELAY_MS, [path] { ScheduleCheckpoint(path); });
         };
         QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(finish), Qt::QueuedConnection);
+        // The outcome is out; what is left is this thread's own: closing
+        // the connection (on a journal that was cut back to nothing before
+        // the store the file system starts writing the whole new journal
+        // out at its close, ~0.1 s) and freeing what the reader held (the
+        // response body), off the main thread.
+        writer.reset();
+        fill = nullptr;
     };
     QThreadPool::globalInstance()->start(new EpgStoreRunnable(std::move(work)));
     return job;

@@ -42,6 +42,12 @@ public:
     // Every connection: a journal file is cut back to this size when it is
     // reused after a checkpoint.
     static constexpr const char* JOURNAL_SIZE_LIMIT = "PRAGMA journal_size_limit=4194304";
+    // Pages of a new database file. The file is mostly the guide (~250 MB
+    // of programme rows): with 16 KiB pages a guide store writes a quarter
+    // of the journal frames of 4 KiB pages, and its commit, which re-reads
+    // the frames the store wrote to renew their checksums, takes half the
+    // time. A file that exists keeps the page size it has.
+    static constexpr const char* PAGE_SIZE = "PRAGMA page_size=16384";
 
     static DbHelper& GetInstance();
     // Closes the connection; the next GetInstance() opens the file again.

@@ -20,6 +20,13 @@ namespace com::fendo::quib::tv {
 namespace {
 
 constexpr size_t kBatchRows = 2048;
+// The system's SQLite overwrites every page freed by a delete with zeros
+// (secure_delete on by default): emptying the old guide would then write
+// all of its pages to the journal (~0.5 s, while the download waits behind
+// the store), only for the new guide to overwrite them again. FAST still
+// clears deleted rows on pages that are written anyway; the guide is
+// public programme data.
+constexpr const char* kSecureDelete = "PRAGMA secure_delete=FAST";
 constexpr size_t kQueuedBatches = 4;
 
 struct Row {
@@ -124,7 +131,7 @@ void EpgWriter::Consume() {
         begun = true;
         // The checkpoint runs after the commit, not inside it (see Commit()).
         bool ready = exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=NORMAL") &&
-                     exec(DbHelper::JOURNAL_SIZE_LIMIT) && exec("PRAGMA wal_autocheckpoint=0");
+                     exec(DbHelper::JOURNAL_SIZE_LIMIT) && exec("PRAGMA wal_autocheckpoint=0") && exec(kSecureDelete);
         // Start from an empty journal: what earlier commits left there is
         // copied into the file while there is room, so that after a store
         // that fails for lack of space the journal holds nothing that still

@@ -828,7 +828,7 @@ TEST_F(DbHelperTest, DamageFoundLaterReplacesTheFileAndKeepsFavourites) {
     DbHelper::ReleaseInstance();
 
     // Overwrite the channel table's first page.
-    int rootPage = 0;
+    int rootPage = 0, pageSize = 0;
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(DbHelper::DatabasePath()).constData(), &db), SQLITE_OK);
@@ -837,13 +837,17 @@ TEST_F(DbHelperTest, DamageFoundLaterReplacesTheFileAndKeepsFavourites) {
         ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
         rootPage = sqlite3_column_int(st, 0);
         sqlite3_finalize(st);
+        sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        pageSize = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
         sqlite3_close(db);
     }
     {
         QFile f(DbHelper::DatabasePath());
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(qint64(rootPage - 1) * 4096));
-        f.write(QByteArray(4096, char(0x5a)));
+        ASSERT_TRUE(f.seek(qint64(rootPage - 1) * pageSize));
+        f.write(QByteArray(pageSize, char(0x5a)));
     }
 
     test::LogCapture log;
