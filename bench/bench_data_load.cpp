@@ -40,8 +40,9 @@
 // (medians over the runs; total, stall_max and peak_rss_growth are the first
 // loads', stall_max the median of their longest gaps; stall_max_second is
 // the median of each run's longest gap over its following loads).
-// Environment: BENCH_TRACE=1 prints the loading dialog's steps and where the
-// longest gap fell; BENCH_STACKS=1 (or =N) samples the main thread's stack
+// Environment: BENCH_TRACE=1 prints the loading dialog's steps, where the
+// longest gap fell, and each busy thread's CPU time over the download alone
+// and over the guide part of a first load; BENCH_STACKS=1 (or =N) samples the main thread's stack
 // whenever it is late by more than 4 (N) ms and prints each stack at the end (diagnostic:
 // the sampling cuts sleeps short, so figures taken with it do not count);
 // BENCH_PAUSE_MS=N waits N ms before each following load;
@@ -59,6 +60,7 @@
 #include <cstdio>
 #include <deque>
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <simdjson.h>
@@ -148,6 +150,48 @@ double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1)))];
+}
+
+// Every thread of the process: its time on a CPU and waiting for one (ns).
+struct ThreadTimes {
+    QString name;
+    CpuTimes times;
+};
+std::map<int, ThreadTimes> ReadThreadTimes() {
+    std::map<int, ThreadTimes> out;
+    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString dir = QStringLiteral("/proc/self/task/") + tid;
+        const int fd = open(QFile::encodeName(dir + QStringLiteral("/schedstat")).constData(), O_RDONLY);
+        ThreadTimes t;
+        t.times = ReadCpuTimes(fd);
+        if (fd >= 0) close(fd);
+        QFile comm(dir + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly)) t.name = QString::fromUtf8(comm.readAll().trimmed());
+        out[tid.toInt()] = t;
+    }
+    return out;
+}
+// The threads that ran more than 50 ms since `before`, busiest first (the
+// stand-in's sending thread is one of them: it sets how fast the body comes;
+// threads that ended meanwhile, such as the guide writer's insert thread, are
+// not listed).
+void PrintThreadTimes(const char* what, const std::map<int, ThreadTimes>& before, double wallMs) {
+    std::vector<std::pair<double, QString>> lines;
+    for (const auto& [tid, now] : ReadThreadTimes()) {
+        const auto it = before.find(tid);
+        const CpuTimes start = it != before.end() ? it->second.times : CpuTimes{};
+        const double ran = (now.times.run - start.run) / 1e6, waited = (now.times.wait - start.wait) / 1e6;
+        if (ran > 50)
+            lines.push_back({ran, QStringLiteral("    thread %1 %2: ran %3 ms (%4 %), waited for a CPU %5 ms")
+                                      .arg(tid)
+                                      .arg(now.name, -16)
+                                      .arg(ran, 0, 'f', 0)
+                                      .arg(wallMs > 0 ? 100 * ran / wallMs : 0, 0, 'f', 0)
+                                      .arg(waited, 0, 'f', 0)});
+    }
+    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::printf("  threads over %s (%.0f ms):\n", what, wallMs);
+    for (const auto& line : lines) std::printf("%s\n", qPrintable(line.second));
 }
 
 // ---- The lean baseline ----------------------------------------------------
@@ -374,6 +418,8 @@ int main(int argc, char** argv) {
                 QByteArray chunk;
                 while (stream->Pop(chunk) == BodyStream::Next::Chunk) drained += chunk.size(), chunk = QByteArray();
             });
+            const bool trace = qEnvironmentVariableIsSet("BENCH_TRACE");
+            const std::map<int, ThreadTimes> threads = trace ? ReadThreadTimes() : std::map<int, ThreadTimes>{};
             t.start();
             auto handle =
                 HttpClient::Get(guideUrl, {}, [&](const RequestHandlePtr&, HttpResponse&) { streamed = true; });
@@ -382,6 +428,7 @@ int main(int argc, char** argv) {
             Spin([&] { return streamed; }, 300000);
             drain.join();
             downloads.push_back(t.elapsed());
+            if (trace) PrintThreadTimes("the download alone", threads, downloads.back());
             if (drained <= 0) std::fprintf(stderr, "streamed download got nothing\n");
         }
         // The same bytes assembled whole, for the other halves (this copy's
@@ -494,9 +541,13 @@ int main(int argc, char** argv) {
         // The guide part of the load: from the guide's request (its dialog
         // text) to the notification.
         double guideAt = -1;
+        std::map<int, ThreadTimes> guideThreads;
         const QString guideText = StringConstants::DOWNLOAD_CHANNELS_SCHEDULE();
         QObject::connect(dialog, &DataLoadingDialog::messageChanged, [&] {
-            if (guideAt < 0 && dialog->Message() == guideText) guideAt = clock.nsecsElapsed() / 1e6;
+            if (guideAt < 0 && dialog->Message() == guideText) {
+                guideAt = clock.nsecsElapsed() / 1e6;
+                if (qEnvironmentVariableIsSet("BENCH_TRACE")) guideThreads = ReadThreadTimes();
+            }
         });
         // When the guide's body is all in (its progress reaches the end).
         double bodyInAt = -1;
@@ -538,6 +589,8 @@ int main(int argc, char** argv) {
             if (guideAt >= 0 && bodyInAt >= 0)
                 std::printf("  guide body all in after %.0f ms, stored %.0f ms later\n", bodyInAt - guideAt,
                             clock.nsecsElapsed() / 1e6 - bodyInAt);
+            if (guideAt >= 0 && qEnvironmentVariableIsSet("BENCH_TRACE"))
+                PrintThreadTimes("the guide part of the load", guideThreads, clock.nsecsElapsed() / 1e6 - guideAt);
             walls.push_back(seconds);
             peaks.push_back(peak);
             worst.push_back(longest);
