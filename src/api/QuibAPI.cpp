@@ -235,6 +235,10 @@ RequestHandlePtr QuibAPI::StoreEpgAll(EpgStored onStored, QuibApiError onError, 
             load->result = result;
             (*shared)(handle);
         });
+    // A cancelled store (sign-out's wipe, quit) must not wait for the body:
+    // a worker blocked on a stalled download would keep the store's write
+    // lock until the transfer ends.
+    load->job->SetOnCancel([stream] { stream->Cancel(); });
     handle->SetAbortHook([load] {
         if (load->job) load->job->Cancel();
         load->stream->Cancel();

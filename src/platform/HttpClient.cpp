@@ -370,6 +370,12 @@ private:
                 ended.emplace_back(p, QString());
                 continue;
             }
+            // A streamed body's reader that gave up: ended now, not when
+            // the next bytes come (a stalled server may send none).
+            if (p->stream && p->stream->IsCancelled()) {
+                ended.emplace_back(p, QStringLiteral("The body's reader gave up"));
+                continue;
+            }
             const qint64 now = p->sinceStart.elapsed();
             if (p->timeoutMs > 0 && now >= p->timeoutMs) {
                 ended.emplace_back(p, QStringLiteral("Request time-out"));

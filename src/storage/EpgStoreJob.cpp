@@ -5,9 +5,26 @@
 namespace com::fendo::quib::tv {
 
 void EpgStoreJob::Cancel() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _cancelled = true;
-    if (_writer) _writer->Cancel();
+    std::function<void()> onCancel;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _cancelled = true;
+        if (_writer) _writer->Cancel();
+        onCancel = std::move(_onCancel);
+        _onCancel = nullptr;
+    }
+    if (onCancel) onCancel();
+}
+
+void EpgStoreJob::SetOnCancel(std::function<void()> onCancel) {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (!_cancelled) {
+            _onCancel = std::move(onCancel);
+            return;
+        }
+    }
+    if (onCancel) onCancel();
 }
 
 }  // namespace com::fendo::quib::tv

@@ -23,6 +23,11 @@ public:
     using Done = std::function<void(const Result& result)>;  // on the main thread
 
     void Cancel();
+    // Runs on the cancelling thread when the job is cancelled (at once when
+    // it already is): for what the fill waits on, e.g. the body it reads,
+    // so that a fill blocked there returns and the store rolls back without
+    // waiting for it.
+    void SetOnCancel(std::function<void()> onCancel);
     bool IsCancelled() const { return _cancelled.load(); }
     bool IsFinished() const { return _finished.load(); }
 
@@ -31,7 +36,8 @@ private:
     std::atomic<bool> _cancelled{false};
     std::atomic<bool> _finished{false};
     std::mutex _mutex;
-    EpgWriter* _writer = nullptr;  // guarded by _mutex
+    EpgWriter* _writer = nullptr;     // guarded by _mutex
+    std::function<void()> _onCancel;  // guarded by _mutex
 };
 
 }  // namespace com::fendo::quib::tv

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <memory>
 #include <sqlite3.h>
 #include <tuple>
 #include <vector>
 
 #include "TestEnv.h"
+#include "api/ChannelListResponse.h"
 #include "api/QuibAPI.h"
 #include "api/QuibResponse.h"
 #include "engine/AppPaths.h"
@@ -51,6 +53,16 @@ std::vector<Row> StoredRows() {
     sqlite3_finalize(st);
     sqlite3_close(db);
     return rows;
+}
+
+// Whether another connection holds the write lock (a store's transaction).
+bool WriteLockHeld() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(DbHelper::DatabasePath()).constData(), &db) != SQLITE_OK) return false;
+    const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_BUSY;
 }
 
 struct Outcome {
@@ -250,6 +262,60 @@ TEST_F(GuideStreamTest, AnAbortMidBodyStoresNothingAndCallsNobody) {
     WaitUntil([] { return false; }, 200);
     EXPECT_FALSE(called);
     EXPECT_EQ(StoredRows(), stored);
+    _standin->ClearFaults();
+    EXPECT_TRUE(Load().stored);
+}
+
+// Sign-out while the guide download has stalled mid-body: the wipe cancels
+// the store, whose worker is waiting for the next bytes; it rolls back at
+// once instead of holding the write lock until the transfer ends, so the
+// wipe neither waits out the busy time-out nor fails.
+TEST_F(GuideStreamTest, AWipeDuringAStalledDownloadIsNotHeldUp) {
+    const auto lineUp =
+        QuibResponse<ChannelListResponse>::fromJson(QByteArray::fromStdString(_standin->ChannelListJson()));
+    ASSERT_TRUE(lineUp);
+    ASSERT_TRUE(DbHelper::GetInstance().SaveGroupsWithChannels(lineUp->Response.TvGroupList));
+    ASSERT_TRUE(Load().stored);
+    ASSERT_GT(DbHelper::GetInstance().GetChannelsCount(), 0);
+
+    // A guide large enough for the store to have written programmes (and
+    // so to hold the write lock) before the stall, which lasts well past the
+    // busy time-out and under the stall time-out.
+    quib_standin::Options big;
+    big.channels = 96;
+    big.days = 2;
+    big.guideStyle = quib_standin::GuideStyle::Realistic;
+    const std::string bigBody = StandIn(big).EpgAllJson();
+    Fault stalled = Body(bigBody);
+    stalled.stallAfterBytes = int64_t(bigBody.size() * 0.8);
+    stalled.stallMs = 8000;
+    _standin->InjectFault("epgall", stalled);
+    bool called = false;
+    auto handle =
+        QuibAPI::StoreEpgAll([&](bool, qint64) { called = true; }, [&](int, const QString&) { called = true; });
+    // The store has begun: programmes of the first half are in its transaction.
+    ASSERT_TRUE(WaitUntil([] { return WriteLockHeld(); }, 10000));
+    WaitUntil([] { return false; }, 300);
+    ASSERT_TRUE(WriteLockHeld());
+
+    QElapsedTimer wipe;
+    wipe.start();
+    DbHelper::GetInstance().ClearDatabase();
+    const qint64 wipeMs = wipe.elapsed();
+    EXPECT_LT(wipeMs, 1000) << "the wipe waited for the store's lock";
+    EXPECT_TRUE(StoredRows().empty());
+    EXPECT_EQ(DbHelper::GetInstance().GetEpgCount(), 0);
+    EXPECT_FALSE(DbHelper::GetInstance().HasEpg());
+    EXPECT_EQ(DbHelper::GetInstance().GetChannelsCount(), 0);
+    EXPECT_TRUE(DbHelper::GetInstance().GetAllGroups().empty());
+
+    // The download ends with the store, well before the server goes on.
+    EXPECT_TRUE(WaitUntil([] { return HttpClient::PendingCount() == 0; }, 3000));
+    DbHelper::WaitForBackgroundWork();
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(StoredRows().empty());
+    EXPECT_FALSE(WriteLockHeld());
+    handle->Abort();
     _standin->ClearFaults();
     EXPECT_TRUE(Load().stored);
 }
