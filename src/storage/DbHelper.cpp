@@ -1377,8 +1377,17 @@ void DbHelper::ClearDatabase() {
     // A guide or line-up store still running would bring the old data back.
     CancelBackgroundStores();
     if (!Exec("BEGIN IMMEDIATE")) return;
-    const bool done = Exec("DELETE FROM \"EpgModel\"") && Exec(DbSchema::CLEAR_EPG_SEARCH) &&
-                      Exec("DELETE FROM \"GroupModel\"") && Exec("DELETE FROM \"ChannelModel\"") && Exec("COMMIT");
+    // The system's SQLite zeroes every page a delete frees (secure_delete
+    // on): for a full guide that writes ~200 MB of zeros to the journal on
+    // this thread (~0.4 s). The guide is public programme data, so its pages
+    // are freed without zeroing, as the guide writer does; the line-up and
+    // every other delete on this connection keep the setting.
+    const qint64 secureDelete = QueryInt("PRAGMA secure_delete", {}, -1);
+    bool done =
+        Exec("PRAGMA secure_delete=FAST") && Exec("DELETE FROM \"EpgModel\"") && Exec(DbSchema::CLEAR_EPG_SEARCH);
+    if (secureDelete >= 0)
+        done = Exec(QByteArray("PRAGMA secure_delete=" + QByteArray::number(secureDelete)).constData()) && done;
+    done = done && Exec("DELETE FROM \"GroupModel\"") && Exec("DELETE FROM \"ChannelModel\"") && Exec("COMMIT");
     if (!done) Exec("ROLLBACK");
     std::lock_guard<std::mutex> lock(EpgStatsMutex());
     if (done) {
