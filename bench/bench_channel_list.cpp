@@ -29,6 +29,7 @@
 #include <standin/StandIn.h>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "api/ChannelListResponse.h"
 #include "api/QuibAPI.h"
 #include "device/AppManager.h"
@@ -89,13 +90,8 @@ bool StoreLineUp(const quib_standin::StandIn& standin) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int channels = 1000, steps = 200;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (!std::strcmp(argv[i], "--channels"))
-            channels = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--steps"))
-            steps = std::max(1, std::atoi(argv[++i]));
-    }
+    const bench::Args args(argc, argv);
+    const int channels = args.Int("--channels", 1000, 1), steps = args.Int("--steps", 200, 1);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QSG_RENDER_LOOP", "basic");
     QGuiApplication app(argc, argv);

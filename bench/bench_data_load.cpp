@@ -71,6 +71,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "StallWatch.h"
 #include "api/EpgAllBody.h"
 #include "engine/AppPaths.h"
@@ -338,27 +339,11 @@ bool BaselineStore(sqlite3* db, const QByteArray& body, long long& rows) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int channels = 1000, days = 14, runs = 3, follow = 2;
-    bool secure = true;
-    quib_standin::GuideStyle style = quib_standin::GuideStyle::Realistic;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--http") secure = false;
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--guide-style") {
-            style = std::string(argv[++i]) == "plain" ? quib_standin::GuideStyle::Plain
-                                                      : quib_standin::GuideStyle::Realistic;
-            continue;
-        }
-        if (a == "--channels")
-            channels = std::atoi(argv[++i]);
-        else if (a == "--days")
-            days = std::atoi(argv[++i]);
-        else if (a == "--runs")
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--follow")
-            follow = std::max(0, std::atoi(argv[++i]));
-    }
+    const bench::Args args(argc, argv);
+    const int channels = args.Int("--channels", 1000), days = args.Int("--days", 14);
+    const int runs = args.Int("--runs", 3, 1), follow = args.Int("--follow", 2, 0);
+    const bool secure = !args.Flag("--http");
+    const quib_standin::GuideStyle style = args.GuideStyle(quib_standin::GuideStyle::Realistic);
     QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/bench_data_XXXXXX"));
     AppPaths::SetRoot(tmp.path());
     DbHelper::SetMessageHandler([](const QString&) {});

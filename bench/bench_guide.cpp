@@ -32,6 +32,7 @@
 #include <standin/StandIn.h>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "api/ChannelListResponse.h"
 #include "api/EpgAllBody.h"
 #include "api/JsonReader.h"
@@ -90,15 +91,9 @@ bool StoreLineUpAndGuide(const quib_standin::StandIn& standin) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int channels = 1000, days = 14, steps = 200;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (!std::strcmp(argv[i], "--channels"))
-            channels = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--days"))
-            days = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--steps"))
-            steps = std::max(1, std::atoi(argv[++i]));
-    }
+    const bench::Args args(argc, argv);
+    const int channels = args.Int("--channels", 1000, 1), days = args.Int("--days", 14, 1);
+    const int steps = args.Int("--steps", 200, 1);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QSG_RENDER_LOOP", "basic");
     QGuiApplication app(argc, argv);

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "api/EpgAllBody.h"
 #include "api/JsonReader.h"
 #include "engine/AppPaths.h"
@@ -220,19 +221,9 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int channels = 1000, days = 14, runs = 3;
-    QString dirArg;
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--channels")
-            channels = std::atoi(argv[++i]);
-        else if (a == "--days")
-            days = std::atoi(argv[++i]);
-        else if (a == "--runs")
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--dir")
-            dirArg = QString::fromLocal8Bit(argv[++i]);
-    }
+    const bench::Args args(argc, argv);
+    const int channels = args.Int("--channels", 1000), days = args.Int("--days", 14), runs = args.Int("--runs", 3, 1);
+    const QString dirArg = args.Text("--dir");
     QTemporaryDir tmp(dirArg.isEmpty() ? QDir::tempPath() + QStringLiteral("/bench_guide_XXXXXX")
                                        : dirArg + QStringLiteral("/bench_guide_XXXXXX"));
     AppPaths::SetRoot(tmp.path());

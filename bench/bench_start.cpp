@@ -55,6 +55,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "engine/AppPaths.h"
 #include "engine/BuildSettings.h"
 #include "engine/StartTrace.h"
@@ -188,30 +189,15 @@ Marks RunChild(const QString& program, const QStringList& args, const QProcessEn
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--baseline-child") return RunBaselineChild(argc, argv);
+    const bench::Args args(argc, argv);
+    if (args.Flag("--baseline-child")) return RunBaselineChild(argc, argv);
 
     QCoreApplication app(argc, argv);
-    int runs = 5, channels = 1000, days = 14;
-    bool offscreen = false, verbose = false;
-    QString appPath = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/quib-tv");
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool hasNext = i + 1 < argc;
-        if (a == "--runs" && hasNext)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--channels" && hasNext)
-            channels = std::atoi(argv[++i]);
-        else if (a == "--days" && hasNext)
-            days = std::atoi(argv[++i]);
-        else if (a == "--app" && hasNext)
-            appPath = QString::fromLocal8Bit(argv[++i]);
-        else if (a == "--offscreen")
-            offscreen = true;
-        else if (a == "--verbose")
-            verbose = true;
-    }
-    appPath = QFileInfo(appPath).absoluteFilePath();
+    const int runs = args.Int("--runs", 5, 1), channels = args.Int("--channels", 1000), days = args.Int("--days", 14);
+    const bool offscreen = args.Flag("--offscreen"), verbose = args.Flag("--verbose");
+    const QString appPath =
+        QFileInfo(args.Text("--app", QCoreApplication::applicationDirPath() + QStringLiteral("/../app/quib-tv")))
+            .absoluteFilePath();
     if (!QFileInfo(appPath).isExecutable()) {
         std::fprintf(stderr, "no app at %s (build the target quib-tv, or pass --app)\n", qPrintable(appPath));
         return 1;

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "api/ChannelListResponse.h"
 #include "api/EpgStreamReader.h"
 #include "api/QuibResponse.h"
@@ -118,20 +119,9 @@ double BaselineWipe(int& secureDelete) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int channels = 1000, days = 14, runs = 3;
-    quib_standin::GuideStyle style = quib_standin::GuideStyle::Realistic;
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--channels")
-            channels = std::atoi(argv[++i]);
-        else if (a == "--days")
-            days = std::atoi(argv[++i]);
-        else if (a == "--runs")
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--guide-style")
-            style = std::string(argv[++i]) == "plain" ? quib_standin::GuideStyle::Plain
-                                                      : quib_standin::GuideStyle::Realistic;
-    }
+    const bench::Args args(argc, argv);
+    const int channels = args.Int("--channels", 1000), days = args.Int("--days", 14), runs = args.Int("--runs", 3, 1);
+    const quib_standin::GuideStyle style = args.GuideStyle(quib_standin::GuideStyle::Realistic);
     QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/bench_wipe_XXXXXX"));
     AppPaths::SetRoot(tmp.path());
     DbHelper::SetMessageHandler([](const QString&) {});
