@@ -8,6 +8,7 @@
 #include <QThread>
 #include <memory>
 
+#include "StandInSignIn.h"
 #include "TestEnv.h"
 #include "api/QuibAPI.h"
 #include "api/QuibOrbAPI.h"
@@ -47,7 +48,7 @@ protected:
         if (_token.isEmpty()) {
             _token = QString::fromStdString(_standin->ValidTokens().empty() ? std::string()
                                                                             : _standin->ValidTokens().front());
-            if (_token.isEmpty()) _token = SignIn();
+            if (_token.isEmpty()) _token = test::SignInToStandIn(QStringLiteral("demo"), QStringLiteral("demo1234"));
         }
         AppPrefs::SetToken(_token);
     }
@@ -55,24 +56,6 @@ protected:
         _standin->ClearFaults();
         WaitUntil([] { return HttpClient::PendingCount() == 0; }, 10000);
         BuildSettings::Reset();
-    }
-    static QString SignIn() {
-        LoginRequest r;
-        r.Login = QStringLiteral("demo");
-        r.Pass = QStringLiteral("demo1234");
-        r.Serial = QStringLiteral("0123456789abcdef");
-        r.Subsystem = 80777;
-        QString token;
-        bool done = false;
-        QuibAPI::PostLogin(
-            r,
-            [&](const LoginResponse& answer) {
-                token = answer.Data.Token;
-                done = true;
-            },
-            [&](int, const QString&) { done = true; });
-        WaitUntil([&] { return done; }, 10000);
-        return token;
     }
     template <class T>
     static QuibAPI::QuibApiSuccess<T> Success(Outcome& o) {

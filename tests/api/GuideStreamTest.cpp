@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "StandInSignIn.h"
 #include "TestEnv.h"
 #include "api/ChannelListResponse.h"
 #include "api/QuibAPI.h"
@@ -93,7 +94,7 @@ protected:
         DbHelper::ReleaseInstance();
         RemoveDatabaseFiles();
         DbHelper::SetMessageHandler([](const QString&) {});
-        if (_token.isEmpty()) _token = SignIn();
+        if (_token.isEmpty()) _token = test::SignInToStandIn(QStringLiteral("stream"), QStringLiteral("stream-pass"));
         AppPrefs::SetToken(_token);
         _body = _standin->EpgAllJson();
     }
@@ -109,24 +110,6 @@ protected:
     static void RemoveDatabaseFiles() {
         QDir dir(AppPaths::DataDir());
         for (const QString& f : dir.entryList({QStringLiteral("QuibDatabase.db*")}, QDir::Files)) dir.remove(f);
-    }
-    static QString SignIn() {
-        LoginRequest r;
-        r.Login = QStringLiteral("stream");
-        r.Pass = QStringLiteral("stream-pass");
-        r.Serial = QStringLiteral("0123456789abcdef");
-        r.Subsystem = 80777;
-        QString token;
-        bool done = false;
-        QuibAPI::PostLogin(
-            r,
-            [&](const LoginResponse& answer) {
-                token = answer.Data.Token;
-                done = true;
-            },
-            [&](int, const QString&) { done = true; });
-        WaitUntil([&] { return done; }, 10000);
-        return token;
     }
     // One streamed load; `adjust` changes the handle before it starts.
     Outcome Load(const std::function<void(RequestHandle&)>& adjust = {}, qint64 queuedBytes = 64 * 1024) {
